@@ -14,6 +14,7 @@ packages=(
   libgtest-dev googletest
   libncursesw5-dev libxml2-dev libcairo2-dev zlib1g-dev fonts-dejavu-core
   libsqlite3-dev python3 python3-dbf tmux poppler-utils
+  clang-format-14
   hunspell hunspell-pl hunspell-en-us
 )
 

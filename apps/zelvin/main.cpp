@@ -36,7 +36,8 @@ void tell(const std::string& stored, const std::string& host = {}, const std::st
                  rt::cp852ToUtf8(rt::fromBackquote(more)).c_str());
 }
 
-const char* const kUsage = "Ux`ycie: zelvin [--root KATALOG] [--keys PLIK --screen PLIK] [-katalog KATALOG | -koduj WEJS`CIE WYJS`CIE]";
+const char* const kUsage =
+    "Ux`ycie: zelvin [--root KATALOG] [--keys PLIK --screen PLIK] [-katalog KATALOG | -koduj WEJS`CIE WYJS`CIE]";
 
 }  // namespace
 

@@ -1,9 +1,9 @@
 #include "algorithms/archive_lookups.h"
 
 #include "db/work_areas.h"
+#include "family/payroll.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
-#include "family/payroll.h"
 
 namespace algorithms {
 

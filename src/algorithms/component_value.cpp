@@ -17,8 +17,7 @@ rt::Money itemOverPeriod(const AlgorithmRow& row, OpenMonth open, const ArchiveV
     return row.adds() ? sum : -sum;
 }
 
-std::vector<rt::Money> componentVector(const AlgorithmRow& row, OpenMonth open,
-                                       const ArchiveVector* archive) {
+std::vector<rt::Money> componentVector(const AlgorithmRow& row, OpenMonth open, const ArchiveVector* archive) {
     if (row.isNumber()) return {numberOverPeriod(row)};
     std::vector<rt::Money> out;
     if (!archive) return out;

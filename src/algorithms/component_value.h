@@ -26,8 +26,7 @@ rt::Money itemOverPeriod(const AlgorithmRow& row, OpenMonth open, const ArchiveV
 // others are dropped, not zero-filled); a number gives the single value
 // numberOverPeriod.  Empty for an item without a record or without a month
 // inside the window.
-std::vector<rt::Money> componentVector(const AlgorithmRow& row, OpenMonth open,
-                                       const ArchiveVector* archive);
+std::vector<rt::Money> componentVector(const AlgorithmRow& row, OpenMonth open, const ArchiveVector* archive);
 
 // Adds a component vector into the box's vector element by element, from the
 // first element of each, lengthening the sum when the vector is longer.

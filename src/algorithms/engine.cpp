@@ -30,7 +30,8 @@ Engine::KeyRows& Engine::keyRows(std::string_view key) {
         KeyRows k;
         rowSource_.rowsOf(key, k.rows);
         k.uses.reserve(k.rows.size());
-        for (const AlgorithmRow& r : k.rows) k.uses.push_back(RowUse{r.isNumber(), r.firstPosition(), r.lastPosition()});
+        for (const AlgorithmRow& r : k.rows)
+            k.uses.push_back(RowUse{r.isNumber(), r.firstPosition(), r.lastPosition()});
         it = rows_.emplace(std::string(key), std::move(k)).first;
     }
     if (lastKey_) lastKey_->second.next = &*it;
@@ -41,8 +42,7 @@ Engine::KeyRows& Engine::keyRows(std::string_view key) {
 void Engine::switchEmployee(const Employee& e, const OpenMonth* open) {
     // The archive vector counts back from the employee's open month, so the
     // last archived month belongs to what identifies the kept records.
-    if (haveEmployee_ && e.nrPrac == employee_.nrPrac && e.miesArc == employee_.miesArc &&
-        e.rokArc == employee_.rokArc)
+    if (haveEmployee_ && e.nrPrac == employee_.nrPrac && e.miesArc == employee_.miesArc && e.rokArc == employee_.rokArc)
         return;
     ++serial_;
     periods_.clear();
@@ -82,8 +82,10 @@ void Engine::prefetch(const Employee& e, const OpenMonth* open) {
     if (asked_.empty()) return;
     // In the order of the archive's key (the employee's records follow one
     // another in it), so that each seek starts near where the last ended.
-    if (!std::is_sorted(asked_.begin(), asked_.end(), [](const ItemEntry* a, const ItemEntry* b) { return a->first < b->first; }))
-        std::sort(asked_.begin(), asked_.end(), [](const ItemEntry* a, const ItemEntry* b) { return a->first < b->first; });
+    if (!std::is_sorted(asked_.begin(), asked_.end(),
+                        [](const ItemEntry* a, const ItemEntry* b) { return a->first < b->first; }))
+        std::sort(asked_.begin(), asked_.end(),
+                  [](const ItemEntry* a, const ItemEntry* b) { return a->first < b->first; });
     struct Batch {
         PayrollArchive& a;
         explicit Batch(PayrollArchive& archive) : a(archive) { a.beginBatch(); }
@@ -109,7 +111,7 @@ const ArchiveVector* Engine::archiveOf(const Employee& e, const AlgorithmRow& ro
 }
 
 const ArchiveVector* Engine::archiveOf(const Employee& e, ItemEntry& entry, OpenMonth open, int posLo, int posHi,
-                                      bool switched) {
+                                       bool switched) {
     if (!switched) switchEmployee(e, &open);
     Item& item = entry.second;
     item.askedFor = serial_;
@@ -136,8 +138,7 @@ rt::Money Engine::rowOverPeriod(const AlgorithmRow& row, const Employee& e, Open
 
 rt::Money Engine::rowForSinglePeriod(const AlgorithmRow& row, const Employee& e, const CallContext& ctx) {
     if (row.isNumber()) {
-        double depth = singlePeriodDepth(ctx.mies, e.miesArc, e.rokArc, ctx.kavData.year(),
-                                         ctx.kavData.month());
+        double depth = singlePeriodDepth(ctx.mies, e.miesArc, e.rokArc, ctx.kavData.year(), ctx.kavData.month());
         return numberForSinglePeriod(row, depth, ctx.zaglarch);
     }
     switchEmployee(e, nullptr);
@@ -155,8 +156,7 @@ std::vector<rt::Money> Engine::rowByMonth(const AlgorithmRow& row, const Employe
     return componentVector(row, open, archiveOf(e, row, open));
 }
 
-rt::Money Engine::value(const AlgorithmRow& row, const Employee& e, const CallContext& ctx,
-                        OpenMonth open) {
+rt::Money Engine::value(const AlgorithmRow& row, const Employee& e, const CallContext& ctx, OpenMonth open) {
     return ctx.czyAlgorytm ? rowOverPeriod(row, e, open) : rowForSinglePeriod(row, e, ctx);
 }
 
@@ -181,8 +181,8 @@ rt::Money Engine::amount(const Employee& e, const CallContext& ctx, std::string_
     return sum;
 }
 
-std::optional<std::vector<Component>> Engine::breakdown(const Employee& e, const CallContext& ctx,
-                                                        std::string_view key, Naming naming) {
+std::optional<std::vector<Component>> Engine::breakdown(const Employee& e, const CallContext& ctx, std::string_view key,
+                                                        Naming naming) {
     OpenMonth open = OpenMonth::after(e.miesArc, e.rokArc, yearOf(ctx.kavData));
     if (open.tooOld()) return std::nullopt;
     KeyRows& k = keyRows(key);

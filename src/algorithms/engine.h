@@ -57,8 +57,8 @@ public:
     // (0, "") when the key has no row; nullopt when the employee's archive
     // is too old, where the caller gets the plain number 0.  With
     // Naming::NonZero a component of value 0 has the name "".
-    std::optional<std::vector<Component>> breakdown(const Employee& e, const CallContext& ctx,
-                                                    std::string_view key, Naming naming = Naming::All);
+    std::optional<std::vector<Component>> breakdown(const Employee& e, const CallContext& ctx, std::string_view key,
+                                                    Naming naming = Naming::All);
 
     // The key's components month by month, aligned at their first elements;
     // empty when the archive is too old or the key has no row.
@@ -75,8 +75,15 @@ public:
 
     // Drops what is kept: the rows after the table was changed, the
     // employee's records after the archive was.
-    void forgetRows() { rows_.clear(); lastKey_ = nullptr; }
-    void forgetEmployee() { ++serial_; periods_.clear(); haveEmployee_ = false; }
+    void forgetRows() {
+        rows_.clear();
+        lastKey_ = nullptr;
+    }
+    void forgetEmployee() {
+        ++serial_;
+        periods_.clear();
+        haveEmployee_ = false;
+    }
 
 private:
     // An item's archive vector, kept for the employee of `serial` (the
@@ -147,7 +154,7 @@ private:
     Employee employee_;
     bool haveEmployee_ = false;
     ByText<Item> items_;
-    uint64_t serial_ = 1;                 // the employee whose records items_ hold
+    uint64_t serial_ = 1;            // the employee whose records items_ hold
     std::vector<ItemEntry*> asked_;  // the items asked for the employee before (and this one)
     std::unordered_map<std::string, std::optional<rt::Money>> periods_;
     int32_t yearDay_ = 0;

@@ -9,9 +9,9 @@
 #include "algorithms/benefit_codes.h"
 #include "algorithms/editor/editor.h"
 #include "algorithms/run_engine.h"
+#include "algorithms/sets/sets.h"
 #include "db/work_areas.h"
 #include "rt/vars.h"
-#include "algorithms/sets/sets.h"
 
 namespace algorithms {
 

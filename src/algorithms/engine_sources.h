@@ -11,8 +11,8 @@
 
 #include "algorithms/algorithm_row.h"
 #include "algorithms/open_month.h"
-#include "rt/value.h"
 #include "rt/money.h"
+#include "rt/value.h"
 
 namespace algorithms {
 

@@ -15,8 +15,8 @@ using ArchiveVector = std::array<rt::Money, 25>;
 constexpr int kArchiveMonths = 25;
 
 struct OpenMonth {
-    int month = 0;     // m_a, 1..12
-    int yearValue = 0; // r_a: 0 year before the working year, 1 working year, 2 the year after
+    int month = 0;      // m_a, 1..12
+    int yearValue = 0;  // r_a: 0 year before the working year, 1 working year, 2 the year after
 
     // From the last archived month and year and the year of the working
     // date.  After December the open month is January of the next year.

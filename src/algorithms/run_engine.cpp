@@ -8,8 +8,7 @@ namespace {
 RunEngine* innermost = nullptr;
 }
 
-RunEngine::RunEngine(const CallContext& ctx)
-    : engine_(rows_, archive_, &names_), ctx_(ctx), outer_(innermost) {
+RunEngine::RunEngine(const CallContext& ctx) : engine_(rows_, archive_, &names_), ctx_(ctx), outer_(innermost) {
     innermost = this;
 }
 

@@ -7,8 +7,8 @@
 #include "family/payroll.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
-#include "rt/vars.h"
 #include "rt/text.h"
+#include "rt/vars.h"
 
 namespace algorithms {
 
@@ -52,7 +52,7 @@ std::string text(const rt::Value& v) { return v.isText() ? v.asText() : std::str
 template <size_t N>
 using FieldPositions = db::FieldPositions<N>;
 
-std::array<const char*, 8> kRowFields = {"POZYCJA", "ZNAK", "KOD", "S_LUB_L",
+std::array<const char*, 8> kRowFields = {"POZYCJA",   "ZNAK",     "KOD",       "S_LUB_L",
                                          "MIES_POCZ", "ROK_POCZ", "MIES_KONC", "ROK_KONC"};
 
 AlgorithmRow readRow(db::Table& t, const std::array<size_t, 8>& f) {

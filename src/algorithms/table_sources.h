@@ -12,7 +12,7 @@
 namespace db {
 class Table;
 class ReadBatch;
-}
+}  // namespace db
 
 namespace algorithms {
 

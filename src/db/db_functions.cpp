@@ -93,15 +93,36 @@ void registerDb(rt::Functions& f) {
     areas();  // installs the field resolver
 
     // ---- position and state of the current area
-    f.add("EOF", [](Args&) -> Value { Table* t = curOrNull(); return Value(t ? t->eof() : false); });
-    f.add("BOF", [](Args&) -> Value { Table* t = curOrNull(); return Value(t ? t->bof() : false); });
-    f.add("FOUND", [](Args&) -> Value { Table* t = curOrNull(); return Value(t ? t->found() : false); });
-    f.add("DELETED", [](Args&) -> Value { Table* t = curOrNull(); return Value(t ? t->deleted() : false); });
-    f.add("RECNO", [](Args&) -> Value { Table* t = curOrNull(); return Value(t ? t->recNo() : 0u); });
-    auto reccount = [](Args&) -> Value { Table* t = curOrNull(); return Value(t ? t->recCount() : 0u); };
+    f.add("EOF", [](Args&) -> Value {
+        Table* t = curOrNull();
+        return Value(t ? t->eof() : false);
+    });
+    f.add("BOF", [](Args&) -> Value {
+        Table* t = curOrNull();
+        return Value(t ? t->bof() : false);
+    });
+    f.add("FOUND", [](Args&) -> Value {
+        Table* t = curOrNull();
+        return Value(t ? t->found() : false);
+    });
+    f.add("DELETED", [](Args&) -> Value {
+        Table* t = curOrNull();
+        return Value(t ? t->deleted() : false);
+    });
+    f.add("RECNO", [](Args&) -> Value {
+        Table* t = curOrNull();
+        return Value(t ? t->recNo() : 0u);
+    });
+    auto reccount = [](Args&) -> Value {
+        Table* t = curOrNull();
+        return Value(t ? t->recCount() : 0u);
+    };
     f.add("RECCOUNT", reccount);
     f.add("LASTREC", reccount);
-    f.add("FCOUNT", [](Args&) -> Value { Table* t = curOrNull(); return Value(t ? t->fieldCount() : 0ul); });
+    f.add("FCOUNT", [](Args&) -> Value {
+        Table* t = curOrNull();
+        return Value(t ? t->fieldCount() : 0ul);
+    });
     f.add("USED", [](Args&) -> Value { return Value(curOrNull() != nullptr); });
     f.add("NETERR", [](Args& a) -> Value {
         bool was = areas().netErr();
@@ -116,10 +137,8 @@ void registerDb(rt::Functions& f) {
         return Value(areas().areaOf(text(a, 0)));
     });
     auto selectArea = [](Args& a) -> Value {
-        if (a[0].isText())
-            areas().select(std::string_view(a[0].asText()));
-        else
-            areas().select(static_cast<int>(whole(a, 0, 0)));
+        if (a[0].isText()) areas().select(std::string_view(a[0].asText()));
+        else areas().select(static_cast<int>(whole(a, 0, 0)));
         return Value();
     };
     f.add("DBSELECTAREA", selectArea);
@@ -138,7 +157,10 @@ void registerDb(rt::Functions& f) {
         areas().use(file, alias, mode, newArea ? -1 : 0);
         return Value();
     });
-    f.add("DBCLOSEAREA", [](Args&) -> Value { areas().close(areas().current()); return Value(); });
+    f.add("DBCLOSEAREA", [](Args&) -> Value {
+        areas().close(areas().current());
+        return Value();
+    });
     f.add("DBCLOSEALL", [](Args&) -> Value {
         areas().closeAll();
         areas().select(1);
@@ -149,7 +171,8 @@ void registerDb(rt::Functions& f) {
         if (!a[1].isArray()) bad(1, "array", a[1]);
         std::vector<FieldDef> fields;
         for (const Value& row : a[1].asArray()) {
-            if (!row.isArray() || row.asArray().size() < 3) throw rt::Error(pl("DBCREATE: pole wymaga nazwy, typu i dl`ugos`ci"));
+            if (!row.isArray() || row.asArray().size() < 3)
+                throw rt::Error(pl("DBCREATE: pole wymaga nazwy, typu i dl`ugos`ci"));
             const auto& r = row.asArray();
             FieldDef d;
             d.name = r[0].asText();
@@ -164,14 +187,23 @@ void registerDb(rt::Functions& f) {
     f.add("DBSTRUCT", [](Args&) -> Value { return structOf(cur()); });
 
     // ---- movement
-    f.add("DBGOTOP", [](Args&) -> Value { cur().goTop(); return Value(); });
-    f.add("DBGOBOTTOM", [](Args&) -> Value { cur().goBottom(); return Value(); });
+    f.add("DBGOTOP", [](Args&) -> Value {
+        cur().goTop();
+        return Value();
+    });
+    f.add("DBGOBOTTOM", [](Args&) -> Value {
+        cur().goBottom();
+        return Value();
+    });
     f.add("DBGOTO", [](Args& a) -> Value {
         long long r = whole(a, 0, 0);
         cur().goTo(r > 0 && r < 4294967295LL ? static_cast<uint32_t>(r) : 0);
         return Value();
     });
-    f.add("DBSKIP", [](Args& a) -> Value { cur().skip(static_cast<long>(whole(a, 0, 1))); return Value(); });
+    f.add("DBSKIP", [](Args& a) -> Value {
+        cur().skip(static_cast<long>(whole(a, 0, 1)));
+        return Value();
+    });
     f.add("DBSEEK", [](Args& a) -> Value { return Value(cur().seek(a[0], logical(a, 1, rt::settings().softseek))); });
 
     // ---- fields
@@ -200,9 +232,8 @@ void registerDb(rt::Functions& f) {
         t.put(static_cast<size_t>(i - 1), a[1]);
         return a[1];
     });
-    f.add("FIELDBLOCK", [](Args& a) -> Value {
-        return Value(rt::BlockRef(std::make_shared<FieldBlock>(text(a, 0), 0)));
-    });
+    f.add("FIELDBLOCK",
+          [](Args& a) -> Value { return Value(rt::BlockRef(std::make_shared<FieldBlock>(text(a, 0), 0))); });
     f.add("FIELDWBLOCK", [](Args& a) -> Value {
         return Value(rt::BlockRef(std::make_shared<FieldBlock>(text(a, 0), areaArg(a[1]))));
     });
@@ -213,9 +244,18 @@ void registerDb(rt::Functions& f) {
         areas().setNetErr(!ok);
         return Value();
     });
-    f.add("DBDELETE", [](Args&) -> Value { cur().deleteRecord(); return Value(); });
-    f.add("DBRECALL", [](Args&) -> Value { cur().recall(); return Value(); });
-    f.add("DBCOMMIT", [](Args&) -> Value { cur().commit(); return Value(); });
+    f.add("DBDELETE", [](Args&) -> Value {
+        cur().deleteRecord();
+        return Value();
+    });
+    f.add("DBRECALL", [](Args&) -> Value {
+        cur().recall();
+        return Value();
+    });
+    f.add("DBCOMMIT", [](Args&) -> Value {
+        cur().commit();
+        return Value();
+    });
     f.add("DBCOMMITALL", [](Args&) -> Value {
         for (int i = 1; i <= WorkAreas::kMaxAreas; ++i)
             if (Table* t = areas().at(i)) t->commit();
@@ -229,7 +269,10 @@ void registerDb(rt::Functions& f) {
         return Value(r > 0 && r < 4294967295LL && t.lockRecord(static_cast<uint32_t>(r)));
     });
     f.add("FLOCK", [](Args&) -> Value { return Value(cur().flock()); });
-    f.add("DBUNLOCK", [](Args&) -> Value { if (Table* t = curOrNull()) t->unlock(); return Value(); });
+    f.add("DBUNLOCK", [](Args&) -> Value {
+        if (Table* t = curOrNull()) t->unlock();
+        return Value();
+    });
     f.add("DBUNLOCKALL", [](Args&) -> Value {
         for (int i = 1; i <= WorkAreas::kMaxAreas; ++i)
             if (Table* t = areas().at(i)) t->unlock();
@@ -237,30 +280,40 @@ void registerDb(rt::Functions& f) {
     });
 
     // ---- orders
-    f.add("INDEXORD", [](Args&) -> Value { Table* t = curOrNull(); return Value(t ? t->order() : 0); });
+    f.add("INDEXORD", [](Args&) -> Value {
+        Table* t = curOrNull();
+        return Value(t ? t->order() : 0);
+    });
     f.add("INDEXKEY", [](Args& a) -> Value {
         Table* t = curOrNull();
         return Value(t ? t->orderKey(static_cast<int>(whole(a, 0, 0))) : std::string());
     });
     f.add("INDEXEXT", [](Args&) -> Value { return Value(".NTX"); });
-    f.add("DBSETORDER", [](Args& a) -> Value { cur().setOrder(static_cast<int>(whole(a, 0, 0))); return Value(); });
+    f.add("DBSETORDER", [](Args& a) -> Value {
+        cur().setOrder(static_cast<int>(whole(a, 0, 0)));
+        return Value();
+    });
     f.add("ORDSETFOCUS", [](Args& a) -> Value {
         Table& t = cur();
         std::string before = t.orderName(t.order());
-        if (a[0].isNumber())
-            t.setOrder(static_cast<int>(a[0].asNum()));
-        else if (a[0].isText() && !t.setOrder(std::string_view(a[0].asText())))
-            t.setOrder(0);
+        if (a[0].isNumber()) t.setOrder(static_cast<int>(a[0].asNum()));
+        else if (a[0].isText() && !t.setOrder(std::string_view(a[0].asText()))) t.setOrder(0);
         return Value(before);
     });
     f.add("DBSETINDEX", [](Args& a) -> Value {
         if (rt::Status st = cur().addIndex(text(a, 0)); !st) throw rt::Error(st.message());
         return Value();
     });
-    auto clearIndex = [](Args&) -> Value { cur().clearIndexes(); return Value(); };
+    auto clearIndex = [](Args&) -> Value {
+        cur().clearIndexes();
+        return Value();
+    };
     f.add("DBCLEARINDEX", clearIndex);
     f.add("DBCLEARIND", clearIndex);
-    f.add("DBREINDEX", [](Args&) -> Value { cur().reindex(); return Value(); });
+    f.add("DBREINDEX", [](Args&) -> Value {
+        cur().reindex();
+        return Value();
+    });
     f.add("DBCREATEINDEX", [](Args& a) -> Value {
         Table& t = cur();
         t.createIndex(text(a, 0), asExpression(t, a[2], a[1]));
@@ -280,10 +333,16 @@ void registerDb(rt::Functions& f) {
     };
     f.add("DBSETFILTER", setFilter);
     f.add("DBSETFILTE", setFilter);
-    auto clearFilter = [](Args&) -> Value { cur().clearFilter(); return Value(); };
+    auto clearFilter = [](Args&) -> Value {
+        cur().clearFilter();
+        return Value();
+    };
     f.add("DBCLEARFILTER", clearFilter);
     f.add("DBCLEARFIL", clearFilter);
-    f.add("DBFILTER", [](Args&) -> Value { Table* t = curOrNull(); return Value(t ? t->filterText() : ""); });
+    f.add("DBFILTER", [](Args&) -> Value {
+        Table* t = curOrNull();
+        return Value(t ? t->filterText() : "");
+    });
     auto setRelation = [](Args& a) -> Value {
         Table& t = cur();
         int child = areaArg(a[0]);
@@ -293,7 +352,10 @@ void registerDb(rt::Functions& f) {
     };
     f.add("DBSETRELATION", setRelation);
     f.add("DBSETRELAT", setRelation);
-    auto clearRel = [](Args&) -> Value { cur().clearRelations(); return Value(); };
+    auto clearRel = [](Args&) -> Value {
+        cur().clearRelations();
+        return Value();
+    };
     f.add("DBCLEARRELATION", clearRel);
     f.add("DBCLEARREL", clearRel);
     f.add("DBRELATION", [](Args& a) -> Value {

@@ -43,26 +43,41 @@ void normalizeFields(std::vector<FieldDef>& fields) {
         for (char c : f.name)
             if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
                 throw rt::Error(pl("Nazwa pola \"") + f.name + pl("\" zawiera niedozwolony znak"));
-        if (f.name[0] >= '0' && f.name[0] <= '9') throw rt::Error(pl("Nazwa pola \"") + f.name + pl("\" zaczyna sie` od cyfry"));
+        if (f.name[0] >= '0' && f.name[0] <= '9')
+            throw rt::Error(pl("Nazwa pola \"") + f.name + pl("\" zaczyna sie` od cyfry"));
         for (size_t j = 0; j < i; ++j)
             if (fields[j].name == f.name) throw rt::Error(pl("Pole \"") + f.name + pl("\" wyste`puje dwa razy"));
         f.type = static_cast<char>(upperName(std::string(1, f.type))[0]);
         switch (f.type) {
             case 'C':
-                if (f.len < 1 || f.len > 65535) throw rt::Error(pl("Pole ") + f.name + pl(": szerokos`c` musi wynosic` od 1 do 65535"));
+                if (f.len < 1 || f.len > 65535)
+                    throw rt::Error(pl("Pole ") + f.name + pl(": szerokos`c` musi wynosic` od 1 do 65535"));
                 f.dec = 0;
                 break;
             case 'N':
             case 'F':
                 f.type = 'N';
-                if (f.len < 1 || f.len > 20) throw rt::Error(pl("Pole ") + f.name + pl(": szerokos`c` musi wynosic` od 1 do 20"));
+                if (f.len < 1 || f.len > 20)
+                    throw rt::Error(pl("Pole ") + f.name + pl(": szerokos`c` musi wynosic` od 1 do 20"));
                 if (f.dec < 0 || (f.dec > 0 && f.dec > f.len - 2))
-                    throw rt::Error(pl("Pole ") + f.name + pl(": miejsca dziesie`tne nie mieszcza` sie` w szerokos`ci"));
+                    throw rt::Error(pl("Pole ") + f.name +
+                                    pl(": miejsca dziesie`tne nie mieszcza` sie` w szerokos`ci"));
                 break;
-            case 'D': f.len = 8; f.dec = 0; break;
-            case 'L': f.len = 1; f.dec = 0; break;
-            case 'M': f.len = 10; f.dec = 0; break;
-            default: throw rt::Error(pl("Pole ") + f.name + pl(": typ ") + std::string(1, f.type) + pl(" nie jest obsl`ugiwany"));
+            case 'D':
+                f.len = 8;
+                f.dec = 0;
+                break;
+            case 'L':
+                f.len = 1;
+                f.dec = 0;
+                break;
+            case 'M':
+                f.len = 10;
+                f.dec = 0;
+                break;
+            default:
+                throw rt::Error(pl("Pole ") + f.name + pl(": typ ") + std::string(1, f.type) +
+                                pl(" nie jest obsl`ugiwany"));
         }
         f.offset = off;
         off += static_cast<size_t>(f.len);
@@ -92,7 +107,7 @@ std::string encodeHeader(const DbfHeader& h) {
     int y = h.year, m = h.month, d = h.day;
     if (y == 0) {
         std::time_t t = std::time(nullptr);
-        std::tm tm {};
+        std::tm tm{};
         localtime_r(&t, &tm);
         y = tm.tm_year + 1900;
         m = tm.tm_mon + 1;
@@ -166,12 +181,19 @@ DbfHeader decodeHeader(std::string_view b, const std::string& file) {
         switch (f.type) {
             case 'C': break;
             case 'N':
-                if (f.len < 1 || f.len > 20 || f.dec >= f.len) throw bad(pl("pole ") + f.name + pl(" ma szerokos`c` ") +
-                                                                        std::to_string(f.len) + "," + std::to_string(f.dec));
+                if (f.len < 1 || f.len > 20 || f.dec >= f.len)
+                    throw bad(pl("pole ") + f.name + pl(" ma szerokos`c` ") + std::to_string(f.len) + "," +
+                              std::to_string(f.dec));
                 break;
-            case 'D': if (f.len != 8) throw bad(pl("pole daty ") + f.name + pl(" nie ma szerokos`ci 8")); break;
-            case 'L': if (f.len != 1) throw bad(pl("pole logiczne ") + f.name + pl(" nie ma szerokos`ci 1")); break;
-            case 'M': if (f.len != 10) throw bad(pl("pole memo ") + f.name + pl(" nie ma szerokos`ci 10")); break;
+            case 'D':
+                if (f.len != 8) throw bad(pl("pole daty ") + f.name + pl(" nie ma szerokos`ci 8"));
+                break;
+            case 'L':
+                if (f.len != 1) throw bad(pl("pole logiczne ") + f.name + pl(" nie ma szerokos`ci 1"));
+                break;
+            case 'M':
+                if (f.len != 10) throw bad(pl("pole memo ") + f.name + pl(" nie ma szerokos`ci 10"));
+                break;
             default: throw bad(pl("pole ") + f.name + pl(" ma nieznany typ ") + std::string(1, f.type));
         }
         if (f.len < 1) throw bad(pl("pole ") + f.name + pl(" ma szerokos`c` 0"));

@@ -19,7 +19,7 @@ struct FieldDef {
 };
 
 struct DbfHeader {
-    uint8_t version = 0x03;  // 0x83 when the table has memo fields
+    uint8_t version = 0x03;            // 0x83 when the table has memo fields
     int year = 0, month = 0, day = 0;  // date of last update (year in full; 0: today)
     uint32_t recCount = 0;
     uint16_t headerLen = 0;

@@ -14,8 +14,8 @@ namespace db {
 
 std::string formatNumber(double v, int len, int dec, std::string_view name) {
     auto fail = [&]() {
-        return rt::Error(pl("Liczba ") + std::to_string(v) + pl(" nie mies`ci sie` w polu ") + std::string(name) + " (" +
-                         std::to_string(len) + "," + std::to_string(dec) + ")");
+        return rt::Error(pl("Liczba ") + std::to_string(v) + pl(" nie mies`ci sie` w polu ") + std::string(name) +
+                         " (" + std::to_string(len) + "," + std::to_string(dec) + ")");
     };
     if (!std::isfinite(v)) throw fail();
     // A whole number far inside the double's exact integers (a year, a
@@ -61,7 +61,8 @@ double parseNumber(std::string_view text) {
     // An integer over a power of ten is exact in both and the division is
     // correctly rounded, so this gives strtod's double.
     {
-        static const double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        static const double kPow10[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         size_t i = 0, n = text.size();
         while (i < n && text[i] == ' ') ++i;
         bool neg = false;
@@ -155,12 +156,9 @@ bool isNumberText(std::string_view text) {
     size_t digits = 0;
     bool point = false;
     for (; i < n && text[i] != ' '; ++i) {
-        if (text[i] >= '0' && text[i] <= '9')
-            ++digits;
-        else if (text[i] == '.' && !point)
-            point = true;
-        else
-            return false;
+        if (text[i] >= '0' && text[i] <= '9') ++digits;
+        else if (text[i] == '.' && !point) point = true;
+        else return false;
     }
     while (i < n && text[i] == ' ') ++i;
     return i == n && digits > 0;

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "db/work_areas.h"
 #include "db/db_text.h"
+#include "db/work_areas.h"
 #include "rt/error.h"
 #include "rt/eval.h"
 

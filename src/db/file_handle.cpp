@@ -1,15 +1,15 @@
 #include "db/file_handle.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "db/db_text.h"
-#include "rt/wait.h"
 #include "rt/error.h"
+#include "rt/wait.h"
 
 namespace db {
 
@@ -96,7 +96,8 @@ void FileHandle::writeAt(uint64_t off, const void* buf, size_t n) {
 
 uint64_t FileHandle::size() const {
     struct stat st {};
-    if (fstat(fd_, &st) != 0) throw rt::Error(pl("Nie mox`na odczytac` rozmiaru pliku ") + dosName(path_) + ": " + rt::systemReason(errno));
+    if (fstat(fd_, &st) != 0)
+        throw rt::Error(pl("Nie mox`na odczytac` rozmiaru pliku ") + dosName(path_) + ": " + rt::systemReason(errno));
     return static_cast<uint64_t>(st.st_size);
 }
 

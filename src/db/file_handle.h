@@ -72,12 +72,12 @@ void reach();
 // Lock regions far beyond any real file offset: the platform's convention of
 // locking bytes past the data, so locks never stop a plain read.
 namespace lockbase {
-constexpr uint64_t kRecord = 1000000000ULL;      // + record number
-constexpr uint64_t kFileLen = 1000000000ULL;     // the whole record range
-constexpr uint64_t kAppend = 3000000000ULL;      // serialises appends
-constexpr uint64_t kOpenMode = 4000000000ULL;    // shared / exclusive open
-constexpr uint64_t kIndex = 1000000000ULL;       // an index file's lock byte
-constexpr uint64_t kKey = 5000000000ULL;         // + a key's slot (KeyLock)
+constexpr uint64_t kRecord = 1000000000ULL;    // + record number
+constexpr uint64_t kFileLen = 1000000000ULL;   // the whole record range
+constexpr uint64_t kAppend = 3000000000ULL;    // serialises appends
+constexpr uint64_t kOpenMode = 4000000000ULL;  // shared / exclusive open
+constexpr uint64_t kIndex = 1000000000ULL;     // an index file's lock byte
+constexpr uint64_t kKey = 5000000000ULL;       // + a key's slot (KeyLock)
 constexpr uint64_t kKeySlots = 1ULL << 20;
 }  // namespace lockbase
 

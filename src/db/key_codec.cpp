@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "db/field_codec.h"
 #include "db/db_text.h"
+#include "db/field_codec.h"
 #include "rt/error.h"
 
 namespace db {
@@ -21,8 +21,7 @@ std::string numberKey(double v, int len, int dec) {
     }
     bool neg = false;
     for (auto& c : t) {
-        if (c == ' ')
-            c = '0';
+        if (c == ' ') c = '0';
         else if (c == '-') {
             c = '0';
             neg = true;

@@ -60,10 +60,8 @@ bool KeyLock::acquire(Table& table, std::string_view key) {
 
 void KeyLock::release() {
     if (!file_) return;
-    if (file_->writesKept && file_->owner == processId())
-        file_->keysKept = true;
-    else
-        file_->file.unlock(slot_, 1);
+    if (file_->writesKept && file_->owner == processId()) file_->keysKept = true;
+    else file_->file.unlock(slot_, 1);
     file_->inUse = false;
     file_.reset();
 }

@@ -52,8 +52,8 @@ std::string MemoFile::read(uint32_t block) const {
     uint64_t size = file_.size();
     uint64_t off = static_cast<uint64_t>(block) * kBlock;
     if (off >= size)
-        throw rt::damaged("Memo file", file_.path(), pl("blok ") + std::to_string(block) +
-                        pl(" lex`y za kon`cem pliku"));
+        throw rt::damaged("Memo file", file_.path(),
+                          pl("blok ") + std::to_string(block) + pl(" lex`y za kon`cem pliku"));
     std::string out;
     char buf[kBlock * 8];
     while (off < size) {

@@ -68,8 +68,7 @@ private:
 NtxIndex::~NtxIndex() {
     try {
         close();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void NtxIndex::close() {
@@ -88,7 +87,9 @@ void NtxIndex::close() {
 
 uint32_t NtxIndex::writeTree(FileHandle& f, const NtxInfo& info, NtxEntries& e, uint32_t& end) {
     const size_t ks = info.keySize;
-    if (ks < 1 || ks > 256) throw rt::Error(pl("Klucz indeksu nie mox`e miec` ") + std::to_string(ks) + pl(" bajto`w (dozwolone od 1 do 256)"));
+    if (ks < 1 || ks > 256)
+        throw rt::Error(pl("Klucz indeksu nie mox`e miec` ") + std::to_string(ks) +
+                        pl(" bajto`w (dozwolone od 1 do 256)"));
     const uint16_t maxItems = maxItemsFor(info.keySize);
     const size_t n = e.size();
     if (n > 0xFFFFFFF0u) throw rt::Error(pl("Zbyt wiele kluczy indeksu"));
@@ -113,8 +114,8 @@ uint32_t NtxIndex::writeTree(FileHandle& f, const NtxInfo& info, NtxEntries& e, 
         if (a.p0 != b.p0) return a.p0 < b.p0;
         if (a.p1 != b.p1) return a.p1 < b.p1;
         if (ks > 16) {
-            int c = std::memcmp(keys + static_cast<size_t>(a.idx) * ks + 16, keys + static_cast<size_t>(b.idx) * ks + 16,
-                                ks - 16);
+            int c = std::memcmp(keys + static_cast<size_t>(a.idx) * ks + 16,
+                                keys + static_cast<size_t>(b.idx) * ks + 16, ks - 16);
             if (c != 0) return c < 0;
         }
         return a.rec < b.rec;
@@ -174,8 +175,7 @@ uint32_t NtxIndex::writeTree(FileHandle& f, const NtxInfo& info, NtxEntries& e, 
             pi.assign(level.begin() + static_cast<long>(a), level.begin() + static_cast<long>(a + k));
             if (!children.empty())
                 pc.assign(children.begin() + static_cast<long>(a), children.begin() + static_cast<long>(a + k + 1));
-            else
-                pc.clear();
+            else pc.clear();
             uint32_t off = emit(pi, pc);
             upChildren.push_back(off);
             a += k;
@@ -191,9 +191,11 @@ uint32_t NtxIndex::writeTree(FileHandle& f, const NtxInfo& info, NtxEntries& e, 
 
 void NtxIndex::build(const std::string& path, const NtxInfo& info, NtxEntries& e) {
     if (info.keySize < 1 || info.keySize > 256)
-        throw rt::Error(pl("Klucz indeksu nie mox`e miec` ") + std::to_string(info.keySize) + pl(" bajto`w (dozwolone od 1 do 256)"));
+        throw rt::Error(pl("Klucz indeksu nie mox`e miec` ") + std::to_string(info.keySize) +
+                        pl(" bajto`w (dozwolone od 1 do 256)"));
     FileHandle f;
-    if (!f.open(path, FileHandle::Mode::Create)) throw rt::Error(pl("Nie mox`na utworzyc` indeksu ") + dosName(path) + ": " + rt::systemReason(f.error()));
+    if (!f.open(path, FileHandle::Mode::Create))
+        throw rt::Error(pl("Nie mox`na utworzyc` indeksu ") + dosName(path) + ": " + rt::systemReason(f.error()));
     const uint16_t maxItems = maxItemsFor(info.keySize);
     // Marked while the pages go in: a file cut short is stale, not wrong.
     std::string head = encodeHeaderBytes(info, 1, 0, maxItems);
@@ -206,7 +208,8 @@ void NtxIndex::build(const std::string& path, const NtxInfo& info, NtxEntries& e
 }
 
 void NtxIndex::rebuild(NtxEntries& e) {
-    if (changeDepth_ == 0) throw rt::Error(pl("Indeks ") + dosName(file_.path()) + pl(": odbudowa wymaga rozpocze`tej zmiany"));
+    if (changeDepth_ == 0)
+        throw rt::Error(pl("Indeks ") + dosName(file_.path()) + pl(": odbudowa wymaga rozpocze`tej zmiany"));
     cache_.clear();
     hot_ = nullptr;
     stack_.clear();
@@ -222,7 +225,8 @@ void NtxIndex::rebuild(NtxEntries& e) {
 rt::Status NtxIndex::open(const std::string& path, bool writable, bool shared) {
     close();
     if (!file_.open(path, writable ? FileHandle::Mode::ReadWrite : FileHandle::Mode::ReadOnly)) {
-        return rt::Status::fail(pl("Nie mox`na otworzyc` indeksu ") + dosName(path) + ": " + rt::systemReason(file_.error()));
+        return rt::Status::fail(pl("Nie mox`na otworzyc` indeksu ") + dosName(path) + ": " +
+                                rt::systemReason(file_.error()));
     }
     writable_ = writable;
     shared_ = shared;
@@ -252,10 +256,8 @@ void NtxIndex::readHeader() {
     auto bad = [&](const std::string& why) { return rt::damaged("Index", file_.path(), why); };
     if (got < 282) throw bad(pl("niepel`ny nagl`o`wek"));
     stale_ = got > kMarkerAt && h[kMarkerAt] != 0;
-    if (got == sizeof h)
-        headPage_.assign(h, h + sizeof h);
-    else
-        headPage_.clear();
+    if (got == sizeof h) headPage_.assign(h, h + sizeof h);
+    else headPage_.clear();
     uint64_t size = file_.size();
     uint16_t sig = rd16(h);
     if ((sig & 0xFF) != 6 && (sig & 0xFF) != 7) throw bad(pl("to nie jest plik indeksu NTX"));
@@ -268,7 +270,8 @@ void NtxIndex::readHeader() {
     halfPage_ = rd16(h + 20);
     if (info_.keySize < 1 || info_.keySize > 256) throw bad(pl("dl`ugos`c` klucza ") + std::to_string(info_.keySize));
     if (itemSize != info_.keySize + 8) throw bad(pl("dl`ugos`c` pozycji nie zgadza sie` z dl`ugos`cia` klucza"));
-    if (maxItems_ < 2 || 2u + (maxItems_ + 1u) * (info_.keySize + 10u) > kPage) throw bad(pl("bl`e`dna pojemnos`c` strony"));
+    if (maxItems_ < 2 || 2u + (maxItems_ + 1u) * (info_.keySize + 10u) > kPage)
+        throw bad(pl("bl`e`dna pojemnos`c` strony"));
     halfPage_ = static_cast<uint16_t>(maxItems_ / 2);
     size_t n = 0;
     while (n < 256 && h[22 + n] != 0) ++n;
@@ -338,8 +341,9 @@ void NtxIndex::syncShared(bool forWrite, bool evenIfStale) {
         if (marked) {
             markedOnDisk_ = true;
             if (!evenIfStale)
-                throw rt::damaged("Index", file_.path(),
-                                  pl("jego zmiana zostal`a przerwana; zostanie odbudowany przy naste`pnym otwarciu bazy"));
+                throw rt::damaged(
+                    "Index", file_.path(),
+                    pl("jego zmiana zostal`a przerwana; zostanie odbudowany przy naste`pnym otwarciu bazy"));
         }
     } catch (...) {
         lockDepth_ = 0;
@@ -382,8 +386,7 @@ void NtxIndex::trimCache() {
             if ((pass == 1 || leaf) && !onPath(it->first)) {
                 if (!it->second->dirty) spare_.push_back(std::move(it->second));
                 it = cache_.erase(it);
-            } else
-                ++it;
+            } else ++it;
         }
     }
 }
@@ -468,8 +471,8 @@ void NtxIndex::walkEntries(const std::function<void(std::string_view key, uint32
     std::vector<bool> met(fileEnd_ / kPage, false);
     struct Level {
         Page page;
-        size_t next = 0;     // the slot whose child, then entry, comes next
-        bool down = false;   // that slot's child has been walked
+        size_t next = 0;    // the slot whose child, then entry, comes next
+        bool down = false;  // that slot's child has been walked
     };
     std::vector<Level> stack;
     stack.reserve(kMaxDepth);
@@ -481,9 +484,11 @@ void NtxIndex::walkEntries(const std::function<void(std::string_view key, uint32
             for (const Level& l : stack)
                 if (l.page.off == off)
                     throw rt::damaged("Index", file_.path(),
-                                      pl("strona ") + std::to_string(stack.back().page.off) + pl(" wskazuje na strone` ") +
-                                          std::to_string(off) + pl(" nad soba` (strony tworza` pe`tle`)"));
-            throw rt::damaged("Index", file_.path(), pl("strona ") + std::to_string(off) + pl(" jest wskazywana wie`cej nix` raz"));
+                                      pl("strona ") + std::to_string(stack.back().page.off) +
+                                          pl(" wskazuje na strone` ") + std::to_string(off) +
+                                          pl(" nad soba` (strony tworza` pe`tle`)"));
+            throw rt::damaged("Index", file_.path(),
+                              pl("strona ") + std::to_string(off) + pl(" jest wskazywana wie`cej nix` raz"));
         }
         met[off / kPage] = true;
         stack.emplace_back();
@@ -667,10 +672,8 @@ size_t NtxIndex::slotFor(const Page& p, std::string_view key, uint32_t rec, bool
     size_t lo = 0, hi = p.count;
     while (lo < hi) {
         size_t mid = (lo + hi) / 2;
-        if (compareAt(p, mid, key, rec, useRec) < 0)
-            lo = mid + 1;
-        else
-            hi = mid;
+        if (compareAt(p, mid, key, rec, useRec) < 0) lo = mid + 1;
+        else hi = mid;
     }
     return lo;
 }
@@ -755,7 +758,8 @@ bool NtxIndex::next() {
 bool NtxIndex::nextStep() {
     if (stack_.empty()) return false;
     // A cursor left in a tree that changed since is not walked on.
-    if (cursorGen_ != gen_) throw rt::Error(pl("Indeks ") + dosName(file_.path()) + pl(": kursor pozostal` w zmienionym drzewie"));
+    if (cursorGen_ != gen_)
+        throw rt::Error(pl("Indeks ") + dosName(file_.path()) + pl(": kursor pozostal` w zmienionym drzewie"));
     stack_.back().idx++;
     uint32_t c = page(stack_.back().page).child[stack_.back().idx];
     while (c != 0) {
@@ -774,7 +778,8 @@ bool NtxIndex::prev() {
 
 bool NtxIndex::prevStep() {
     if (stack_.empty()) return false;
-    if (cursorGen_ != gen_) throw rt::Error(pl("Indeks ") + dosName(file_.path()) + pl(": kursor pozostal` w zmienionym drzewie"));
+    if (cursorGen_ != gen_)
+        throw rt::Error(pl("Indeks ") + dosName(file_.path()) + pl(": kursor pozostal` w zmienionym drzewie"));
     uint32_t c = page(stack_.back().page).child[stack_.back().idx];
     while (c != 0) {
         if (stack_.size() >= kMaxDepth) throw rt::damaged("Index", file_.path(), pl("drzewo jest zbyt gl`e`bokie"));
@@ -801,8 +806,7 @@ bool NtxIndex::stepFrom(std::string_view key, uint32_t rec, bool forward) {
             const Page& p = page(stack_.back().page);
             const size_t i = stack_.back().idx;
             // Gone: the cursor already stands on the entry after it.
-            if (p.rec[i] != rec || std::memcmp(p.keys.data() + i * info_.keySize, k.data(), k.size()) != 0)
-                return true;
+            if (p.rec[i] != rec || std::memcmp(p.keys.data() + i * info_.keySize, k.data(), k.size()) != 0) return true;
         } else if (!any) {
             descendToEdge(true);
             return normalizeBackward();

@@ -1,15 +1,15 @@
 #include "db/table.h"
 #include "db/table_internal.h"
 
-#include <set>
-#include <exception>
+#include <unistd.h>
 #include <algorithm>
-#include <optional>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <ctime>
-#include <unistd.h>
+#include <exception>
+#include <optional>
+#include <set>
 #include <utility>
 
 #include "db/work_areas.h"
@@ -49,7 +49,8 @@ HostParts splitHost(const std::string& host) {
 void removeStaleTempsOf(const std::string& host, const std::string& other) {
     const HostParts file = splitHost(host);
     if (other.empty()) {
-        rt::removeStaleTempsListed(file.dir, [&file](std::string_view name) { return rt::tmpSuffixPid(name, file.name); });
+        rt::removeStaleTempsListed(file.dir,
+                                   [&file](std::string_view name) { return rt::tmpSuffixPid(name, file.name); });
         return;
     }
     const HostParts second = splitHost(other);
@@ -116,8 +117,7 @@ Table::Table(WorkAreas* owner, int area) : owner_(owner), area_(area) {}
 Table::~Table() {
     try {
         close();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 // ---- create / open / close -------------------------------------------------
@@ -169,7 +169,8 @@ rt::Status Table::open(const std::string& path, const std::string& alias, OpenMo
         removeStaleTempsOf(path_, memoPath);
     }
     if (!dbf_.open(path_, mode == OpenMode::ReadOnly ? FileHandle::Mode::ReadOnly : FileHandle::Mode::ReadWrite)) {
-        return rt::Status::fail(pl("Nie mox`na otworzyc` bazy ") + dosName(path_) + ": " + rt::systemReason(dbf_.error()));
+        return rt::Status::fail(pl("Nie mox`na otworzyc` bazy ") + dosName(path_) + ": " +
+                                rt::systemReason(dbf_.error()));
     }
     bool exclusive = mode == OpenMode::Exclusive;
     if (!dbf_.tryLock(lockbase::kOpenMode, 1, exclusive)) {
@@ -206,8 +207,9 @@ rt::Status Table::open(const std::string& path, const std::string& alias, OpenMo
             // holds fewer was cut (or its header length is off), and what
             // it holds is not the table.
             if (full < hdr_.recCount)
-                throw rt::damaged("Table", path_, pl("nagl`o`wek podaje ") + std::to_string(hdr_.recCount) +
-                                                      pl(" rekordo`w, a plik mies`ci ") + std::to_string(full));
+                throw rt::damaged("Table", path_,
+                                  pl("nagl`o`wek podaje ") + std::to_string(hdr_.recCount) +
+                                      pl(" rekordo`w, a plik mies`ci ") + std::to_string(full));
         } catch (const rt::Error& e) {
             throw rt::Error(withRestoreAdvice(e));
         }
@@ -218,8 +220,8 @@ rt::Status Table::open(const std::string& path, const std::string& alias, OpenMo
             // before its count was written.
             if (owner_)
                 owner_->warn(pl("Baza ") + dosName(path_) + pl(": nagl`o`wek podaje ") + std::to_string(hdr_.recCount) +
-                             pl(" rekordo`w, a plik zawiera ") + std::to_string(full) + pl("; ux`ywane sa` rekordy zapisane w pliku (") +
-                             std::to_string(full) + ")");
+                             pl(" rekordo`w, a plik zawiera ") + std::to_string(full) +
+                             pl("; ux`ywane sa` rekordy zapisane w pliku (") + std::to_string(full) + ")");
             // Only a table of our own may have its header mended: in a shared
             // one the count belongs to whoever appends under the append lock.
             headerDirty_ = exclusive;
@@ -228,7 +230,8 @@ rt::Status Table::open(const std::string& path, const std::string& alias, OpenMo
         if (hdr_.hasMemo()) {
             if (memoPath.empty()) memoPath = memoPathFor(path, path_);
             if (!memo_.open(memoPath, mode != OpenMode::ReadOnly))
-                throw rt::Error(pl("Nie mox`na otworzyc` pliku memo ") + dosName(memoPath) + ": " + rt::systemReason(memo_.error()));
+                throw rt::Error(pl("Nie mox`na otworzyc` pliku memo ") + dosName(memoPath) + ": " +
+                                rt::systemReason(memo_.error()));
         }
     } catch (const rt::Error& e) {
         dbf_.close();
@@ -421,10 +424,8 @@ void Table::goTop() {
         }
     } else {
         refreshCount();
-        if (count_ == 0)
-            loadPhantom();
-        else
-            readRecord(1);
+        if (count_ == 0) loadPhantom();
+        else readRecord(1);
     }
     while (!eof_ && !visible()) stepForward();
     if (eof_) bof_ = true;
@@ -473,10 +474,8 @@ void Table::goTo(uint32_t rec) {
     found_ = false;
     bof_ = false;
     if (rec > count_) refreshCount();
-    if (rec >= 1 && rec <= count_)
-        readRecord(rec);
-    else
-        loadPhantom();
+    if (rec >= 1 && rec <= count_) readRecord(rec);
+    else loadPhantom();
     if (count_ == 0) bof_ = true;
     syncRelations();
 }
@@ -607,9 +606,9 @@ void Table::setRelation(int childArea, const Expression& key) {
 void Table::clearRelations() { relations_.clear(); }
 
 void Table::dropRelationsTo(int childArea) {
-    relations_.erase(std::remove_if(relations_.begin(), relations_.end(),
-                                    [&](const Relation& r) { return r.child == childArea; }),
-                     relations_.end());
+    relations_.erase(
+        std::remove_if(relations_.begin(), relations_.end(), [&](const Relation& r) { return r.child == childArea; }),
+        relations_.end());
 }
 
 std::string Table::relationText(size_t i) const { return i < relations_.size() ? relations_[i].key.text : ""; }

@@ -546,10 +546,10 @@ private:
     bool bof_ = true, eof_ = true, found_ = false;
     std::string rec_;
     bool dirty_ = false;
-    bool syncPending_ = false;  // COMMIT's flush to the disk left to a DeferredSync
-    bool appended_ = false;  // the buffer is a new record not yet indexed
+    bool syncPending_ = false;    // COMMIT's flush to the disk left to a DeferredSync
+    bool appended_ = false;       // the buffer is a new record not yet indexed
     bool appendWritten_ = false;  // ... and already in the file
-    bool filling_ = false;  // appendRecord's fill is running
+    bool filling_ = false;        // appendRecord's fill is running
     bool headerDirty_ = false;
     std::vector<std::string> oldKeys_;
     std::vector<std::unique_ptr<Order>> orders_;
@@ -567,7 +567,7 @@ private:
     bool inRelation_ = false;
     std::optional<PendingMove> pendingMove_;
     bool upstreamPending_ = false;  // a table related to this one through others has a move pending
-    bool marked_ = false;  // the orders' markers are set (exclusive tables)
+    bool marked_ = false;           // the orders' markers are set (exclusive tables)
     uint64_t openId_ = 0;
     // The hold of the order a ReadBatch reads, and how many batches are open.
     std::optional<NtxIndex::ReadHold> batchHold_;
@@ -588,8 +588,8 @@ private:
     };
     static constexpr size_t kHeldCopies = 32;
     std::array<HeldCopy, kHeldCopies> heldCopies_;
-    size_t heldCopyCount_ = 0;  // copies in use, from the first
-    size_t heldCopyNext_ = 0;   // the slot the next copy takes
+    size_t heldCopyCount_ = 0;   // copies in use, from the first
+    size_t heldCopyNext_ = 0;    // the slot the next copy takes
     uint32_t lastHeldRead_ = 0;  // the record last read under the hold
     std::string aheadBuffer_;
     // Reads record `rec` into the buffer under the batch's hold; after a

@@ -6,11 +6,11 @@
 #include "db/table.h"
 #include "db/table_internal.h"
 
+#include <pthread.h>
 #include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
-#include <pthread.h>
 #include <utility>
 #include <vector>
 

@@ -67,7 +67,6 @@ struct KeyPart {
     bool upper = false;  // UPPER() of the part: its bytes in capitals (code page 852)
 };
 
-
 struct Table::Order {
     NtxIndex ix;
     std::string name;

@@ -1,14 +1,14 @@
 #include "db/table.h"
 #include "db/table_internal.h"
 
+#include <pthread.h>
 #include <algorithm>
-#include <utility>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <pthread.h>
+#include <utility>
 
 #include "db/work_areas.h"
 
@@ -169,7 +169,9 @@ void KeptRecordLocks::giveBack() {
         return;
     }
     const bool working = working_ > 0;
-    const auto held = [t](uint32_t rec) { return std::find(t->locks_.begin(), t->locks_.end(), rec) != t->locks_.end(); };
+    const auto held = [t](uint32_t rec) {
+        return std::find(t->locks_.begin(), t->locks_.end(), rec) != t->locks_.end();
+    };
     std::vector<uint32_t> going;
     for (uint32_t rec : std::exchange(kept_, {}))
         if (!(working && rec == workRec_) && held(rec)) going.push_back(rec);

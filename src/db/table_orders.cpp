@@ -1,19 +1,19 @@
 #include "db/table.h"
 #include "db/table_internal.h"
 
+#include <unistd.h>
 #include <algorithm>
-#include <memory>
-#include <system_error>
-#include <vector>
-#include <exception>
-#include <thread>
-#include <optional>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <unistd.h>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "db/field_codec.h"
 #include "db/work_areas.h"
@@ -34,10 +34,8 @@ bool Table::appendKeyFromBytes(const Order& o, const char* rec, std::string& out
             const auto& fd = hdr_.fields[static_cast<size_t>(p.field)];
             std::string_view raw(rec + fd.offset, static_cast<size_t>(fd.len));
             const size_t from = out.size();
-            if (!p.str || (p.width == fd.len && p.dec == fd.dec && canonicalNumber(raw, fd.dec)))
-                out.append(raw);
-            else
-                out.append(strOf(parseNumber(raw), p.width, p.dec));
+            if (!p.str || (p.width == fd.len && p.dec == fd.dec && canonicalNumber(raw, fd.dec))) out.append(raw);
+            else out.append(strOf(parseNumber(raw), p.width, p.dec));
             if (p.upper) rt::upper852InPlace(out.data() + from, out.size() - from);
         }
         out.resize(start + o.shape.size, ' ');
@@ -315,10 +313,8 @@ void Table::buildOrder(Order& o, const std::string& host) {
     const uint32_t savedRec = recno_;
     const bool savedEof = eof_;
     auto restore = [&] {
-        if (savedEof || savedRec < 1 || savedRec > count_)
-            loadPhantom();
-        else
-            readRecord(savedRec);
+        if (savedEof || savedRec < 1 || savedRec > count_) loadPhantom();
+        else readRecord(savedRec);
     };
     auto collect = [&](NtxEntries& e) {
         collectKeys(o, e.keys);
@@ -442,10 +438,12 @@ std::string Table::outOfStep(Order& o) {
 
 rt::Status Table::rebuildStale(Order& o) {
     if (mode_ == OpenMode::ReadOnly)
-        return rt::Status::fail(pl("Indeks ") + dosName(o.path) + pl(" pozostal` niedokon`czony przez przerwany zapis; trzeba go odbudowac`"));
+        return rt::Status::fail(pl("Indeks ") + dosName(o.path) +
+                                pl(" pozostal` niedokon`czony przez przerwany zapis; trzeba go odbudowac`"));
     buildOrder(o, o.path);
     if (owner_)
-        owner_->warn(pl("Indeks ") + dosName(o.path) + pl(" pozostal` niedokon`czony przez przerwany zapis; zostal` odbudowany"));
+        owner_->warn(pl("Indeks ") + dosName(o.path) +
+                     pl(" pozostal` niedokon`czony przez przerwany zapis; zostal` odbudowany"));
     return rt::Status::ok();
 }
 
@@ -469,7 +467,8 @@ void Table::createIndex(const std::string& path, const Expression& key) {
         if (!o->fastParts.empty()) {
             size_t n = 0;
             for (const KeyPart& p : o->fastParts)
-                n += p.str ? static_cast<size_t>(p.width) : static_cast<size_t>(hdr_.fields[static_cast<size_t>(p.field)].len);
+                n += p.str ? static_cast<size_t>(p.width)
+                           : static_cast<size_t>(hdr_.fields[static_cast<size_t>(p.field)].len);
             if (n > 256) throw rt::Error(pl("Klucz indeksu nie mox`e byc` dl`ux`szy nix` 256 bajto`w"));
             o->shape.type = fastType(o->fastParts, hdr_);
             o->shape.size = static_cast<uint16_t>(n);
@@ -530,7 +529,8 @@ rt::Status Table::addIndex(const std::string& path, std::string* rebuiltBecause)
         size_t width = 0;
         if (!o->fastParts.empty()) {
             for (const KeyPart& p : o->fastParts)
-                width += p.str ? static_cast<size_t>(p.width) : static_cast<size_t>(hdr_.fields[static_cast<size_t>(p.field)].len);
+                width += p.str ? static_cast<size_t>(p.width)
+                               : static_cast<size_t>(hdr_.fields[static_cast<size_t>(p.field)].len);
             o->shape = {fastType(o->fastParts, hdr_), info.keySize, 0};
         } else if (o->numField >= 0) {
             width = static_cast<size_t>(hdr_.fields[static_cast<size_t>(o->numField)].len);

@@ -1,20 +1,21 @@
 #include "db/table.h"
 #include "db/table_internal.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <unistd.h>
 
 #include "rt/error.h"
 
 namespace db {
 
 void Table::rebuildFile(bool keepRecords) {
-    if (mode_ != OpenMode::Exclusive) throw rt::Error(pl("Baza ") + alias_ + pl(" musi byc` otwarta na wyl`a`cznos`c`"));
+    if (mode_ != OpenMode::Exclusive)
+        throw rt::Error(pl("Baza ") + alias_ + pl(" musi byc` otwarta na wyl`a`cznos`c`"));
     flush();
     flushPending();
     const size_t rl = hdr_.recordLen;
@@ -22,7 +23,8 @@ void Table::rebuildFile(bool keepRecords) {
     dbf_.readExact(0, header.data(), header.size());
     std::string tmp = path_ + ".tmp" + std::to_string(::getpid());
     FileHandle out;
-    if (!out.open(tmp, FileHandle::Mode::Create)) throw rt::Error(pl("Nie mox`na utworzyc` pliku ") + dosName(tmp) + ": " + rt::systemReason(out.error()));
+    if (!out.open(tmp, FileHandle::Mode::Create))
+        throw rt::Error(pl("Nie mox`na utworzyc` pliku ") + dosName(tmp) + ": " + rt::systemReason(out.error()));
     uint32_t kept = 0;
     try {
         uint64_t at = hdr_.headerLen;
@@ -52,12 +54,14 @@ void Table::rebuildFile(bool keepRecords) {
         header[7] = static_cast<char>(kept >> 24);
         out.writeAt(0, header.data(), header.size());
         out.sync();
-        if (!out.tryLock(lockbase::kOpenMode, 1, true)) throw rt::Error(pl("Nie mox`na zablokowac` pliku ") + dosName(tmp));
+        if (!out.tryLock(lockbase::kOpenMode, 1, true))
+            throw rt::Error(pl("Nie mox`na zablokowac` pliku ") + dosName(tmp));
         // The orders are marked before the new file takes the old one's
         // place: a crash from here until they are rebuilt leaves them stale
         // (rebuilt on the next open), never pointing into the new file.
         markIndexes();
-        if (!renameFile(tmp, path_)) throw rt::Error(pl("Nie mox`na zasta`pic` bazy ") + dosName(path_) + ": " + rt::systemReason(errno));
+        if (!renameFile(tmp, path_))
+            throw rt::Error(pl("Nie mox`na zasta`pic` bazy ") + dosName(path_) + ": " + rt::systemReason(errno));
     } catch (...) {
         out.close();
         ::unlink(tmp.c_str());

@@ -1,14 +1,14 @@
 #include "db/table.h"
 #include "db/table_internal.h"
 
-#include <set>
 #include <algorithm>
-#include <optional>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
+#include <set>
 
 #include "db/field_codec.h"
 #include "rt/error.h"
@@ -118,8 +118,7 @@ void Table::writeGathered() {
         try {
             dbf_.truncate(from);
             dbf_.writeAt(from, &kEof, 1);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
         // The orders' kept change holds the keys of records the file lacks:
         // its pages are never written, and the markers set before its first
         // key stay, so the orders are rebuilt at their next use.
@@ -127,14 +126,15 @@ void Table::writeGathered() {
         std::string named;
         for (const std::string& who : owners) named += (named.empty() ? "" : ", ") + who;
         gatherFailure_ = pl("Wysta`pil` bl`a`d w czasie zapisu do bazy ") + alias_ +
-                          pl("; nie zostal`y w niej zapisane dane: ") + named + " (" + e.what() + ")";
+                         pl("; nie zostal`y w niej zapisane dane: ") + named + " (" + e.what() + ")";
         t_unwritten.push_back({alias_, std::move(owners), e.what()});
         throw;
     }
 }
 
 void Table::readRecord(uint32_t rec, bool ahead, NtxIndex* along) {
-    if (rec < 1 || rec > count_) throw rt::Error(pl("Rekord ") + std::to_string(rec) + pl(" lex`y poza baza` ") + alias_);
+    if (rec < 1 || rec > count_)
+        throw rt::Error(pl("Rekord ") + std::to_string(rec) + pl(" lex`y poza baza` ") + alias_);
     const size_t rl = hdr_.recordLen;
     if (!pend_.empty()) flushPending();
     rec_.resize(rl);
@@ -224,7 +224,8 @@ void Table::readHeldRecord(uint32_t rec, bool ahead, NtxIndex* along) {
 
 rt::Value Table::get(size_t i) {
     settle();
-    if (i >= hdr_.fields.size()) throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);
+    if (i >= hdr_.fields.size())
+        throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);
     const FieldDef& f = hdr_.fields[i];
     if (f.type == 'M') {
         auto block = memoBlock(std::string_view(rec_.data() + f.offset, 10));
@@ -249,8 +250,8 @@ std::string_view Table::numberBytes(const FieldDef& f) const {
     std::string_view raw(rec_.data() + f.offset, static_cast<size_t>(f.len));
     if (!eof_ && !isNumberText(raw))
         throw rt::damaged("Table", path_,
-                          pl("rekord ") + std::to_string(recno_) + pl(", pole ") + f.name + pl(" zawiera \"") + std::string(raw) +
-                              pl("\", co nie jest liczba`"));
+                          pl("rekord ") + std::to_string(recno_) + pl(", pole ") + f.name + pl(" zawiera \"") +
+                              std::string(raw) + pl("\", co nie jest liczba`"));
     return raw;
 }
 
@@ -300,7 +301,8 @@ std::optional<rt::Money> plainAmount(std::string_view raw) {
 
 rt::Money Table::money(size_t i) {
     settle();
-    if (i >= hdr_.fields.size()) throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);
+    if (i >= hdr_.fields.size())
+        throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);
     const FieldDef& f = hdr_.fields[i];
     if (f.type != 'N') throw rt::Error(pl("Pole ") + f.name + pl(" bazy ") + alias_ + pl(" nie jest liczbowe"));
     if (!eof_)
@@ -309,14 +311,15 @@ rt::Money Table::money(size_t i) {
     auto m = rt::Money::tryParse(raw);
     if (!m)
         throw rt::damaged("Table", path_,
-                          pl("rekord ") + std::to_string(recno_) + pl(", pole ") + f.name + pl(" zawiera \"") + std::string(raw) +
-                              pl("\", co nie jest kwota`"));
+                          pl("rekord ") + std::to_string(recno_) + pl(", pole ") + f.name + pl(" zawiera \"") +
+                              std::string(raw) + pl("\", co nie jest kwota`"));
     return *m;
 }
 
 std::string Table::fieldText(size_t i) {
     settle();
-    if (i >= hdr_.fields.size()) throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);
+    if (i >= hdr_.fields.size())
+        throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);
     const FieldDef& f = hdr_.fields[i];
     return rec_.substr(f.offset, static_cast<size_t>(f.len));
 }
@@ -343,7 +346,8 @@ void Table::beginChange() {
 
 void Table::put(size_t i, const rt::Value& v) {
     settle();
-    if (i >= hdr_.fields.size()) throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);
+    if (i >= hdr_.fields.size())
+        throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);
     if (eof_) return;  // the platform ignores a replace at end of file
     requireWritable();
     const FieldDef& f = hdr_.fields[i];
@@ -351,7 +355,9 @@ void Table::put(size_t i, const rt::Value& v) {
         if (!v.isText()) throw rt::Error(pl("Niezgodny typ: pole memo ") + f.name + pl(" przyjmuje tylko tekst"));
         // Its blocks are handed out under the append lock, which an append
         // in progress holds and would lose.
-        if (filling_) throw rt::Error(pl("Pola memo ") + f.name + pl(" bazy ") + alias_ + pl(" nie mox`na ustawic` podczas dopisywania rekordu"));
+        if (filling_)
+            throw rt::Error(pl("Pola memo ") + f.name + pl(" bazy ") + alias_ +
+                            pl(" nie mox`na ustawic` podczas dopisywania rekordu"));
         char* p = rec_.data() + f.offset;
         // A pointer that is not a block number is never written through: the
         // new memo goes to fresh blocks.
@@ -374,8 +380,7 @@ void Table::put(size_t i, const rt::Value& v) {
         }
         beginChange();
         char buf[16];
-        if (blk == 0)
-            std::memset(p, ' ', 10);
+        if (blk == 0) std::memset(p, ' ', 10);
         else {
             std::snprintf(buf, sizeof buf, "%10u", blk);
             std::memcpy(p, buf, 10);
@@ -391,7 +396,8 @@ void Table::put(size_t i, const rt::Value& v) {
 
 void Table::putNumberText(size_t i, std::string_view text) {
     settle();
-    if (i >= hdr_.fields.size()) throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);
+    if (i >= hdr_.fields.size())
+        throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);
     const FieldDef& f = hdr_.fields[i];
     if (f.type != 'N') throw rt::Error(pl("Pole ") + f.name + pl(" nie jest liczbowe"));
     // Read in place: the sign, the whole digits, the decimals.
@@ -465,7 +471,8 @@ void Table::putText(size_t i, std::string_view text) {
 
 void Table::putFieldBytes(size_t i, std::string_view bytes) {
     settle();
-    if (i >= hdr_.fields.size()) throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);
+    if (i >= hdr_.fields.size())
+        throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);
     const FieldDef& f = hdr_.fields[i];
     if (f.type == 'M' || bytes.size() != static_cast<size_t>(f.len))
         throw rt::Error(pl("Podane bajty nie pasuja` do pola ") + f.name + pl(" bazy ") + alias_);

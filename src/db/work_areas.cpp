@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "db/dbf_structure.h"
 #include "db/db_text.h"
+#include "db/dbf_structure.h"
 #include "rt/error.h"
 #include "rt/path.h"
 
@@ -16,13 +16,13 @@ WorkAreas::WorkAreas() { areas_.resize(kMaxAreas + 1); }
 WorkAreas::~WorkAreas() {
     try {
         closeAll();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void WorkAreas::select(int area) {
     if (area == 0) area = freeArea();
-    if (area < 1 || area > kMaxAreas) throw rt::Error(pl("Obszar roboczy ") + std::to_string(area) + pl(" nie istnieje"));
+    if (area < 1 || area > kMaxAreas)
+        throw rt::Error(pl("Obszar roboczy ") + std::to_string(area) + pl(" nie istnieje"));
     current_ = area;
 }
 

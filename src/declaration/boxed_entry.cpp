@@ -29,8 +29,7 @@ const rt::Value& entry(const rt::Value& list, size_t i) {
 
 // Status line, colour set and window of the entry, given back in reverse.
 struct EntryScreen {
-    EntryScreen(int top, int bottom, const std::string& title)
-        : window(-2, top, 5, bottom, 79 - 5, title, 38) {
+    EntryScreen(int top, int bottom, const std::string& title) : window(-2, top, 5, bottom, 79 - 5, title, 38) {
         family::screen::showStatus(rt::fromBackquote("Enter/Ctrl-W-Zatwierdzenie  Esc-Rezygnacja"));
         set = ui::selectSet(38);
         ui::setScreenColour(ui::normalString());
@@ -45,8 +44,8 @@ struct EntryScreen {
 
 }  // namespace
 
-bool editBoxedValues(const std::string& storedTitle, const rt::Value& labels, rt::Value& values, const rt::Value& pictures,
-               const rt::Value& valids, const rt::Value& choices) {
+bool editBoxedValues(const std::string& storedTitle, const rt::Value& labels, rt::Value& values,
+                     const rt::Value& pictures, const rt::Value& valids, const rt::Value& choices) {
     const size_t n = lengthOf(values);
     // A missing list counts as one of the values' length with no entries.
     auto lenOr = [n](const rt::Value& v) { return v.isArray() ? v.asArray().size() : n; };

@@ -13,6 +13,6 @@ namespace declaration {
 // be nil (no entries).  False when the definition is refused (shown);
 // otherwise true, also after Esc (the last key tells it apart).
 bool editBoxedValues(const std::string& storedTitle, const rt::Value& labels, rt::Value& values,
-               const rt::Value& pictures = {}, const rt::Value& valids = {}, const rt::Value& choices = {});
+                     const rt::Value& pictures = {}, const rt::Value& valids = {}, const rt::Value& choices = {});
 
 }  // namespace declaration

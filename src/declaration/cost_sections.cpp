@@ -25,10 +25,13 @@ std::string repeat(const std::string& s, long n) {
 // of the caller.
 void store(const std::string& arrayName, int first, const std::vector<std::string>& lines) {
     rt::Value& arr = rt::vars().get(arrayName);
-    if (!arr.isArray()) throw rt::Error(rt::fromBackquote("tablica wierszy wydruku ") + arrayName + rt::fromBackquote(" nie jest tablica`"));
+    if (!arr.isArray())
+        throw rt::Error(rt::fromBackquote("tablica wierszy wydruku ") + arrayName +
+                        rt::fromBackquote(" nie jest tablica`"));
     rt::Array& a = arr.asArray();
     if (first < 1 || static_cast<size_t>(first) + lines.size() - 1 > a.size())
-        throw rt::Error(rt::fromBackquote("tablica wierszy wydruku ") + arrayName + rt::fromBackquote(" jest za kro`tka"));
+        throw rt::Error(rt::fromBackquote("tablica wierszy wydruku ") + arrayName +
+                        rt::fromBackquote(" jest za kro`tka"));
     for (size_t i = 0; i < lines.size(); ++i) a[static_cast<size_t>(first) - 1 + i] = rt::Value(lines[i]);
 }
 
@@ -40,8 +43,8 @@ std::vector<std::string> checkBoxes(size_t count, int ticked) {
 
 }  // namespace
 
-void writeCostSection(int first, const std::string& dzial, const std::string& pozycja, const std::string& pozKoszt, int box,
-            const std::string& arrayName) {
+void writeCostSection(int first, const std::string& dzial, const std::string& pozycja, const std::string& pozKoszt,
+                      int box, const std::string& arrayName) {
     if (box < 1 || box > 5) box = 1;
     const auto cb = checkBoxes(5, box);
     const std::string pion = rt::varText("zn_pion"), rlz = rt::varText("zn_rlz"), poz1 = rt::varText("zn_poz1"),
@@ -62,8 +65,8 @@ void writeCostSection(int first, const std::string& dzial, const std::string& po
             rt::fromBackquote(" 4. z wie`cej nix` jednego stosunku pracy   ") + off + cb[4] + on +
             rt::fromBackquote(" 5. na podstawie wydatko`w faktycznie") + off + blanks(1) + pion,
         pion + blanks(3) + pion + " " + on + rt::fromBackquote("       podwyx`szone o 25%") + blanks(19) + off + on +
-            rt::fromBackquote("podwyx`szone o 25%") + blanks(28) + off + on + "poniesionych udokumentowanych..." +
-            off + blanks(1) + pion,
+            rt::fromBackquote("podwyx`szone o 25%") + blanks(28) + off + on + "poniesionych udokumentowanych..." + off +
+            blanks(1) + pion,
     };
     store(arrayName.empty() ? "lin_dek" : arrayName, first, lines);
 }

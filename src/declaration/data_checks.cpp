@@ -47,7 +47,7 @@ const char* notMadeLine() {
 }
 
 bool checkDeclarationCells(int from, int to, const rt::Value& dane, const std::vector<int>& exceptions,
-                   const std::string& whose, const std::string& whatToCheck) {
+                           const std::string& whose, const std::string& whatToCheck) {
     if (from <= 0 || to <= 0) return true;
     for (int cell = from; cell <= to; ++cell) {
         if (filled(dane, cell) || listed(exceptions, cell)) continue;
@@ -59,7 +59,7 @@ bool checkDeclarationCells(int from, int to, const rt::Value& dane, const std::v
 }
 
 bool checkAddressCells(int payerFrom, int payerTo, int taxpayerFrom, int taxpayerTo, const rt::Value& dane,
-                const std::vector<int>& exceptions, const std::string& kind) {
+                       const std::vector<int>& exceptions, const std::string& kind) {
     bool ok = true;
     if (payerFrom > 0 && payerTo > 0) {
         for (int cell = payerFrom; cell <= payerTo; ++cell) {

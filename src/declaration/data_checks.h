@@ -20,10 +20,10 @@ const char* notMadeLine();
 // `exceptions` holds a non-blank text.  The first empty cell is shown with
 // the two lines of the caller, under the line of notMadeLine().
 bool checkDeclarationCells(int from, int to, const rt::Value& dane, const std::vector<int>& exceptions,
-                   const std::string& whose, const std::string& whatToCheck);
+                           const std::string& whose, const std::string& whatToCheck);
 
 bool checkAddressCells(int payerFrom, int payerTo, int taxpayerFrom, int taxpayerTo, const rt::Value& dane,
-                const std::vector<int>& exceptions, const std::string& kind);
+                       const std::vector<int>& exceptions, const std::string& kind);
 
 // The exception list of a by-name call (an array of numbers; anything else
 // is an empty list).

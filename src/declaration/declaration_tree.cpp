@@ -236,7 +236,8 @@ rt::Result<std::unique_ptr<rt::BackgroundDocument>> handOverDeclarationTree(std:
     }
 }
 
-rt::Status exportDeclarationTree(std::string_view templatePath, std::string_view targetPath, std::string_view, bool* rendered) {
+rt::Status exportDeclarationTree(std::string_view templatePath, std::string_view targetPath, std::string_view,
+                                 bool* rendered) {
     if (rendered) *rendered = false;
     rt::Result<std::string> document = renderDeclarationTree(templatePath);
     if (!document) return document.status();
@@ -270,9 +271,7 @@ void registerDeclarationTree(rt::Functions& f) {
     f.add("IE_INIT", [](rt::Args& a) -> rt::Value {
         return beginDeclarationTree(a[0].isNumber() ? static_cast<int>(a[0].asNum()) : 30);
     });
-    f.add("IE_ADDNODE", [](rt::Args& a) -> rt::Value {
-        return a[0].isText() && addTreeNode(a[0].asText());
-    });
+    f.add("IE_ADDNODE", [](rt::Args& a) -> rt::Value { return a[0].isText() && addTreeNode(a[0].asText()); });
     f.add("IE_CHILDNODE", [](rt::Args&) -> rt::Value { return enterLastTreeNode(); });
     f.add("IE_ADDELEM", [](rt::Args& a) -> rt::Value {
         int len = a[2].isNumber() ? static_cast<int>(a[2].asNum()) : -1;

@@ -42,8 +42,8 @@ std::string currentTreeNodeName();
 // written.
 // `rendered` as document::exportXml gives it: false when the document could not
 // be made, true when it could but not be written.
-rt::Status exportDeclarationTree(std::string_view templatePath, std::string_view targetPath, std::string_view version = {},
-                     bool* rendered = nullptr);
+rt::Status exportDeclarationTree(std::string_view templatePath, std::string_view targetPath,
+                                 std::string_view version = {}, bool* rendered = nullptr);
 // The document IE_EXPORT writes, made in memory: a failure when the tree
 // or the template cannot give one.
 rt::Result<std::string> renderDeclarationTree(std::string_view templatePath);

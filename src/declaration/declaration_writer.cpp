@@ -97,12 +97,12 @@ std::string identifierInName(const DeclarationIdentity::Person& p, ForeignNumber
 bool replaceAllowed(WriterRun& run, const std::string& longName) {
     if (run.replaceAsked) return run.replaceAllowed;
     run.replaceAsked = true;
-    run.replaceAllowed = family::screen::decide(
-        false, rt::fromBackquote("Czy zasta`pic` istnieja`ce pliki e-deklaracji ?"),
-        {rt::fromBackquote("W katalogu e-deklaracji jest jux` plik"), longName.substr(0, 60),
-         rt::fromBackquote("zapisany przez inny wzo`r lub wczes`niejsze wykonanie."),
-         rt::fromBackquote("Tak: zasta`pi go i kolejne takie pliki w tym wykonaniu;"),
-         rt::fromBackquote("Nie: zostawi je, a tych e-deklaracji nie zapisze.")});
+    run.replaceAllowed =
+        family::screen::decide(false, rt::fromBackquote("Czy zasta`pic` istnieja`ce pliki e-deklaracji ?"),
+                               {rt::fromBackquote("W katalogu e-deklaracji jest jux` plik"), longName.substr(0, 60),
+                                rt::fromBackquote("zapisany przez inny wzo`r lub wczes`niejsze wykonanie."),
+                                rt::fromBackquote("Tak: zasta`pi go i kolejne takie pliki w tym wykonaniu;"),
+                                rt::fromBackquote("Nie: zostawi je, a tych e-deklaracji nie zapisze.")});
     return run.replaceAllowed;
 }
 
@@ -211,7 +211,8 @@ void tellUnwrittenDeclarations() {
 bool writeDeclarationFileOfType(std::string_view formType, double edition) {
     // A pair without an electronic declaration (no form registered one)
     // leaves no trace: no directory is made first.
-    if (const DeclarationEdition* row = registeredDeclaration(formType, edition)) return writeDeclarationFile(*row, false);
+    if (const DeclarationEdition* row = registeredDeclaration(formType, edition))
+        return writeDeclarationFile(*row, false);
     notWrittenWhyRef().clear();
     return false;
 }
@@ -233,19 +234,21 @@ bool writeDeclarationFile(const DeclarationEdition& row, bool mayHandOver) {
     // first declaration; while the listings are cached a directory seen
     // stands, so the checks would only convert the same paths again.
     const unsigned long listingsRun = rt::cachedListingsRun();
-    WriterRun::YearDirectory* known = kept && listingsRun != 0 && kept->yearDirectory.listingsRun == listingsRun &&
-                                              kept->yearDirectory.root == root
-                                          ? &kept->yearDirectory
-                                          : nullptr;
+    WriterRun::YearDirectory* known =
+        kept && listingsRun != 0 && kept->yearDirectory.listingsRun == listingsRun && kept->yearDirectory.root == root
+            ? &kept->yearDirectory
+            : nullptr;
     if (!known && !family::ensureDirectory(root)) {
-        family::screen::storedMessage(family::screen::lines({"E-deklaracja: " + type, "Brak lub bl`a`d tworzenia katalogu docelowego!"}), 0, 0);
+        family::screen::storedMessage(
+            family::screen::lines({"E-deklaracja: " + type, "Brak lub bl`a`d tworzenia katalogu docelowego!"}), 0, 0);
         return notWritten("brak lub bl`a`d tworzenia katalogu docelowego " + rt::trim(root));
     }
     OpenTree tree;
     if (!tree.open()) {
-        family::screen::storedMessage(family::screen::lines({"Bl`a`d otwarcia bazy tymczasowej dla E-deklaracji: " + type + "!",
-              "Biex`a`ca operacja nie jest mox`liwa!"}),
-             0, 0);
+        family::screen::storedMessage(
+            family::screen::lines({"Bl`a`d otwarcia bazy tymczasowej dla E-deklaracji: " + type + "!",
+                                   "Biex`a`ca operacja nie jest mox`liwa!"}),
+            0, 0);
         return notWritten("bl`a`d otwarcia bazy tymczasowej");
     }
 
@@ -303,7 +306,8 @@ bool writeDeclarationFile(const DeclarationEdition& row, bool mayHandOver) {
     // not replaced, and the question about the files of earlier runs is
     // not its to ask.
     const std::string dosTarget = yearDir + longName;
-    if (std::optional<std::string> taken = document::nameTakenInRun(dosTarget, "e-deklaracja`")) return notWritten(*taken);
+    if (std::optional<std::string> taken = document::nameTakenInRun(dosTarget, "e-deklaracja`"))
+        return notWritten(*taken);
     // One handed over and not yet written stands there already; the year
     // directory's listing, kept for the run, answers for the rest.
     if ((rt::backgroundWritePending(target) || rt::pathStands(target)) && !replaceAllowed(run, longName)) {

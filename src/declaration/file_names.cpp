@@ -63,8 +63,8 @@ std::string fileName(const DeclarationForm& form, bool shortName, std::string_vi
     return name;
 }
 
-std::string fileNameOfType(std::string_view formType, bool shortName, std::string_view surname, std::string_view firstName,
-                    std::string_view identifier) {
+std::string fileNameOfType(std::string_view formType, bool shortName, std::string_view surname,
+                           std::string_view firstName, std::string_view identifier) {
     const DeclarationForm* form = registeredForm(formType);
     return form ? fileName(*form, shortName, surname, firstName, identifier) : std::string("????");
 }

@@ -18,8 +18,8 @@ std::string fileName(const DeclarationForm& form, bool shortName, std::string_vi
                      std::string_view identifier);
 // EDFNAME by name: the form of a registered edition whose type is
 // `formType`; "????" for a type no form registered.
-std::string fileNameOfType(std::string_view formType, bool shortName, std::string_view surname, std::string_view firstName,
-                           std::string_view identifier);
+std::string fileNameOfType(std::string_view formType, bool shortName, std::string_view surname,
+                           std::string_view firstName, std::string_view identifier);
 
 // The identification a long name carries: `id` (the PESEL, or the foreign
 // number) as given; when it is blank, the NIP's digits instead, so that two

@@ -71,7 +71,7 @@ std::vector<std::string> justificationPage(const std::string& personLine, const 
 }
 
 void printEmployeeJustification(const std::string& surname, const std::string& firstName, const std::string& pesel,
-             const rt::Value& justification) {
+                                const rt::Value& justification) {
     print(justificationPage("Pracownik: " + rt::trim(surname) + " " + rt::trim(firstName) + ", PESEL: " + pesel,
                             justification));
 }

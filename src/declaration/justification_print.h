@@ -21,7 +21,7 @@ bool justificationGiven(const rt::Value& justification);
 
 // Prints the page and ejects it (nothing when there is nothing to say).
 void printEmployeeJustification(const std::string& surname, const std::string& firstName, const std::string& pesel,
-             const rt::Value& justification);
+                                const rt::Value& justification);
 void printPayerJustification(const std::string& payerName, const std::string& nip, const rt::Value& justification);
 
 }  // namespace declaration

@@ -41,11 +41,10 @@ void editPaymentData(rt::Args& args) {
     family::screen::showStatus(rt::fromBackquote("Enter-Potwierdzenie  Ctrl-W-Zapis"));
 
     const std::string remLabel = rt::fromBackquote(" Kwota potra`conego wynagrodzenia pl`atnika : ");
-    std::string labels[3] = {rt::fromBackquote(" Nalex`nos`c` przekazana do urze`du skarbowego : "),
-                             full ? rt::fromBackquote(
-                                        " Wyjas`nienie ro`x`nicy mie`dzy kwota` pobranego a wpl`aconego podatku: ")
-                                  : remLabel,
-                             remLabel};
+    std::string labels[3] = {
+        rt::fromBackquote(" Nalex`nos`c` przekazana do urze`du skarbowego : "),
+        full ? rt::fromBackquote(" Wyjas`nienie ro`x`nicy mie`dzy kwota` pobranego a wpl`aconego podatku: ") : remLabel,
+        remLabel};
     const int items = 3 + (full ? 3 : 0) + labelCount - 4;
 
     rt::Value collected = args.passed(0) ? args[0] : rt::Value(0);

@@ -23,8 +23,8 @@ void editPrintOrigin(const rt::Value& whichDeclaration) {
     const std::string okno = ui::port::save(0, 0, last, right);
     try {
         // The family keeps what the user set; its result says nothing we use.
-        rt::Args args{whichDeclaration, var("p_czcionka"), var("p_size"), var("p_strike"), var("p_set"),
-                      var("p_typ_dr")};
+        rt::Args args{whichDeclaration, var("p_czcionka"), var("p_size"),
+                      var("p_strike"),  var("p_set"),      var("p_typ_dr")};
         rt::functions().call("USTAL_PUNKT", args);
     } catch (const rt::Break&) {
     } catch (...) {

@@ -23,9 +23,7 @@ using namespace declaration;
 std::string txt(const rt::Args& a, size_t i, const std::string& def = {}) {
     return a.passed(i) && a[i].isText() ? a[i].asText() : def;
 }
-double num(const rt::Args& a, size_t i, double def = 0) {
-    return a.passed(i) && a[i].isNumber() ? a[i].asNum() : def;
-}
+double num(const rt::Args& a, size_t i, double def = 0) { return a.passed(i) && a[i].isNumber() ? a[i].asNum() : def; }
 bool logical(const rt::Args& a, size_t i) { return a.passed(i) && a[i].isLogical() && a[i].asBool(); }
 // A number or a text as the print lines write it: trimmed, whole numbers
 // without decimals.
@@ -56,12 +54,12 @@ void registerDeclarationServices(rt::Functions& f) {
     f.add("VA_PARENTNODE", [](rt::Args&) -> rt::Value { return vaParentNode(); });
 
     f.add("SPRDANEDODEKL", [](rt::Args& a) -> rt::Value {
-        return checkDeclarationCells(static_cast<int>(num(a, 0)), static_cast<int>(num(a, 1)), a[2], exceptionList(a[3]),
-                             txt(a, 4), txt(a, 5));
+        return checkDeclarationCells(static_cast<int>(num(a, 0)), static_cast<int>(num(a, 1)), a[2],
+                                     exceptionList(a[3]), txt(a, 4), txt(a, 5));
     });
     f.add("SPRDANEADR", [](rt::Args& a) -> rt::Value {
         return checkAddressCells(static_cast<int>(num(a, 0)), static_cast<int>(num(a, 1)), static_cast<int>(num(a, 2)),
-                          static_cast<int>(num(a, 3)), a[4], exceptionList(a[5]), txt(a, 6));
+                                 static_cast<int>(num(a, 3)), a[4], exceptionList(a[5]), txt(a, 6));
     });
 
     // EDPARDEKL(title, labels, @values[, pictures[, valids[, choices]]])
@@ -87,7 +85,7 @@ void registerDeclarationServices(rt::Functions& f) {
 
     f.add("KOSZTY", [](rt::Args& a) -> rt::Value {
         writeCostSection(static_cast<int>(num(a, 0)), txt(a, 1), numOrText(a, 2), numOrText(a, 3),
-               static_cast<int>(num(a, 4, 1)), txt(a, 5));
+                         static_cast<int>(num(a, 4, 1)), txt(a, 5));
         return rt::Value();
     });
     f.add("INFO_ZGLOSZ", [](rt::Args& a) -> rt::Value {

@@ -10,8 +10,8 @@
 namespace document {
 
 using rt::AtomicFile;
-using rt::SyncBatch;
 using rt::copyFileAtomically;
+using rt::SyncBatch;
 using rt::writeFileAtomically;
 
 }  // namespace document

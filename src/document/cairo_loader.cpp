@@ -40,10 +40,10 @@ void* cairoFunction(const char* name) {
 
 }  // namespace document
 
-#define TORVELA_CAIRO(ret, name, params, args)                                                       \
-    extern "C" ret name params {                                                                      \
+#define TORVELA_CAIRO(ret, name, params, args)                                                      \
+    extern "C" ret name params {                                                                    \
         static const auto real = reinterpret_cast<decltype(&name)>(document::cairoFunction(#name)); \
-        return real args;                                                                             \
+        return real args;                                                                           \
     }
 
 TORVELA_CAIRO(cairo_t*, cairo_create, (cairo_surface_t * target), (target))
@@ -59,8 +59,7 @@ TORVELA_CAIRO(void, cairo_rectangle, (cairo_t * cr, double x, double y, double w
               (cr, x, y, width, height))
 TORVELA_CAIRO(void, cairo_stroke, (cairo_t * cr), (cr))
 TORVELA_CAIRO(void, cairo_set_line_width, (cairo_t * cr, double width), (cr, width))
-TORVELA_CAIRO(void, cairo_set_source_rgb, (cairo_t * cr, double red, double green, double blue),
-              (cr, red, green, blue))
+TORVELA_CAIRO(void, cairo_set_source_rgb, (cairo_t * cr, double red, double green, double blue), (cr, red, green, blue))
 TORVELA_CAIRO(void, cairo_select_font_face,
               (cairo_t * cr, const char* family, cairo_font_slant_t slant, cairo_font_weight_t weight),
               (cr, family, slant, weight))
@@ -73,10 +72,9 @@ TORVELA_CAIRO(cairo_surface_t*, cairo_pdf_surface_create_for_stream,
               (cairo_write_func_t write_func, void* closure, double width_in_points, double height_in_points),
               (write_func, closure, width_in_points, height_in_points))
 TORVELA_CAIRO(void, cairo_pdf_surface_set_metadata,
-              (cairo_surface_t * surface, cairo_pdf_metadata_t metadata, const char* utf8),
-              (surface, metadata, utf8))
-TORVELA_CAIRO(void, cairo_pdf_surface_restrict_to_version,
-              (cairo_surface_t * surface, cairo_pdf_version_t version), (surface, version))
+              (cairo_surface_t * surface, cairo_pdf_metadata_t metadata, const char* utf8), (surface, metadata, utf8))
+TORVELA_CAIRO(void, cairo_pdf_surface_restrict_to_version, (cairo_surface_t * surface, cairo_pdf_version_t version),
+              (surface, version))
 TORVELA_CAIRO(cairo_status_t, cairo_surface_status, (cairo_surface_t * surface), (surface))
 TORVELA_CAIRO(void, cairo_surface_finish, (cairo_surface_t * surface), (surface))
 TORVELA_CAIRO(void, cairo_surface_destroy, (cairo_surface_t * surface), (surface))

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "rt/path.h"
 #include "rt/codepage.h"
+#include "rt/path.h"
 #include "rt/status.h"
 
 namespace document {
@@ -36,7 +36,8 @@ inline std::string dataFileKind(const char* what) {
 template <class T>
 rt::Result<T> loadDataFile(const std::filesystem::path& file, const char* what) {
     auto text = readDataFile(file);
-    if (!text) return rt::Status::fail(rt::fromBackquote("Nie mox`na odczytac` ") + dataFileKind(what) + " " + file.string());
+    if (!text)
+        return rt::Status::fail(rt::fromBackquote("Nie mox`na odczytac` ") + dataFileKind(what) + " " + file.string());
     auto parsed = T::parse(*text);
     if (!parsed) return rt::Status::fail(file.string() + ": " + parsed.message());
     return parsed;

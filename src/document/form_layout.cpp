@@ -48,8 +48,8 @@ bool toInt(std::string_view s, int& out) {
 }
 
 const std::map<std::string, FieldKind, std::less<>> kKinds = {
-    {"text", FieldKind::Text}, {"amount", FieldKind::Amount}, {"tick", FieldKind::Tick},
-    {"comb", FieldKind::Comb}, {"label", FieldKind::Label},   {"line", FieldKind::Line},
+    {"text", FieldKind::Text}, {"amount", FieldKind::Amount},     {"tick", FieldKind::Tick},
+    {"comb", FieldKind::Comb}, {"label", FieldKind::Label},       {"line", FieldKind::Line},
     {"rect", FieldKind::Rect}, {"prepared", FieldKind::Prepared}, {"strike", FieldKind::Strike},
 };
 
@@ -61,15 +61,15 @@ bool takesCell(FieldKind k) {
 // The keys each kind cannot do without.
 std::vector<std::string> requiredKeys(FieldKind k) {
     switch (k) {
-    case FieldKind::Text: return {"x", "y"};
-    case FieldKind::Amount: return {"x", "y", "w"};
-    case FieldKind::Tick: return {"x", "y", "opt"};
-    case FieldKind::Comb: return {"x", "y", "pitch", "n"};
-    case FieldKind::Label: return {"x", "y", "text"};
-    case FieldKind::Prepared: return {"x", "y"};
-    case FieldKind::Line: return {"x", "y", "x2", "y2"};
-    case FieldKind::Rect: return {"x", "y", "w", "h"};
-    case FieldKind::Strike: return {"x", "y", "w"};
+        case FieldKind::Text: return {"x", "y"};
+        case FieldKind::Amount: return {"x", "y", "w"};
+        case FieldKind::Tick: return {"x", "y", "opt"};
+        case FieldKind::Comb: return {"x", "y", "pitch", "n"};
+        case FieldKind::Label: return {"x", "y", "text"};
+        case FieldKind::Prepared: return {"x", "y"};
+        case FieldKind::Line: return {"x", "y", "x2", "y2"};
+        case FieldKind::Rect: return {"x", "y", "w", "h"};
+        case FieldKind::Strike: return {"x", "y", "w"};
     }
     return {};
 }
@@ -85,7 +85,9 @@ const FormPage* FormLayout::page(int number) const {
 rt::Result<FormLayout> FormLayout::parse(std::string_view text) {
     FormLayout layout;
     int lineNo = 0;
-    auto fail = [&](const std::string& why) { return rt::Status::fail(rt::fromBackquote("wiersz ") + std::to_string(lineNo) + ": " + why); };
+    auto fail = [&](const std::string& why) {
+        return rt::Status::fail(rt::fromBackquote("wiersz ") + std::to_string(lineNo) + ": " + why);
+    };
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     FormPage* current = nullptr;
     std::set<int> seen;
@@ -99,8 +101,8 @@ rt::Result<FormLayout> FormLayout::parse(std::string_view text) {
         if (!splitWords(line, words)) return fail(rt::fromBackquote("niezamknie`ty cudzysl`o`w"));
         const std::string& key = words[0];
         if (key == "size") {
-            if (words.size() != 3 || !toNumber(words[1], layout.widthMm) ||
-                !toNumber(words[2], layout.heightMm) || layout.widthMm <= 0 || layout.heightMm <= 0)
+            if (words.size() != 3 || !toNumber(words[1], layout.widthMm) || !toNumber(words[2], layout.heightMm) ||
+                layout.widthMm <= 0 || layout.heightMm <= 0)
                 return fail(rt::fromBackquote("\"size\" wymaga szerokos`ci i wysokos`ci w mm"));
             continue;
         }
@@ -112,8 +114,10 @@ rt::Result<FormLayout> FormLayout::parse(std::string_view text) {
         }
         if (key == "page") {
             int n = 0;
-            if (words.size() != 2 || !toInt(words[1], n) || n < 1) return fail(rt::fromBackquote("\"page\" wymaga numeru strony"));
-            if (!seen.insert(n).second) return fail(rt::fromBackquote("strona ") + words[1] + rt::fromBackquote(" podana dwa razy"));
+            if (words.size() != 2 || !toInt(words[1], n) || n < 1)
+                return fail(rt::fromBackquote("\"page\" wymaga numeru strony"));
+            if (!seen.insert(n).second)
+                return fail(rt::fromBackquote("strona ") + words[1] + rt::fromBackquote(" podana dwa razy"));
             layout.pages.push_back(FormPage{n, {}});
             current = &layout.pages.back();
             continue;
@@ -152,8 +156,7 @@ rt::Result<FormLayout> FormLayout::parse(std::string_view text) {
             else if (k == "whole") {
                 ok = v == "0" || v == "1";
                 f.whole = v == "1";
-            }
-            else if (k == "opt") ok = toInt(v, f.option) && f.option >= 0;
+            } else if (k == "opt") ok = toInt(v, f.option) && f.option >= 0;
             else if (k == "pitch") ok = toNumber(v, f.pitch) && f.pitch > 0;
             else if (k == "n") ok = toInt(v, f.boxes) && f.boxes > 0;
             else if (k == "width") ok = toNumber(v, f.lineWidth) && f.lineWidth > 0;
@@ -171,7 +174,8 @@ rt::Result<FormLayout> FormLayout::parse(std::string_view text) {
             }
             if (!ok) return fail(rt::fromBackquote("bl`e`dna wartos`c` ") + k + ": " + v);
         }
-        if (f.whole && (f.gx >= 0 || f.groszeCell > 0)) return fail(rt::fromBackquote("kwota w pel`nych zl`otych nie ma groszy"));
+        if (f.whole && (f.gx >= 0 || f.groszeCell > 0))
+            return fail(rt::fromBackquote("kwota w pel`nych zl`otych nie ma groszy"));
         for (const auto& k : requiredKeys(f.kind))
             if (!given.count(k)) return fail(key + rt::fromBackquote(" wymaga ") + k);
         if ((f.kind == FieldKind::Text || f.kind == FieldKind::Prepared) && f.align != Align::Left && f.w <= 0)

@@ -77,22 +77,18 @@ std::vector<std::string> utf8Chars(const std::string& s) {
 
 std::string formCellText(const rt::Value& v) {
     switch (v.type()) {
-    case rt::Value::Type::Text:
-        return rt::cp852ToUtf8(rtrim(v.asText()));
-    case rt::Value::Type::Number: {
-        auto t = formatXmlNumber(v.asNum(), -1);
-        if (!t) return "***";
-        std::string s = *t;
-        size_t dot = s.find('.');
-        if (dot != std::string::npos) s[dot] = ',';
-        return s;
-    }
-    case rt::Value::Type::Date:
-        return dateText(v.asDate());
-    case rt::Value::Type::Logical:
-        return v.asBool() ? "X" : "";
-    default:
-        return {};
+        case rt::Value::Type::Text: return rt::cp852ToUtf8(rtrim(v.asText()));
+        case rt::Value::Type::Number: {
+            auto t = formatXmlNumber(v.asNum(), -1);
+            if (!t) return "***";
+            std::string s = *t;
+            size_t dot = s.find('.');
+            if (dot != std::string::npos) s[dot] = ',';
+            return s;
+        }
+        case rt::Value::Type::Date: return dateText(v.asDate());
+        case rt::Value::Type::Logical: return v.asBool() ? "X" : "";
+        default: return {};
     }
 }
 
@@ -165,84 +161,80 @@ std::vector<FormMark> formMarks(const FormPage& page, const rt::Array& cells, rt
         if (f.firstCell > 0 && !formCellText(cellAt(cells, f.firstCell)).empty()) cell = &cellAt(cells, f.firstCell);
         const rt::Value& v = *cell;
         switch (f.kind) {
-        case FieldKind::Text: {
-            std::string s = formCellText(v);
-            if (!zeroValues && v.isNumber() && readsZero(s, {})) break;
-            text(f, f.x, f.w, f.align, shown(f, std::move(s)));
-            break;
-        }
-        case FieldKind::Amount: {
-            if (f.whole) {
-                std::string s = wholeZloty(v);
-                if (!zeroValues && !v.isText() && readsZero(s, {})) break;
-                text(f, f.x, f.w, Align::Right, s);
+            case FieldKind::Text: {
+                std::string s = formCellText(v);
+                if (!zeroValues && v.isNumber() && readsZero(s, {})) break;
+                text(f, f.x, f.w, f.align, shown(f, std::move(s)));
                 break;
             }
-            AmountParts p = formAmountParts(v);
-            // The runs keep most amounts as a pair of cells (whole złoty,
-            // grosze): the grosze then come from their own cell, and so may
-            // the sign, when the złoty of a negative amount are 0.
-            if (f.groszeCell > 0 && !v.isText()) {
-                const rt::Value& g = cellAt(cells, f.groszeCell);
-                p.grosze = groszeText(g);
-                if (negativeNumber(g) && !p.zloty.empty() && p.zloty[0] != '-') p.zloty = "-" + p.zloty;
-            }
-            if (p.zloty.empty()) break;
-            if (!zeroValues && !v.isText() && readsZero(p.zloty, p.grosze)) break;
-            if (f.gx < 0 || p.grosze.empty()) {
-                if (!p.grosze.empty()) p.zloty += "," + p.grosze;
+            case FieldKind::Amount: {
+                if (f.whole) {
+                    std::string s = wholeZloty(v);
+                    if (!zeroValues && !v.isText() && readsZero(s, {})) break;
+                    text(f, f.x, f.w, Align::Right, s);
+                    break;
+                }
+                AmountParts p = formAmountParts(v);
+                // The runs keep most amounts as a pair of cells (whole złoty,
+                // grosze): the grosze then come from their own cell, and so may
+                // the sign, when the złoty of a negative amount are 0.
+                if (f.groszeCell > 0 && !v.isText()) {
+                    const rt::Value& g = cellAt(cells, f.groszeCell);
+                    p.grosze = groszeText(g);
+                    if (negativeNumber(g) && !p.zloty.empty() && p.zloty[0] != '-') p.zloty = "-" + p.zloty;
+                }
+                if (p.zloty.empty()) break;
+                if (!zeroValues && !v.isText() && readsZero(p.zloty, p.grosze)) break;
+                if (f.gx < 0 || p.grosze.empty()) {
+                    if (!p.grosze.empty()) p.zloty += "," + p.grosze;
+                    text(f, f.x, f.w, Align::Right, p.zloty);
+                    break;
+                }
                 text(f, f.x, f.w, Align::Right, p.zloty);
+                // The comma the official form prints between the two boxes.
+                double right = f.x + f.w;
+                text(f, right + std::max(0.0, f.gx - right) / 2, 0, Align::Center, ",");
+                text(f, f.gx, f.gw, f.gw > 0 ? Align::Center : Align::Left, p.grosze);
                 break;
             }
-            text(f, f.x, f.w, Align::Right, p.zloty);
-            // The comma the official form prints between the two boxes.
-            double right = f.x + f.w;
-            text(f, right + std::max(0.0, f.gx - right) / 2, 0, Align::Center, ",");
-            text(f, f.gx, f.gw, f.gw > 0 ? Align::Center : Align::Left, p.grosze);
-            break;
-        }
-        case FieldKind::Prepared:
-            text(f, f.x, f.w, f.align, dateText(prepared));
-            break;
-        case FieldKind::Tick:
-            if (v.isText() && trimBoth(v.asText()) == "@" + std::to_string(f.option))
-                text(f, f.x, 0, Align::Center, "X");
-            break;
-        case FieldKind::Comb: {
-            // Characters beyond the comb are still written, past its end:
-            // a form that shows too much is better than one that hides data.
-            auto chars = utf8Chars(trimBoth(shown(f, formCellText(v))));
-            for (size_t i = 0; i < chars.size(); ++i)
-                text(f, f.x + f.pitch * static_cast<double>(i) + f.pitch / 2, 0, Align::Center, chars[i]);
-            break;
-        }
-        case FieldKind::Label:
-            text(f, f.x, f.w, f.align, f.text);
-            break;
-        case FieldKind::Line: {
-            FormMark m;
-            m.kind = FormMark::Kind::Line;
-            m.x = f.x, m.y = f.y, m.x2 = f.x2, m.y2 = f.y2, m.lineWidth = f.lineWidth;
-            marks.push_back(m);
-            break;
-        }
-        case FieldKind::Rect: {
-            FormMark m;
-            m.kind = FormMark::Kind::Rect;
-            m.x = f.x, m.y = f.y, m.w = f.w, m.h = f.h, m.lineWidth = f.lineWidth;
-            marks.push_back(m);
-            break;
-        }
-        case FieldKind::Strike: {
-            // The run marks the word that does not apply ("niepotrzebne
-            // skreślić") by filling the cell; the form strikes it through.
-            if (trimBoth(formCellText(v)).empty()) break;
-            FormMark m;
-            m.kind = FormMark::Kind::Line;
-            m.x = f.x, m.y = f.y, m.x2 = f.x + f.w, m.y2 = f.y, m.lineWidth = f.lineWidth;
-            marks.push_back(m);
-            break;
-        }
+            case FieldKind::Prepared: text(f, f.x, f.w, f.align, dateText(prepared)); break;
+            case FieldKind::Tick:
+                if (v.isText() && trimBoth(v.asText()) == "@" + std::to_string(f.option))
+                    text(f, f.x, 0, Align::Center, "X");
+                break;
+            case FieldKind::Comb: {
+                // Characters beyond the comb are still written, past its end:
+                // a form that shows too much is better than one that hides data.
+                auto chars = utf8Chars(trimBoth(shown(f, formCellText(v))));
+                for (size_t i = 0; i < chars.size(); ++i)
+                    text(f, f.x + f.pitch * static_cast<double>(i) + f.pitch / 2, 0, Align::Center, chars[i]);
+                break;
+            }
+            case FieldKind::Label: text(f, f.x, f.w, f.align, f.text); break;
+            case FieldKind::Line: {
+                FormMark m;
+                m.kind = FormMark::Kind::Line;
+                m.x = f.x, m.y = f.y, m.x2 = f.x2, m.y2 = f.y2, m.lineWidth = f.lineWidth;
+                marks.push_back(m);
+                break;
+            }
+            case FieldKind::Rect: {
+                FormMark m;
+                m.kind = FormMark::Kind::Rect;
+                m.x = f.x, m.y = f.y, m.w = f.w, m.h = f.h, m.lineWidth = f.lineWidth;
+                marks.push_back(m);
+                break;
+            }
+            case FieldKind::Strike: {
+                // The run marks the word that does not apply ("niepotrzebne
+                // skreślić") by filling the cell; the form strikes it through.
+                if (trimBoth(formCellText(v)).empty()) break;
+                FormMark m;
+                m.kind = FormMark::Kind::Line;
+                m.x = f.x, m.y = f.y, m.x2 = f.x + f.w, m.y2 = f.y, m.lineWidth = f.lineWidth;
+                marks.push_back(m);
+                break;
+            }
         }
     }
     return marks;
@@ -288,25 +280,24 @@ void drawText(cairo_t* cr, const std::string& font, const FormMark& m) {
 void drawFormMarks(cairo_t* cr, const std::string& font, const std::vector<FormMark>& marks) {
     for (const FormMark& m : marks) {
         switch (m.kind) {
-        case FormMark::Kind::Text:
-            drawText(cr, font, m);
-            break;
-        case FormMark::Kind::Line:
-            cairo_set_line_width(cr, m.lineWidth * kPtPerMm);
-            cairo_move_to(cr, m.x * kPtPerMm, m.y * kPtPerMm);
-            cairo_line_to(cr, m.x2 * kPtPerMm, m.y2 * kPtPerMm);
-            cairo_stroke(cr);
-            break;
-        case FormMark::Kind::Rect:
-            cairo_set_line_width(cr, m.lineWidth * kPtPerMm);
-            cairo_rectangle(cr, m.x * kPtPerMm, m.y * kPtPerMm, m.w * kPtPerMm, m.h * kPtPerMm);
-            cairo_stroke(cr);
-            break;
+            case FormMark::Kind::Text: drawText(cr, font, m); break;
+            case FormMark::Kind::Line:
+                cairo_set_line_width(cr, m.lineWidth * kPtPerMm);
+                cairo_move_to(cr, m.x * kPtPerMm, m.y * kPtPerMm);
+                cairo_line_to(cr, m.x2 * kPtPerMm, m.y2 * kPtPerMm);
+                cairo_stroke(cr);
+                break;
+            case FormMark::Kind::Rect:
+                cairo_set_line_width(cr, m.lineWidth * kPtPerMm);
+                cairo_rectangle(cr, m.x * kPtPerMm, m.y * kPtPerMm, m.w * kPtPerMm, m.h * kPtPerMm);
+                cairo_stroke(cr);
+                break;
         }
     }
 }
 
-rt::Result<std::string> drawFormPdf(const FormLayout& layout, const rt::Array& cells, const FormRenderOptions& options) {
+rt::Result<std::string> drawFormPdf(const FormLayout& layout, const rt::Array& cells,
+                                    const FormRenderOptions& options) {
     auto fail = [](const std::string& why) { return rt::Status::fail(why); };
     std::vector<const FormPage*> pages;
     if (options.pages.empty()) {
@@ -322,7 +313,8 @@ rt::Result<std::string> drawFormPdf(const FormLayout& layout, const rt::Array& c
     std::string pdf;
     std::unique_ptr<cairo_surface_t, SurfaceFree> surface(cairo_pdf_surface_create_for_stream(
         appendPdfBytes, &pdf, layout.widthMm * kPtPerMm, layout.heightMm * kPtPerMm));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return fail(rt::fromBackquote("Nie mox`na rozpocza`c` pliku PDF"));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        return fail(rt::fromBackquote("Nie mox`na rozpocza`c` pliku PDF"));
     if (!options.title.empty())
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, rt::cp852ToUtf8(options.title).c_str());
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "vevevez");
@@ -336,10 +328,12 @@ rt::Result<std::string> drawFormPdf(const FormLayout& layout, const rt::Array& c
         cairo_show_page(cr.get());
     }
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
-        return fail(rt::fromBackquote("Bl`a`d rysowania formularza: ") + cairo_status_to_string(cairo_status(cr.get())));
+        return fail(rt::fromBackquote("Bl`a`d rysowania formularza: ") +
+                    cairo_status_to_string(cairo_status(cr.get())));
     cr.reset();
     cairo_surface_finish(surface.get());
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return fail(rt::fromBackquote("Bl`a`d zapisu pliku PDF"));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        return fail(rt::fromBackquote("Bl`a`d zapisu pliku PDF"));
     surface.reset();
     return pdf;
 }

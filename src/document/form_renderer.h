@@ -25,7 +25,7 @@ struct FormMark {
     bool bold = false;
     Align align = Align::Left;  // left: x is the start; center: the middle of w; right: x + w is the end
     double lineWidth = 0.3;
-    std::string text;       // UTF-8
+    std::string text;  // UTF-8
 };
 
 // The cell's value as a form shows it: a text right-trimmed in UTF-8; a

@@ -102,8 +102,8 @@ std::vector<int> refsAfter(std::string_view text, std::string_view key) {
     if (at == kNone || end == kNone) return refs;
     std::string_view list = text.substr(at + 1, end - at - 1);
     for (size_t r = list.find('R'); r != kNone; r = list.find('R', r + 1)) {
-        size_t i = list.find_last_of("0123456789", r);          // the generation
-        i = i == kNone ? kNone : list.find_last_of(" \n", i);   // before it
+        size_t i = list.find_last_of("0123456789", r);         // the generation
+        i = i == kNone ? kNone : list.find_last_of(" \n", i);  // before it
         i = i == kNone ? kNone : list.find_last_of("0123456789", i);
         if (i == kNone) return {};
         size_t b = i;
@@ -581,7 +581,8 @@ std::optional<std::string> FormTemplate::render(const rt::Array& cells, const Fo
                     } else if (code < 32 || code > 126) {
                         // A byte: three octal digits.
                         const char oct[4] = {'\\', static_cast<char>('0' + (code >> 6 & 7)),
-                                             static_cast<char>('0' + (code >> 3 & 7)), static_cast<char>('0' + (code & 7))};
+                                             static_cast<char>('0' + (code >> 3 & 7)),
+                                             static_cast<char>('0' + (code & 7))};
                         s.append(oct, 4);
                     } else {
                         s += static_cast<char>(code);

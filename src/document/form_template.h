@@ -48,23 +48,23 @@ public:
         double width = 0;   // advance in 1/1000 of the font size
     };
     struct Font {
-        std::string name;   // the resource name, "f-0-0"
-        bool cid = false;   // a Type0 font, two-byte codes
+        std::string name;  // the resource name, "f-0-0"
+        bool cid = false;  // a Type0 font, two-byte codes
     };
 
 private:
     FormTemplate() = default;
 
-    std::string family_;                // the layout's font family
-    std::vector<int> pageNumbers_;      // the layout's pages in file order
+    std::string family_;            // the layout's font family
+    std::vector<int> pageNumbers_;  // the layout's pages in file order
     double originXmm_ = 0, originYmm_ = 0;
     double widthPt_ = 0, heightPt_ = 0;
-    std::string fixed_;                 // the objects every form shares, from its first byte on
-    std::vector<size_t> offsets_;       // offset in fixed_ of each object number; npos: not in it
+    std::string fixed_;            // the objects every form shares, from its first byte on
+    std::vector<size_t> offsets_;  // offset in fixed_ of each object number; npos: not in it
     int pagesObject_ = 0, catalogObject_ = 0, infoObject_ = 0, resourcesObject_ = 0, openObject_ = 0;
-    int nextObject_ = 0;                // the first number free for a form's own objects
-    std::vector<int> blankStreams_;     // per layout page: its blank's content stream
-    std::vector<FormPage> values_;      // per layout page: the fields the cells fill
+    int nextObject_ = 0;             // the first number free for a form's own objects
+    std::vector<int> blankStreams_;  // per layout page: its blank's content stream
+    std::vector<FormPage> values_;   // per layout page: the fields the cells fill
     std::vector<Font> fonts_;
     std::map<char32_t, Glyph> regular_, bold_;
 };

@@ -96,7 +96,7 @@ std::shared_ptr<const FormTemplate> templateFor(const std::shared_ptr<const Form
 // The form's PDF: put together from its blank, or drawn whole when the
 // blank cannot carry a value.
 rt::Result<std::string> formPdf(const FormLayout& layout, const FormTemplate* blank, const rt::Array& cells,
-                               const FormRenderOptions& options) {
+                                const FormRenderOptions& options) {
     if (blank)
         if (auto pdf = blank->render(cells, options)) return std::move(*pdf);
     return drawFormPdf(layout, cells, options);
@@ -413,7 +413,8 @@ OfficialFormOutcome printOfficialForm(const OfficialFormRequest& request, const 
         return outcome;
     };
     if (!safeCode(request.code))
-        return failed(kFormNoLayout, rt::Status::fail(rt::fromBackquote("Bl`e`dny kod wzoru formularza \"") + request.code + "\""));
+        return failed(kFormNoLayout,
+                      rt::Status::fail(rt::fromBackquote("Bl`e`dny kod wzoru formularza \"") + request.code + "\""));
     // Parsed once for a run that prints a form for every employee.
     auto layout = loadDataFileCached<FormLayout>(request.layoutDir / (request.code + ".txt"), "layout");
     if (!layout) return failed(kFormNoLayout, layout.status());
@@ -426,7 +427,9 @@ OfficialFormOutcome printOfficialForm(const OfficialFormRequest& request, const 
     opt.originXmm = request.originXmm;
     opt.originYmm = request.originYmm;
     for (int n : opt.pages)
-        if (!(*layout)->page(n)) return failed(kFormNotWritten, rt::Status::fail(rt::fromBackquote("Formularz nie ma strony ") + std::to_string(n)));
+        if (!(*layout)->page(n))
+            return failed(kFormNotWritten,
+                          rt::Status::fail(rt::fromBackquote("Formularz nie ma strony ") + std::to_string(n)));
     fs::path target = freePrintName(request.printDir, request.code, queue().reserved());
     if (request.deferred) {
         // Handed over before the worker can end it: the run takes it back

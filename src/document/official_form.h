@@ -17,14 +17,14 @@
 namespace document {
 
 struct OfficialFormRequest {
-    std::string code;                 // template code, "M25": the layout data/forms/M25.txt
-    std::string title;                // the form's title in code page 852, converted for display
-    rt::Date prepared;                // the date the form was prepared; empty: none shown
-    std::filesystem::path layoutDir;  // the folder of the layouts (data/forms)
-    std::filesystem::path printDir;   // where the printed form is kept
+    std::string code;                              // template code, "M25": the layout data/forms/M25.txt
+    std::string title;                             // the form's title in code page 852, converted for display
+    rt::Date prepared;                             // the date the form was prepared; empty: none shown
+    std::filesystem::path layoutDir;               // the folder of the layouts (data/forms)
+    std::filesystem::path printDir;                // where the printed form is kept
     std::optional<std::filesystem::path> pdfCopy;  // the PDF copy's full path, when asked for
-    std::vector<int> pages;           // the pages to print; empty: all
-    bool zeroValues = true;           // false: values that are zero stay empty
+    std::vector<int> pages;                        // the pages to print; empty: all
+    bool zeroValues = true;                        // false: values that are zero stay empty
     // The form is drawn and written (with its copy) on another core, and
     // taken by finishOfficialForms or a later print in the order printed:
     // handed to the spooler then, what failed kept; the outcome tells only
@@ -39,10 +39,10 @@ struct OfficialFormRequest {
 // The template printer's result codes: 0 is "printed".
 enum OfficialFormResult : int {
     kFormPrinted = 0,
-    kFormNoLayout = 1,       // the layout is missing or malformed
-    kFormNotWritten = 2,     // the PDF could not be drawn or written
-    kFormNotSpooled = 3,     // written and kept, but the spooler refused it
-    kFormCopyNotWritten = 4, // printed, but the PDF copy could not be written
+    kFormNoLayout = 1,        // the layout is missing or malformed
+    kFormNotWritten = 2,      // the PDF could not be drawn or written
+    kFormNotSpooled = 3,      // written and kept, but the spooler refused it
+    kFormCopyNotWritten = 4,  // printed, but the PDF copy could not be written
 };
 
 // What became of one form: a code above, why when it is not 0, and the

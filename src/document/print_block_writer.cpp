@@ -4,12 +4,14 @@
 
 namespace document {
 
-PrintDevice::BlockWriter::BlockWriter(AtomicFile& file) : file_(file) { thread_ = std::thread([this] { work(); }); }
+PrintDevice::BlockWriter::BlockWriter(AtomicFile& file) : file_(file) {
+    thread_ = std::thread([this] { work(); });
+}
 
 PrintDevice::BlockWriter::~BlockWriter() { (void)finish(); }
 
-rt::Status PrintDevice::BlockWriter::hand(std::string& block, std::vector<PageJob>& pages,
-                                          std::vector<CellCopy>& cells, std::string& texts) {
+rt::Status PrintDevice::BlockWriter::hand(std::string& block, std::vector<PageJob>& pages, std::vector<CellCopy>& cells,
+                                          std::string& texts) {
     std::unique_lock<std::mutex> lock(guard_);
     if (!status_) return status_;
     if (blocks_.size() >= kMostWaiting) {
@@ -59,18 +61,12 @@ void PrintDevice::BlockWriter::fill(const PageJob& job, const Batch& batch) {
     for (size_t i = 0; i < read.size(); ++i, ++copy) {
         rt::Value& cell = cells_[read[i] - 1];
         switch (copy->kind) {
-        case CellCopy::Kind::Nil:
-            cell = rt::Value();
-            break;
-        case CellCopy::Kind::Number:
-            cell.setNumber(copy->number);
-            break;
-        case CellCopy::Kind::Logical:
-            cell = rt::Value(copy->number != 0);
-            break;
-        case CellCopy::Kind::Text:
-            cell.setText(std::string_view(batch.texts).substr(copy->from, copy->size));
-            break;
+            case CellCopy::Kind::Nil: cell = rt::Value(); break;
+            case CellCopy::Kind::Number: cell.setNumber(copy->number); break;
+            case CellCopy::Kind::Logical: cell = rt::Value(copy->number != 0); break;
+            case CellCopy::Kind::Text:
+                cell.setText(std::string_view(batch.texts).substr(copy->from, copy->size));
+                break;
         }
     }
     TextFillOptions o;

@@ -53,7 +53,7 @@ struct PrintDevice::PageJob {
 struct PrintDevice::CellCopy {
     enum class Kind : uint8_t { Nil, Number, Logical, Text };
     Kind kind = Kind::Nil;
-    double number = 0;      // a number; a logical's truth as 1 or 0
+    double number = 0;            // a number; a logical's truth as 1 or 0
     uint32_t from = 0, size = 0;  // a text's place in the texts
 };
 
@@ -65,7 +65,7 @@ struct PrintDevice::Shapes {
     std::vector<std::pair<uint64_t, std::unique_ptr<const PageShape>>> byPage;  // by the page's id
     std::vector<std::shared_ptr<const TextTemplate>> templates;
     const TextTemplate* lastTemplate = nullptr;
-    uint64_t numbersId = 0;           // the formatter copied last...
+    uint64_t numbersId = 0;              // the formatter copied last...
     NumberFormatter* numbers = nullptr;  // ... and its copy
     std::vector<std::unique_ptr<NumberFormatter>> copies;
 
@@ -109,8 +109,7 @@ public:
     // Takes the block and the pages to be filled in it; both come back
     // empty (with the room of ones written before, when there are).  The
     // failure of a block handed over earlier, once one has failed.
-    rt::Status hand(std::string& block, std::vector<PageJob>& pages, std::vector<CellCopy>& cells,
-                    std::string& texts);
+    rt::Status hand(std::string& block, std::vector<PageJob>& pages, std::vector<CellCopy>& cells, std::string& texts);
 
     // Every block handed over written (or the first failure); the thread
     // ended.  A second call gives the same.

@@ -21,8 +21,8 @@ namespace {
 constexpr size_t kBlockBytes = 64 * 1024;
 }  // namespace
 
-PrintSettings PrintSettings::fromDeviceValues(const rt::Value& devLl, const rt::Value& devLp,
-                                              const rt::Value& devSs, const rt::Value& pEject) {
+PrintSettings PrintSettings::fromDeviceValues(const rt::Value& devLl, const rt::Value& devLp, const rt::Value& devSs,
+                                              const rt::Value& pEject) {
     auto count = [](const rt::Value& v) {
         if (!v.isNumber() || !(v.asNum() > 0)) return 0;
         return v.asNum() > 100000 ? 100000 : static_cast<int>(v.asNum());
@@ -40,8 +40,7 @@ std::string PrintDevice::fileName(std::string_view rapFile) {
     while (!rapFile.empty() && rapFile.back() == ' ') rapFile.remove_suffix(1);
     std::string name;
     for (unsigned char c : rapFile) {
-        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                  c == '-' || c == '_';
+        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
         name += ok ? static_cast<char>(c) : '_';
     }
     if (name.empty()) name = "PRINT";
@@ -92,8 +91,7 @@ bool PrintDevice::flush() {
             try {
                 writer_ = std::make_unique<BlockWriter>(*file_);
                 blockBytes_ = kHandedBlockBytes;
-            } catch (const std::system_error&) {
-            }
+            } catch (const std::system_error&) {}
         }
         if (writer_) status_ = writer_->hand(pending_, pages_, copies_, copyTexts_);
         else status_ = file_->write(pending_);
@@ -154,8 +152,7 @@ bool PrintDevice::line(std::string_view text) {
     }
 }
 
-bool PrintDevice::templatePage(const TextTemplate::Page& page, const rt::Array& cells,
-                               const TextFillOptions& options) {
+bool PrintDevice::templatePage(const TextTemplate::Page& page, const rt::Array& cells, const TextFillOptions& options) {
     // The page's text as line() takes it: an empty one is one empty line,
     // and an empty last line is the line feed that ends the one before.
     printed_ = true;
@@ -220,25 +217,24 @@ bool PrintDevice::handPage(const std::shared_ptr<const TextTemplate>& tpl, const
         if (c > count) continue;
         const rt::Value& v = data[c - 1];
         switch (v.type()) {
-        case rt::Value::Type::Text:
-            // A line end in it is written as a blank: the page's lines
-            // stand as its shape counts them.
-            text(k, v.asText());
-            break;
-        case rt::Value::Type::Number:
-            k.kind = CellCopy::Kind::Number;
-            k.number = v.asNum();
-            break;
-        case rt::Value::Type::Logical:
-            k.kind = CellCopy::Kind::Logical;
-            k.number = v.asBool() ? 1 : 0;
-            break;
-        case rt::Value::Type::Date:
-            // As the fill writes it, under the date format set now.
-            text(k, rt::dtoc(v.asDate()));
-            break;
-        default:
-            break;
+            case rt::Value::Type::Text:
+                // A line end in it is written as a blank: the page's lines
+                // stand as its shape counts them.
+                text(k, v.asText());
+                break;
+            case rt::Value::Type::Number:
+                k.kind = CellCopy::Kind::Number;
+                k.number = v.asNum();
+                break;
+            case rt::Value::Type::Logical:
+                k.kind = CellCopy::Kind::Logical;
+                k.number = v.asBool() ? 1 : 0;
+                break;
+            case rt::Value::Type::Date:
+                // As the fill writes it, under the date format set now.
+                text(k, rt::dtoc(v.asDate()));
+                break;
+            default: break;
         }
     }
     PageJob job;
@@ -334,8 +330,9 @@ void PrintDevice::abandon() {
         return;
     }
     if (!printed_) return;
-    noteNotWritten(FileKind::TextPrint, path_.native(),
-                   status_ ? rt::fromBackquote("wykonanie przerwano przed kon`cem wydruku") : rt::failureReason(status_));
+    noteNotWritten(
+        FileKind::TextPrint, path_.native(),
+        status_ ? rt::fromBackquote("wykonanie przerwano przed kon`cem wydruku") : rt::failureReason(status_));
 }
 
 }  // namespace document

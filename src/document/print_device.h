@@ -38,10 +38,10 @@
 namespace document {
 
 struct PrintSettings {
-    int pageLength = 0;             // dev_ll
-    int pageWidth = 0;              // dev_lp
-    std::string pageEnd = "\f";     // dev_ss
-    bool ejectAtClose = false;      // p_eject
+    int pageLength = 0;          // dev_ll
+    int pageWidth = 0;           // dev_lp
+    std::string pageEnd = "\f";  // dev_ss
+    bool ejectAtClose = false;   // p_eject
     // The print is meant for a printer (the device the clerk chose); it
     // reaches one only through the spooler.
     bool forPrinter = false;
@@ -50,8 +50,8 @@ struct PrintSettings {
     // The settings from the values of the run's device variables as the
     // device choice left them: dev_ll and dev_lp numbers (anything else: 0),
     // dev_ss a text (anything else: a form feed), p_eject a logical.
-    static PrintSettings fromDeviceValues(const rt::Value& devLl, const rt::Value& devLp,
-                                          const rt::Value& devSs, const rt::Value& pEject);
+    static PrintSettings fromDeviceValues(const rt::Value& devLl, const rt::Value& devLp, const rt::Value& devSs,
+                                          const rt::Value& pEject);
 };
 
 class PrintDevice {
@@ -162,7 +162,7 @@ private:
     std::string copyTexts_;         // ... and those cells' texts
     size_t pageBytes_ = 0;
     std::unique_ptr<Shapes> shapes_;  // of the pages handed over, by page
-    size_t blockBytes_;    // gathered before they go
+    size_t blockBytes_;               // gathered before they go
     int page_ = 1;
     int row_ = 0;
     rt::Status status_;  // the first failure of a write

@@ -18,9 +18,8 @@ RunFiles* g_current = nullptr;
 uint32_t RunFiles::List::find(std::string_view name, uint32_t hash) const {
     // A file not written keeps its place in the index, but is no longer
     // the one found under its name.
-    return index_.find(hash, [&](uint32_t place) {
-        return states_[place - 1] != State::Failed && names_[place - 1] == name;
-    });
+    return index_.find(
+        hash, [&](uint32_t place) { return states_[place - 1] != State::Failed && names_[place - 1] == name; });
 }
 
 uint32_t RunFiles::List::note(std::string_view name, uint32_t owner, bool& made) {

@@ -184,7 +184,7 @@ private:
     std::vector<std::string> notPrinted_;
     std::vector<std::string> owners_;
     std::function<std::string()>* ownerName_ = nullptr;
-    uint32_t owner_ = 0;                // of the current Owner, once asked
+    uint32_t owner_ = 0;                 // of the current Owner, once asked
     std::vector<uint32_t> printOwners_;  // of the pages of the print open now
     bool stopped_ = false;
     RunFiles* outer_;

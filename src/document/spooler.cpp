@@ -3,11 +3,11 @@
 #include "rt/error.h"
 #include "rt/wait.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <cerrno>
+#include <cstring>
 
 extern char** environ;
 
@@ -63,10 +63,14 @@ rt::Status spoolFile(const SpoolerConfig& cfg, const fs::path& file) {
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return rt::Status::fail(rt::fromBackquote("Nie mox`na uruchomic` ") + cfg.command + ": " + rt::systemReason(rc));
+    if (rc != 0)
+        return rt::Status::fail(rt::fromBackquote("Nie mox`na uruchomic` ") + cfg.command + ": " +
+                                rt::systemReason(rc));
     int status = 0;
     while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return rt::Status::fail(rt::fromBackquote("Utracono pol`a`czenie z kolejka` wydruku: ") + rt::systemReason(errno));
+        if (errno != EINTR)
+            return rt::Status::fail(rt::fromBackquote("Utracono pol`a`czenie z kolejka` wydruku: ") +
+                                    rt::systemReason(errno));
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return rt::Status::fail(cfg.command + rt::fromBackquote(" nie przyja`l` wydruku"));
     return {};

@@ -34,7 +34,8 @@ bool parseField(std::string_view spec, TextTemplate::Field& f, std::string* why)
         rest = spec.substr(colon + 1);
     }
     if (size_t eq = cellPart.find('='); eq != std::string_view::npos) {
-        if (!parseInt(cellPart.substr(eq + 1), f.tick) || f.tick < 1 || f.tick > 9) return bad(rt::fromBackquote("bl`e`dna opcja pola wyboru"));
+        if (!parseInt(cellPart.substr(eq + 1), f.tick) || f.tick < 1 || f.tick > 9)
+            return bad(rt::fromBackquote("bl`e`dna opcja pola wyboru"));
         cellPart = cellPart.substr(0, eq);
     }
     int cell = 0;
@@ -50,7 +51,8 @@ bool parseField(std::string_view spec, TextTemplate::Field& f, std::string* why)
         // zeros: the grosze of an amount kept as a pair of cells read
         // "05", never " 5".
         f.zeros = rest.size() > 1 && rest[0] == '0';
-        if (!rest.empty() && (!parseInt(rest, f.width) || f.width < 1 || f.width > 500)) return bad(rt::fromBackquote("bl`e`dna szerokos`c`"));
+        if (!rest.empty() && (!parseInt(rest, f.width) || f.width < 1 || f.width > 500))
+            return bad(rt::fromBackquote("bl`e`dna szerokos`c`"));
     }
     return true;
 }
@@ -145,10 +147,8 @@ public:
     void put(std::string_view v) {
         // A short piece (a line's end, the fixed text between two cells)
         // is copied in place, not by a call.
-        if (v.size() <= kShortCell)
-            copyShort(room(kShortCell), v.data(), v.size());
-        else
-            std::memcpy(room(v.size()), v.data(), v.size());
+        if (v.size() <= kShortCell) copyShort(room(kShortCell), v.data(), v.size());
+        else std::memcpy(room(v.size()), v.data(), v.size());
         n_ += v.size();
     }
     // Room for k bytes made at once (a page's worth), so that it is not
@@ -187,9 +187,9 @@ const std::array<uint8_t, 256>& byteKinds() {
     static const std::array<uint8_t, 256> kinds = [] {
         std::array<uint8_t, 256> t{};
         for (int c = 0; c < 256; ++c)
-            t[static_cast<size_t>(c)] = c == '`'                                  ? kBackquote
+            t[static_cast<size_t>(c)] = c == '`'                                   ? kBackquote
                                         : printerCommandByte(static_cast<char>(c)) ? kCommandByte
-                                                                                  : 0;
+                                                                                   : 0;
         return t;
     }();
     return kinds;
@@ -264,13 +264,10 @@ inline void putZeroFilledShortCell(PageWriter& out, std::string_view s, size_t w
 
 // Writes the value in its place: padded to the width; a longer value is
 // written whole, so that no digit of an amount is ever hidden.
-void putWidened(PageWriter& out, std::string_view s, const TextTemplate::Field& f, bool number,
-                bool trimmed = false);
+void putWidened(PageWriter& out, std::string_view s, const TextTemplate::Field& f, bool number, bool trimmed = false);
 inline void putPlaced(PageWriter& out, std::string_view s, const TextTemplate::Field& f, bool number) {
-    if (f.width == 0)
-        out.put(s);
-    else
-        putWidened(out, s, f, number);
+    if (f.width == 0) out.put(s);
+    else putWidened(out, s, f, number);
 }
 
 void putWidened(PageWriter& out, std::string_view s, const TextTemplate::Field& f, bool number, bool trimmed) {
@@ -343,8 +340,10 @@ rt::Result<TextTemplate> TextTemplate::parse(std::string_view text) {
         if (s.empty() || s[0] == '#') continue;
         if (s.substr(0, 4) == "page" && (s.size() == 4 || s[4] == ' ' || s[4] == '\t')) {
             int n = 0;
-            if (!parseInt(rt::trimLineView(s.substr(4)), n) || n < 1) return fail(rt::fromBackquote("bl`e`dny numer strony"));
-            if (t.page(n)) return fail(rt::fromBackquote("strona ") + std::to_string(n) + rt::fromBackquote(" podana dwa razy"));
+            if (!parseInt(rt::trimLineView(s.substr(4)), n) || n < 1)
+                return fail(rt::fromBackquote("bl`e`dny numer strony"));
+            if (t.page(n))
+                return fail(rt::fromBackquote("strona ") + std::to_string(n) + rt::fromBackquote(" podana dwa razy"));
             static std::atomic<uint64_t> lastId{0};
             t.pages_.push_back({n, {}, ++lastId});
             continue;
@@ -386,9 +385,9 @@ struct PagePlan {
     };
     std::string bytes;
     std::vector<Step> steps;
-    bool lastInCell = false;    // the page's last line is ended by a step...
-    bool lastEmpty = false;     // ... else whether it holds nothing
-    bool fixedSplits = false;   // a line of fixed end ends in a carriage return
+    bool lastInCell = false;   // the page's last line is ended by a step...
+    bool lastEmpty = false;    // ... else whether it holds nothing
+    bool fixedSplits = false;  // a line of fixed end ends in a carriage return
 
     PagePlan(const TextTemplate::Page& page, size_t margin, std::string_view lineEnd) {
         size_t from = 0;
@@ -544,10 +543,8 @@ FilledLines appendTextLines(std::string& text, const TextTemplate::Page& page, c
             const std::string_view s = numbers->keptTrimmedText(v.asNum());
             const size_t w = static_cast<size_t>(f.width);
             if (w <= kShortCell && s.size() < w) {
-                if (f.zeros)
-                    putZeroFilledShortCell(out, s, w);
-                else
-                    putShortCell(out, s, w, f.align ? f.align : 'R');
+                if (f.zeros) putZeroFilledShortCell(out, s, w);
+                else putShortCell(out, s, w, f.align ? f.align : 'R');
             } else {
                 putWidened(out, s, f, true, true);
             }

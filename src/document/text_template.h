@@ -22,10 +22,10 @@ class TextTemplate {
 public:
     // One place of a line: fixed text (code page 852) or a cell.
     struct Field {
-        size_t cell = 0;   // 1-based
-        int width = 0;     // 0: as the value comes
-        char align = 0;    // 'L', 'R', 'C'; 0: numbers right, the rest left
-        int tick = 0;      // >0: "X" when the cell holds "@<tick>", else a blank
+        size_t cell = 0;     // 1-based
+        int width = 0;       // 0: as the value comes
+        char align = 0;      // 'L', 'R', 'C'; 0: numbers right, the rest left
+        int tick = 0;        // >0: "X" when the cell holds "@<tick>", else a blank
         bool zeros = false;  // a number filled out with leading zeros ("{39:02}")
         // A pair of cells (whole złoty, grosze) written as the cell of the
         // whole złoty followed by the zero-filled cell after it ("{38:12},

@@ -62,14 +62,14 @@ void appendText(std::string& out, Text t, bool attribute) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         const char* esc = nullptr;
         switch (c) {
-        case '<': esc = "&lt;"; break;
-        case '>': esc = "&gt;"; break;
-        case '&': esc = "&amp;"; break;
-        case '\r': esc = "&#13;"; break;
-        case '"': esc = attribute ? "&quot;" : nullptr; break;
-        case '\n': esc = attribute ? "&#10;" : nullptr; break;
-        case '\t': esc = attribute ? "&#9;" : nullptr; break;
-        default: break;
+            case '<': esc = "&lt;"; break;
+            case '>': esc = "&gt;"; break;
+            case '&': esc = "&amp;"; break;
+            case '\r': esc = "&#13;"; break;
+            case '"': esc = attribute ? "&quot;" : nullptr; break;
+            case '\n': esc = attribute ? "&#10;" : nullptr; break;
+            case '\t': esc = attribute ? "&#9;" : nullptr; break;
+            default: break;
         }
         if (esc) {
             out.append(text, from, i - from);
@@ -121,17 +121,17 @@ struct Element {
 // of its own, or one whose name the template refuses, is written the long
 // way, which tells why.
 struct PlannedElement {
-    XmlTemplate::Path path;     // the builder's names from below the root
-    Element el;                 // views into the kept name and the template
-    std::string open;           // indentation, "<", the name and the fixed attributes
-    std::string end;            // "</name>"
-    int places = -1;            // of a number
+    XmlTemplate::Path path;  // the builder's names from below the root
+    Element el;              // views into the kept name and the template
+    std::string open;        // indentation, "<", the name and the fixed attributes
+    std::string end;         // "</name>"
+    int places = -1;         // of a number
     bool carriesAttributes = false;
-    bool fixedReady = false;    // `anyFixed` and `fixed` are worked out
-    bool anyFixed = false;      // the template appends elements to it
-    std::string fixed;          // those elements written, a line each
+    bool fixedReady = false;  // `anyFixed` and `fixed` are worked out
+    bool anyFixed = false;    // the template appends elements to it
+    std::string fixed;        // those elements written, a line each
     std::vector<std::pair<const XmlName*, PlannedElement*>> children;
-    size_t next = 0;            // where the next child is looked for first
+    size_t next = 0;  // where the next child is looked for first
 };
 
 // The planned elements of one template; the first is the root.  Views in
@@ -339,19 +339,19 @@ private:
                 continue;
             const XmlTemplate::PathRule* r = &rule;
             switch (r->kind) {
-            case XmlTemplate::PathRule::Kind::Rename:
-                if (!placeName(el, r->name)) return false;
-                break;
-            case XmlTemplate::PathRule::Kind::Namespace:
-                // A prefix the template does not declare leaves the
-                // element in no namespace.  The view is of the rule's own
-                // text, which outlives the element: one of a temporary copy
-                // would be gone before the name is written.
-                el.prefix = declared(r->prefix) ? std::string_view(r->prefix) : std::string_view();
-                break;
-            case XmlTemplate::PathRule::Kind::Attribute:
-                if (!setAttr(el, r->name, templateText(r->value))) return false;
-                break;
+                case XmlTemplate::PathRule::Kind::Rename:
+                    if (!placeName(el, r->name)) return false;
+                    break;
+                case XmlTemplate::PathRule::Kind::Namespace:
+                    // A prefix the template does not declare leaves the
+                    // element in no namespace.  The view is of the rule's own
+                    // text, which outlives the element: one of a temporary copy
+                    // would be gone before the name is written.
+                    el.prefix = declared(r->prefix) ? std::string_view(r->prefix) : std::string_view();
+                    break;
+                case XmlTemplate::PathRule::Kind::Attribute:
+                    if (!setAttr(el, r->name, templateText(r->value))) return false;
+                    break;
             }
         }
         return true;
@@ -362,7 +362,8 @@ private:
     static const XmlNode& collapse(const XmlNode& n) {
         if (!n.isElement && n.children.size() == 1) {
             const XmlNode& only = *n.children[0];
-            if (only.isElement && (only.name == n.name || (only.tag() == n.tag() && only.attrs() == n.attrs()))) return only;
+            if (only.isElement && (only.name == n.name || (only.tag() == n.tag() && only.attrs() == n.attrs())))
+                return only;
         }
         return n;
     }
@@ -407,7 +408,8 @@ private:
     // child's parent.
     bool writeChild(const XmlNode& n, XmlTemplate::Path& path, int level) {
         if (level >= kMaxDepth) {
-            fail(rt::fromBackquote("dokument zagniex`dx`ony gl`e`biej nix` ") + std::to_string(kMaxDepth) + rt::fromBackquote(" poziomo`w"));
+            fail(rt::fromBackquote("dokument zagniex`dx`ony gl`e`biej nix` ") + std::to_string(kMaxDepth) +
+                 rt::fromBackquote(" poziomo`w"));
             return false;
         }
         Element el;
@@ -439,7 +441,8 @@ private:
                 // A text is never cut: one longer than its element
                 // allows makes no document at all.
                 if (n.maxLength >= 0 && characters(text) > static_cast<size_t>(n.maxLength)) {
-                    fail("element " + n.tag() + rt::fromBackquote(": tekst dl`ux`szy nix` ") + std::to_string(n.maxLength));
+                    fail("element " + n.tag() + rt::fromBackquote(": tekst dl`ux`szy nix` ") +
+                         std::to_string(n.maxLength));
                     return false;
                 }
             }
@@ -532,7 +535,8 @@ private:
     // A child written by its plan: the same document as writeChild writes.
     bool writePlannedChild(const XmlNode& n, PlannedElement& parent, int level) {
         if (level >= kMaxDepth) {
-            fail(rt::fromBackquote("dokument zagniex`dx`ony gl`e`biej nix` ") + std::to_string(kMaxDepth) + rt::fromBackquote(" poziomo`w"));
+            fail(rt::fromBackquote("dokument zagniex`dx`ony gl`e`biej nix` ") + std::to_string(kMaxDepth) +
+                 rt::fromBackquote(" poziomo`w"));
             return false;
         }
         PlannedElement* p = planned(parent, n, level);

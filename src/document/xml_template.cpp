@@ -129,8 +129,8 @@ bool matches(std::string_view pattern, std::string_view element) {
         std::string_view num = element.substr(prefix.size());
         long n = 0;
         auto r = std::from_chars(num.data(), num.data() + num.size(), n);
-        return !num.empty() && num[0] != '0' && r.ec == std::errc() && r.ptr == num.data() + num.size() &&
-               n >= lo && n <= hi;
+        return !num.empty() && num[0] != '0' && r.ec == std::errc() && r.ptr == num.data() + num.size() && n >= lo &&
+               n <= hi;
     }
     return element == pattern;
 }
@@ -167,7 +167,9 @@ bool XmlTemplate::valueCarriesAttributes(std::string_view element) const {
 rt::Result<XmlTemplate> XmlTemplate::parse(std::string_view text) {
     XmlTemplate t;
     int lineNo = 0;
-    auto fail = [&](const std::string& why) { return rt::Status::fail(rt::fromBackquote("wiersz ") + std::to_string(lineNo) + ": " + why); };
+    auto fail = [&](const std::string& why) {
+        return rt::Status::fail(rt::fromBackquote("wiersz ") + std::to_string(lineNo) + ": " + why);
+    };
     // A UTF-8 byte-order mark is tolerated at the very start.
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     while (!text.empty()) {
@@ -185,16 +187,20 @@ rt::Result<XmlTemplate> XmlTemplate::parse(std::string_view text) {
             t.prolog = std::string(rest);
         } else if (key == "root") {
             std::string_view n = word(rest);
-            if (!validQName(n) || !rest.empty()) return fail(rt::fromBackquote("\"root\" wymaga jednej nazwy elementu"));
+            if (!validQName(n) || !rest.empty())
+                return fail(rt::fromBackquote("\"root\" wymaga jednej nazwy elementu"));
             t.root = std::string(n);
         } else if (key == "xmlns") {
-            if (!validNamespaceName(rest)) return fail(rt::fromBackquote("\"xmlns\" wymaga jednej nazwy przestrzeni nazw"));
+            if (!validNamespaceName(rest))
+                return fail(rt::fromBackquote("\"xmlns\" wymaga jednej nazwy przestrzeni nazw"));
             t.defaultNamespace = std::string(rest);
         } else if (key.substr(0, 6) == "xmlns:") {
             std::string_view prefix = key.substr(6);
             if (!validNCName(prefix) || prefix.substr(0, 3) == "xml")
                 return fail(rt::fromBackquote("bl`e`dny prefiks przestrzeni nazw"));
-            if (!validNamespaceName(rest)) return fail("xmlns:" + std::string(prefix) + rt::fromBackquote(" wymaga jednej nazwy przestrzeni nazw"));
+            if (!validNamespaceName(rest))
+                return fail("xmlns:" + std::string(prefix) +
+                            rt::fromBackquote(" wymaga jednej nazwy przestrzeni nazw"));
             for (const auto& ns : t.namespaces)
                 if (ns.prefix == prefix) return fail(rt::fromBackquote("prefiks zadeklarowany dwa razy"));
             t.namespaces.push_back({std::string(prefix), std::string(rest)});
@@ -213,7 +219,8 @@ rt::Result<XmlTemplate> XmlTemplate::parse(std::string_view text) {
                 std::string_view prefix;
                 long lo = 0, hi = 0;
                 if (splitRange(n, prefix, lo, hi)) bare = prefix;
-                if (!bare.empty() && !validName(bare)) return fail(rt::fromBackquote("bl`e`dna nazwa elementu w \"decimals\""));
+                if (!bare.empty() && !validName(bare))
+                    return fail(rt::fromBackquote("bl`e`dna nazwa elementu w \"decimals\""));
                 d.names.emplace_back(n);
             }
             if (d.names.empty()) return fail(rt::fromBackquote("\"decimals\" nie podaje x`adnego elementu"));
@@ -230,7 +237,8 @@ rt::Result<XmlTemplate> XmlTemplate::parse(std::string_view text) {
             t.placeholderNamespace = true;
         } else if (key == "ns") {
             std::string_view prefix = word(rest);
-            if (!validNCName(prefix) || rest.empty()) return fail(rt::fromBackquote("\"ns\" wymaga prefiksu i s`ciex`ek"));
+            if (!validNCName(prefix) || rest.empty())
+                return fail(rt::fromBackquote("\"ns\" wymaga prefiksu i s`ciex`ek"));
             while (!rest.empty()) {
                 Path path = parsePath(word(rest), true);
                 if (path.empty()) return fail(rt::fromBackquote("bl`e`dna s`ciex`ka w \"ns\""));
@@ -245,7 +253,8 @@ rt::Result<XmlTemplate> XmlTemplate::parse(std::string_view text) {
         } else if (key == "rename") {
             Path path = parsePath(word(rest), true);
             std::string_view n = word(rest);
-            if (path.empty() || !validQName(n) || !rest.empty()) return fail(rt::fromBackquote("\"rename\" wymaga s`ciex`ki i nazwy"));
+            if (path.empty() || !validQName(n) || !rest.empty())
+                return fail(rt::fromBackquote("\"rename\" wymaga s`ciex`ki i nazwy"));
             t.rules.push_back({PathRule::Kind::Rename, std::move(path), {}, std::string(n), {}});
         } else if (key == "append") {
             Path path = parsePath(word(rest), false);
@@ -282,11 +291,13 @@ rt::Result<XmlTemplate> XmlTemplate::parse(std::string_view text) {
     }
     for (const auto& r : t.rules) {
         std::string prefix = r.kind == PathRule::Kind::Namespace ? r.prefix : prefixOf(r.name);
-        if (!prefix.empty() && !declared(prefix)) return fail("prefiks " + prefix + rt::fromBackquote(" nie jest zadeklarowany"));
+        if (!prefix.empty() && !declared(prefix))
+            return fail("prefiks " + prefix + rt::fromBackquote(" nie jest zadeklarowany"));
     }
     for (const auto& a : t.appended) {
         std::string prefix = prefixOf(a.name);
-        if (!prefix.empty() && !declared(prefix)) return fail("prefiks " + prefix + rt::fromBackquote(" nie jest zadeklarowany"));
+        if (!prefix.empty() && !declared(prefix))
+            return fail("prefiks " + prefix + rt::fromBackquote(" nie jest zadeklarowany"));
     }
     // A placeholder namespace is written only where the template says it
     // is one: an official template cannot lose its namespace unnoticed.

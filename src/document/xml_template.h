@@ -32,7 +32,7 @@ namespace document {
 struct XmlTemplate {
     std::string header;  // the family's header text (kavheader), may be empty
     std::string prolog = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-    std::string root;    // name of the root element
+    std::string root;  // name of the root element
     std::string defaultNamespace;
     struct Namespace {
         std::string prefix, uri;
@@ -61,13 +61,13 @@ struct XmlTemplate {
     struct PathRule {
         enum class Kind { Namespace, Attribute, Rename } kind;
         Path path;
-        std::string prefix;        // Namespace: the declared prefix
-        std::string name, value;   // Attribute: name and UTF-8 value; Rename: the new name
+        std::string prefix;       // Namespace: the declared prefix
+        std::string name, value;  // Attribute: name and UTF-8 value; Rename: the new name
     };
     std::vector<PathRule> rules;
     struct Appended {
-        Path parent;               // empty: the root
-        std::string name, value;   // value UTF-8
+        Path parent;              // empty: the root
+        std::string name, value;  // value UTF-8
     };
     std::vector<Appended> appended;
 

@@ -13,12 +13,8 @@ namespace document {
 
 namespace {
 
-bool nameStart(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-bool nameChar(char c) {
-    return nameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':';
-}
+bool nameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool nameChar(char c) { return nameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':'; }
 
 // Reads an XML name at text[pos]; empty when there is none.
 std::string_view readName(std::string_view text, size_t& pos) {
@@ -35,8 +31,7 @@ std::string_view readName(std::string_view text, size_t& pos) {
 bool qualifiedName(std::string_view name) {
     const size_t colon = name.find(':');
     if (colon == std::string_view::npos) return true;
-    return colon + 1 < name.size() && nameStart(name[colon + 1]) &&
-           name.find(':', colon + 1) == std::string_view::npos;
+    return colon + 1 < name.size() && nameStart(name[colon + 1]) && name.find(':', colon + 1) == std::string_view::npos;
 }
 
 // Reads `name="value"` at text[pos]; false when it is not there.
@@ -355,20 +350,15 @@ bool XmlTree::addTextStep(std::string_view name852, std::string_view text852, in
 
 bool XmlTree::addElement(std::string_view name852, const rt::Value& value, int maxLength) {
     switch (value.type()) {
-    case rt::Value::Type::Text:
-        return addText(name852, value.asText(), maxLength);
-    case rt::Value::Type::Number:
-        return addNumber(name852, value.asNum(), maxLength);
-    case rt::Value::Type::Nil:
-        return addTextStep(name852, std::string_view(), maxLength);
-    case rt::Value::Type::Date:
-        // A date's and a logical's written forms are writable; the name's
-        // attributes were checked when it was taken apart.
-        return addTextStep(name852, dateText(value.asDate()), maxLength);
-    case rt::Value::Type::Logical:
-        return addTextStep(name852, value.asBool() ? "true" : "false", maxLength);
-    default:
-        return false;
+        case rt::Value::Type::Text: return addText(name852, value.asText(), maxLength);
+        case rt::Value::Type::Number: return addNumber(name852, value.asNum(), maxLength);
+        case rt::Value::Type::Nil: return addTextStep(name852, std::string_view(), maxLength);
+        case rt::Value::Type::Date:
+            // A date's and a logical's written forms are writable; the name's
+            // attributes were checked when it was taken apart.
+            return addTextStep(name852, dateText(value.asDate()), maxLength);
+        case rt::Value::Type::Logical: return addTextStep(name852, value.asBool() ? "true" : "false", maxLength);
+        default: return false;
     }
 }
 
@@ -412,16 +402,15 @@ void XmlTree::build() const {
     for (; built_ < stepCount_; ++built_) {
         const Step& st = steps_[built_];
         switch (st.kind) {
-        case StepKind::Child:
-            current_ = lastNode_;
-            lastNode_ = nullptr;
-            continue;
-        case StepKind::Parent:
-            current_ = current_->parent;
-            lastNode_ = nullptr;
-            continue;
-        default:
-            break;
+            case StepKind::Child:
+                current_ = lastNode_;
+                lastNode_ = nullptr;
+                continue;
+            case StepKind::Parent:
+                current_ = current_->parent;
+                lastNode_ = nullptr;
+                continue;
+            default: break;
         }
         XmlNode& n = newNode();
         if (st.ownName) {

@@ -38,8 +38,8 @@ struct XmlAttr {
 // in the form the element needs.
 struct XmlContent {
     enum class Kind { Text, Number } kind = Kind::Text;
-    std::string text;  // code page 852 (Text)
-    double number = 0; // (Number)
+    std::string text;   // code page 852 (Text)
+    double number = 0;  // (Number)
 };
 
 // A name as a builder gives it, taken apart: the tag and the attributes.
@@ -47,8 +47,8 @@ struct XmlContent {
 // few hundred names for every declaration) and never changed once made,
 // so a tree handed to another thread reads them as they are.
 struct XmlName {
-    std::string from;              // the name as the builder gave it
-    std::string tag;               // the element's name without attributes
+    std::string from;  // the name as the builder gave it
+    std::string tag;   // the element's name without attributes
     std::vector<XmlAttr> attrs;
 };
 
@@ -61,9 +61,9 @@ struct XmlNode {
     // names are kept.  Never null once the node is in a tree.
     const XmlName* name = nullptr;
     XmlName ownName;
-    bool isElement = false;        // an element (a value) rather than a node
-    XmlContent content;            // elements only
-    int maxLength = -1;            // as the builder passed it; -1 none
+    bool isElement = false;  // an element (a value) rather than a node
+    XmlContent content;      // elements only
+    int maxLength = -1;      // as the builder passed it; -1 none
     XmlNode* parent = nullptr;
     std::vector<XmlNode*> children;  // the tree's own
 };
@@ -140,11 +140,11 @@ private:
     enum class StepKind : unsigned char { Node, Child, Parent, Text, Number };
     struct Step {
         StepKind kind = StepKind::Node;
-        bool ownName = false;          // `name` is one of ownNames_
+        bool ownName = false;  // `name` is one of ownNames_
         int maxLength = -1;
-        const XmlName* name = nullptr;  // Node, Text, Number
+        const XmlName* name = nullptr;      // Node, Text, Number
         size_t textAt = 0, textLength = 0;  // Text: in texts_
-        double number = 0;              // Number
+        double number = 0;                  // Number
     };
     // The name of step `at` (kept from its use before when the same);
     // nullptr when it is no well-formed name.
@@ -163,11 +163,11 @@ private:
     // Makes the nodes of the steps not made yet.
     void build() const;
 
-    std::vector<Step> steps_;       // kept beyond stepCount_, with their names
-    size_t stepCount_ = 0;          // steps taken since the tree was emptied
-    std::string texts_;             // the elements' texts, one after another
+    std::vector<Step> steps_;           // kept beyond stepCount_, with their names
+    size_t stepCount_ = 0;              // steps taken since the tree was emptied
+    std::string texts_;                 // the elements' texts, one after another
     std::vector<const XmlName*> path_;  // the nodes the position is in
-    bool lastWasNode_ = false;      // whether childNode may go in
+    bool lastWasNode_ = false;          // whether childNode may go in
     size_t lastNodeStep_ = 0;
     std::deque<XmlName> ownNames_;  // names past the ones kept for the process
 
@@ -176,8 +176,8 @@ private:
     mutable XmlNode* current_ = &top_;
     mutable XmlNode* lastNode_ = nullptr;
     mutable std::vector<std::unique_ptr<XmlNode>> nodes_;  // every node but the top
-    mutable size_t used_ = 0;       // of nodes_, in the tree now
-    mutable size_t built_ = 0;      // steps made into nodes
+    mutable size_t used_ = 0;                              // of nodes_, in the tree now
+    mutable size_t built_ = 0;                             // steps made into nodes
 };
 
 }  // namespace document

@@ -44,10 +44,10 @@ public:
     void formatInto(double value, std::string& out) const;
 
 private:
-    std::string tmpl_;    // the template without the function letters
-    size_t dot_;          // the decimal point's place, npos when none
-    int decimals_ = 0;    // digit slots after the point
-    int intSlots_ = 0;    // digit slots before it
+    std::string tmpl_;  // the template without the function letters
+    size_t dot_;        // the decimal point's place, npos when none
+    int decimals_ = 0;  // digit slots after the point
+    int intSlots_ = 0;  // digit slots before it
 };
 
 // _PRZESUN(text, width, fill): the text placed in a field of the width:

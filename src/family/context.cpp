@@ -254,7 +254,7 @@ void applyContext(const WorkingContext& ctx) {
     }
     // Key codes the family's handlers compare with the last key; an
     // existing variable (the screen layer may have set them) is kept.
-    const std::pair<const char*, int> keys[] = {{"esc", 27}, {"enter", 13}, {"ins", 22}, {"del", 7},
+    const std::pair<const char*, int> keys[] = {{"esc", 27},  {"enter", 13},  {"ins", 22},  {"del", 7},
                                                 {"edit", -1}, {"ctrl_w", 23}, {"left", 19}, {"right", 4}};
     for (const auto& [name, code] : keys)
         if (!v.exists(name)) v.declarePublic(name, code);
@@ -267,8 +267,7 @@ void applyContext(const WorkingContext& ctx) {
     try {
         std::error_code ec;
         fs::current_path(rt::Path::toHost(ctx.enterpriseDir), ec);
-    } catch (const rt::Error&) {
-    }
+    } catch (const rt::Error&) {}
     g_context = ctx;
 }
 

@@ -44,9 +44,9 @@ struct WorkingContext {
     int zaglarch = 24;
     int mainConst = 12;
     std::string kavheader;
-    int lpt = 10;               // `p_lpt`; 10 is the Windows printer
-    bool graf = true;           // `p_graf`
-    bool cali10 = false;        // `p_10_cali`
+    int lpt = 10;                            // `p_lpt`; 10 is the Windows printer
+    bool graf = true;                        // `p_graf`
+    bool cali10 = false;                     // `p_10_cali`
     std::map<std::string, std::string> dev;  // "DEV_B_ON" -> bytes
 };
 

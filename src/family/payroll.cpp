@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "db/key_lock.h"
 #include "db/field_positions.h"
+#include "db/key_lock.h"
 #include "db/work_areas.h"
 #include "family/context.h"
 #include "family/data_model.h"
@@ -80,8 +80,8 @@ namespace {
 // ROK, MIES and M01..M24 of ARCHIW, by position once per open of the table:
 // the archive vector reads 25 months of every record a run seeks.
 constexpr std::array<const char*, 2 + kArchiveMonths> kArchiveFields = {
-    "ROK", "MIES", "M01", "M02", "M03", "M04", "M05", "M06", "M07", "M08", "M09", "M10", "M11", "M12",
-    "M13", "M14", "M15", "M16", "M17", "M18", "M19", "M20", "M21", "M22", "M23", "M24"};
+    "ROK", "MIES", "M01", "M02", "M03", "M04", "M05", "M06", "M07", "M08", "M09", "M10", "M11",
+    "M12", "M13",  "M14", "M15", "M16", "M17", "M18", "M19", "M20", "M21", "M22", "M23", "M24"};
 db::FieldPositions<kArchiveFields.size()> archiveFields;
 
 // The field at a position found, or by its name (rt::Error when the table

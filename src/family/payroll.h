@@ -26,8 +26,7 @@ rt::Money archiveValue(db::Table& archiw, int year, int month);
 // `lastYear`/`lastMonth`), element i the month i months before it.  With
 // `from`/`to` only the elements from..to are read (the others are 0): a
 // caller that needs a few months does not pay for all 25.
-std::array<rt::Money, 25> archiveVector(db::Table& archiw, int lastYear, int lastMonth, int from = 0,
-                                        int to = 24);
+std::array<rt::Money, 25> archiveVector(db::Table& archiw, int lastYear, int lastMonth, int from = 0, int to = 24);
 
 // The employee's last archived month: MAIN's `rok_arc`/`mies_arc` when
 // MAIN stands on the ARCHIW record's employee (or can be positioned on

@@ -102,9 +102,8 @@ void registerFamilyData(rt::Functions& f) {
         return enterpriseIsCompany(p, year);
     });
     f.add("_TSTATUS", [](rt::Args& a) -> rt::Value { return employmentStatusText(num(a[0])); });
-    f.add("FIND_REC_SL", [](rt::Args& a) -> rt::Value {
-        return findDictionaryEntry(text(a[0]), text(a[1]), text(a[2]));
-    });
+    f.add("FIND_REC_SL",
+          [](rt::Args& a) -> rt::Value { return findDictionaryEntry(text(a[0]), text(a[1]), text(a[2])); });
 
     // ---- income-tax function tables ----------------------------------------
     f.add("INIT_FUN_TABL", [](rt::Args&) -> rt::Value { return prepareFunctionTables(); });
@@ -128,14 +127,12 @@ void registerFamilyData(rt::Functions& f) {
     f.add("_PRZESUN", [](rt::Args& a) -> rt::Value { return placeInField(text(a[0]), num(a[1]), text(a[2])); });
     f.add("ROWNAJ_L", [](rt::Args& a) -> rt::Value { return fitToWidth(text(a[0]), num(a[1])); });
     f.add("CENTR", [](rt::Args& a) -> rt::Value { return centredText(text(a[0]), num(a[1])); });
-    f.add("STRZER", [](rt::Args& a) -> rt::Value {
-        return zeroPadded(a[0].isNumber() ? a[0].asNum() : 0, num(a[1], 2));
-    });
+    f.add("STRZER",
+          [](rt::Args& a) -> rt::Value { return zeroPadded(a[0].isNumber() ? a[0].asNum() : 0, num(a[1], 2)); });
     f.add("CZYSC_TEXT", [](rt::Args& a) -> rt::Value { return cleanFileName(text(a[0])); });
     f.add("SPRAWDZ_KAT", [](rt::Args& a) -> rt::Value { return ensureDirectory(text(a[0])); });
-    f.add("LONG_COPY", [](rt::Args& a) -> rt::Value {
-        return longCopy(text(a[0]), text(a[1]), text(a[2]), text(a[3]));
-    });
+    f.add("LONG_COPY",
+          [](rt::Args& a) -> rt::Value { return longCopy(text(a[0]), text(a[1]), text(a[2]), text(a[3])); });
 }
 
 }  // namespace family

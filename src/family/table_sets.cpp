@@ -83,8 +83,7 @@ std::vector<BadOrder> addOrders(const TableDef& def, db::Table& t, std::vector<s
                 shown = rt::Path::toDos(host);
                 std::error_code ec;
                 if (exists) *exists = fs::exists(host, ec);
-            } catch (const rt::Error&) {
-            }
+            } catch (const rt::Error&) {}
             return shown;
         };
         std::string rebuiltBecause;
@@ -144,8 +143,7 @@ bool rebuildOrders(const TableDef& def, const std::vector<BadOrder>& bad, std::s
             std::error_code ec;
             std::string host = rt::Path::toHost(indexPath(def, *b.order));
             if (fs::is_directory(host, ec) && fs::is_empty(host, ec)) fs::remove(host, ec);
-        } catch (const rt::Error&) {
-        }
+        } catch (const rt::Error&) {}
     }
     db::AreaGuard guard;
     auto& wa = db::areas();
@@ -422,7 +420,8 @@ void reportMessage(const std::vector<std::string>& lines) {
 std::vector<std::string> openFailureLines(const std::string& what, const std::string& why) {
     std::vector<std::string> lines{"Nie mox`na otworzyc` bazy " + what};
     size_t from = 0;
-    for (size_t nl; (nl = why.find('\n', from)) != std::string::npos; from = nl + 1) lines.push_back(why.substr(from, nl - from));
+    for (size_t nl; (nl = why.find('\n', from)) != std::string::npos; from = nl + 1)
+        lines.push_back(why.substr(from, nl - from));
     lines.push_back(why.substr(from));
     return lines;
 }

@@ -20,8 +20,7 @@ ScaleRow row(int64_t fromGr, int rateBp, int64_t taxGr, int64_t reliefGr, int64_
 // The scale of 2018 to 2021: one rate up to 85 528 zł, 32 % above it, and
 // the sliding reducing amount (full up to 8 000, falling to the middle
 // amount at 13 000, falling to nothing between 85 528 and 127 000).
-TaxTable slidingScale(std::string name, std::string description, int rateBp, int64_t fullRelief,
-                      int64_t midRelief) {
+TaxTable slidingScale(std::string name, std::string description, int rateBp, int64_t fullRelief, int64_t midRelief) {
     auto taxAt = [&](int64_t fromGr) { return divRound(fromGr * rateBp, 10000); };
     int64_t t85528 = taxAt(8552800);
     TaxTable t{std::move(name), std::move(description), {}};
@@ -73,8 +72,7 @@ rt::Money taxOn(const TaxTable& table, rt::Money amount) {
     int64_t relief = r.reliefAtFrom.grosze();
     if (k + 1 < table.rows.size()) {
         int64_t span = (table.rows[k + 1].from - r.from).grosze();
-        if (span > 0)
-            relief += divRound((r.reliefAtNext.grosze() - r.reliefAtFrom.grosze()) * over, span);
+        if (span > 0) relief += divRound((r.reliefAtNext.grosze() - r.reliefAtFrom.grosze()) * over, span);
     }
     tax -= relief;
     return tax > 0 ? rt::Money::fromGrosze(tax) : rt::Money();

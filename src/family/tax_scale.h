@@ -18,16 +18,16 @@
 namespace family {
 
 struct ScaleRow {
-    rt::Money from;           // lower bound of the bracket
-    int rateBp = 0;           // rate in hundredths of a percent (17.75 % is 1775)
-    rt::Money taxAtFrom;      // tax on `from` before the reduction
-    rt::Money reliefAtFrom;   // reducing amount at `from`
-    rt::Money reliefAtNext;   // reducing amount at the next row's `from`
+    rt::Money from;          // lower bound of the bracket
+    int rateBp = 0;          // rate in hundredths of a percent (17.75 % is 1775)
+    rt::Money taxAtFrom;     // tax on `from` before the reduction
+    rt::Money reliefAtFrom;  // reducing amount at `from`
+    rt::Money reliefAtNext;  // reducing amount at the next row's `from`
 };
 
 struct TaxTable {
-    std::string name;         // as `pl_tabela` names it ("SKALA2023")
-    std::string description;  // stored notation of Polish letters
+    std::string name;            // as `pl_tabela` names it ("SKALA2023")
+    std::string description;     // stored notation of Polish letters
     std::vector<ScaleRow> rows;  // ascending by `from`, the first from 0
 };
 

@@ -48,8 +48,15 @@ std::string cleanFileName(std::string_view name) {
     for (unsigned char c : name) {
         if (c < 0x20 || c == 0x7F) continue;
         switch (c) {
-            case '\\': case '/': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
-                continue;
+            case '\\':
+            case '/':
+            case ':':
+            case '*':
+            case '?':
+            case '"':
+            case '<':
+            case '>':
+            case '|': continue;
             default: break;
         }
         if (c == '.' && (o == begin || o[-1] == '.')) continue;
@@ -81,8 +88,7 @@ bool ensureDirectory(std::string_view dosDir) {
     return rt::directoryExists(host);
 }
 
-bool longCopy(std::string_view dir1, std::string_view name1, std::string_view dir2,
-              std::string_view name2) {
+bool longCopy(std::string_view dir1, std::string_view name1, std::string_view dir2, std::string_view name2) {
     std::string src, dst;
     try {
         src = rt::Path::toHost(rt::Path::join(rt::trimView(dir1), cleanFileName(name1)));

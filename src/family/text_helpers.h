@@ -36,7 +36,6 @@ bool ensureDirectory(std::string_view dosDir);
 // rename, so a failed copy never leaves half a file); true on success.
 // Both names go through cleanFileName first, so neither can leave its
 // directory.
-bool longCopy(std::string_view dir1, std::string_view name1, std::string_view dir2,
-              std::string_view name2);
+bool longCopy(std::string_view dir1, std::string_view name1, std::string_view dir2, std::string_view name2);
 
 }  // namespace family

@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "installer/conversion.h"
 #include "db/file_handle.h"
 #include "db/work_areas.h"
+#include "installer/conversion.h"
 #include "installer/enterprises.h"
 #include "installer/install_run.h"
 #include "installer/installer.h"
@@ -133,8 +133,8 @@ private:
     std::string unit_;
     bool unitOpen_ = false;
     bool zwrot_ = true, pomin_ = false, wylot_ = false, brakBazy_ = false;
-    bool opened_ = false;  // every table of the set is open
-    std::vector<int> holders_;  // the tables themselves, held while their copies are converted
+    bool opened_ = false;           // every table of the set is open
+    std::vector<int> holders_;      // the tables themselves, held while their copies are converted
     std::vector<FilePair> copies_;  // the folder's working copies and their tables (host paths)
     std::string enterprise_;        // the code of the enterprise whose folder is converted
     Run* outer_;
@@ -177,9 +177,9 @@ bool Run::openDestination(const std::string& path, const std::string& alias) {
     if (!holdTable(path)) return false;
     std::string host = hostOf(path);
     std::string shadowDos = besideDos(path, "_zlv");
-    std::string shadowHost = (fs::path(host).parent_path() / (fs::path(host).stem().string() + "_zlv" +
-                                                               fs::path(host).extension().string()))
-                                 .string();
+    std::string shadowHost =
+        (fs::path(host).parent_path() / (fs::path(host).stem().string() + "_zlv" + fs::path(host).extension().string()))
+            .string();
     std::vector<FilePair> files{{shadowHost, host}};
     std::error_code ec;
     if (fs::exists(memoOf(host), ec)) files.insert(files.begin(), {memoOf(shadowHost), memoOf(host)});

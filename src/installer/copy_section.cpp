@@ -18,9 +18,9 @@ struct CopyLine {
     const ScriptLine* line;
     std::string source, target;                // each without the one leading "\" it may have
     std::string writtenSource, writtenTarget;  // as the line writes them
-    int attributes = -999;  // left alone
+    int attributes = -999;                     // left alone
     std::string date, time;
-    rt::Value condition;    // nil: copy always
+    rt::Value condition;  // nil: copy always
 };
 
 std::string field(const std::string& t, size_t from, size_t to) {
@@ -81,9 +81,7 @@ CopyLine parseCopyLine(const ScriptLine& l) {
     return c;
 }
 
-bool isStatus(const std::string& t, char sign) {
-    return rt::upper852(t) == std::string("STATUS=") + sign + "PRZEDS";
-}
+bool isStatus(const std::string& t, char sign) { return rt::upper852(t) == std::string("STATUS=") + sign + "PRZEDS"; }
 
 // A field of a copy line that is "*" and a path of its own.
 bool isOwn(const std::string& field) { return !field.empty() && field[0] == '*'; }

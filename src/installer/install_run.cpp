@@ -107,7 +107,8 @@ bool sameBytes(const std::string& a, const std::string& b) {
         ::close(fa);
         return false;
     }
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     bool same = ::fstat(fa, &sa) == 0 && ::fstat(fb, &sb) == 0 && S_ISREG(sa.st_mode) && S_ISREG(sb.st_mode) &&
                 sa.st_size == sb.st_size;
     if (same) {
@@ -153,12 +154,12 @@ InstallRun::Start InstallRun::start() {
     try {
         lockHost = hostOf(dst_ + kLock);
     } catch (const rt::Error& e) {
-        message({"Nie mox`na zablokowac` katalogu docelowego " + dst_ + ":", e.what(), "Instalacja zostanie przerwana."},
-                37);
+        message(
+            {"Nie mox`na zablokowac` katalogu docelowego " + dst_ + ":", e.what(), "Instalacja zostanie przerwana."},
+            37);
         return Start::Failed;
     }
-    if (!lock_.open(lockHost, db::FileHandle::Mode::ReadWrite) &&
-        !lock_.open(lockHost, db::FileHandle::Mode::Create)) {
+    if (!lock_.open(lockHost, db::FileHandle::Mode::ReadWrite) && !lock_.open(lockHost, db::FileHandle::Mode::Create)) {
         message({"Nie mox`na utworzyc` pliku blokady " + dst_ + kLock + ":", rt::systemReason(lock_.error()),
                  "Instalacja zostanie przerwana."},
                 37);
@@ -255,8 +256,7 @@ bool InstallRun::load() {
     if (!in) return false;
     std::string line;
     std::getline(in, line);
-    if (line != kHeader)
-        throw rt::Error("Plik " + dst_ + kJournal + " nie jest dziennikiem instalacji tego programu.");
+    if (line != kHeader) throw rt::Error("Plik " + dst_ + kJournal + " nie jest dziennikiem instalacji tego programu.");
     done_.clear();
     files_.clear();
     writes_.clear();

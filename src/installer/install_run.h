@@ -122,7 +122,7 @@ private:
     bool unitDone_ = false;        // ... and the unit counts as done once it is in place
     std::vector<FilePair> files_;  // its copies, in the order they go in place
     bool finishing_ = false;
-    bool tookOver_ = false;        // this run took another's over: the journal stays until the finish
+    bool tookOver_ = false;  // this run took another's over: the journal stays until the finish
     std::vector<VersionWrite> writes_;
     InstallRun* outer_ = nullptr;
     int tableSections_ = 0;

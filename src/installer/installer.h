@@ -71,10 +71,10 @@ bool runLines(const ScriptLines& lines, std::string src, std::string dst);
 // The handlers of the sections.  Directories end in "\".  A script
 // expression that does not compile, or a closure that fails, is an rt::Error
 // naming the line; the interpreter shows it and counts the section failed.
-bool versionSection(const ScriptLines& lines, const std::string& dst);              // [wer]
-bool copySection(const ScriptLines& lines, const std::string& from, const std::string& to);  // [copy...]
+bool versionSection(const ScriptLines& lines, const std::string& dst);                        // [wer]
+bool copySection(const ScriptLines& lines, const std::string& from, const std::string& to);   // [copy...]
 bool tableSection(const ScriptLines& lines, const std::string& src, const std::string& dst);  // [dbase]
-void closingSection(const ScriptLines& lines, bool flag);                           // [koniec]
+void closingSection(const ScriptLines& lines, bool flag);                                     // [koniec]
 // The lines of a section read and their expressions made, nothing run (the
 // interpreter does this for every section, under CompileOnly, before the
 // first one runs); the version, copy and table sections also check the

@@ -56,7 +56,9 @@ void consoleSettings() {
 
 }  // namespace
 
-Variant variantOf(const std::string& buildName) { return buildName == "Poprawka" ? Variant::Patch : Variant::Supplement; }
+Variant variantOf(const std::string& buildName) {
+    return buildName == "Poprawka" ? Variant::Patch : Variant::Supplement;
+}
 
 const char* scriptFileName(Variant v) { return v == Variant::Patch ? "update.ini" : "update.dat"; }
 
@@ -142,8 +144,7 @@ int runInstaller(Variant v, const std::vector<std::string>& args) {
         // install nothing and still look done.
         std::error_code ec;
         if (!std::filesystem::is_directory(host, ec)) file.reset(std::fopen(host.c_str(), "rb"));
-    } catch (const rt::Error&) {
-    }
+    } catch (const rt::Error&) {}
     if (!file) {
         message({"Brak mox`liwos`ci otwarcia pliku " + script + " !"});
         return kExitFailed;

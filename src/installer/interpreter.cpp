@@ -161,8 +161,8 @@ private:
             if (finished_) {
                 // Everything is in place; only what the script does at its
                 // end (a message, a question) did not happen.
-                message({"Uzupel`nienie zostal`o zainstalowane, ale kon`cowy krok skryptu", "nie powio`dl` sie`:",
-                         e.what()},
+                message({"Uzupel`nienie zostal`o zainstalowane, ale kon`cowy krok skryptu",
+                         "nie powio`dl` sie`:", e.what()},
                         37);
                 closingFailed_ = true;
                 return;

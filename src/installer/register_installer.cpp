@@ -106,7 +106,8 @@ void registerPlatformOperations(rt::Functions& f) {
         return rt::Value(ui::port::save(whole(a, 0, 0), whole(a, 1, 0), whole(a, 2, 24), whole(a, 3, 79)));
     });
     f.add("RESTSCREEN", [](rt::Args& a) -> rt::Value {
-        if (a[4].isText()) ui::port::restore(whole(a, 0, 0), whole(a, 1, 0), whole(a, 2, 24), whole(a, 3, 79), a[4].asText());
+        if (a[4].isText())
+            ui::port::restore(whole(a, 0, 0), whole(a, 1, 0), whole(a, 2, 24), whole(a, 3, 79), a[4].asText());
         ui::port::flush();
         return rt::Value();
     });
@@ -146,7 +147,8 @@ void registerInstaller(rt::Functions& f) {
     // its file here, the runtime having no file handles of its own.
     f.add("UAKTUALNIENIE", [](rt::Args& a) -> rt::Value {
         std::string h = hostOrEmpty(a[0]);
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(h.empty() ? nullptr : std::fopen(h.c_str(), "rb"), std::fclose);
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(h.empty() ? nullptr : std::fopen(h.c_str(), "rb"),
+                                                             std::fclose);
         if (!file || !a[1].isText() || !a[2].isText()) return rt::Value(false);
         Variant v = a[3].isNumber() && a[3].asNum() == 2 ? Variant::Patch : Variant::Supplement;
         return rt::Value(runScript(file.get(), a[1].asText(), a[2].asText(), v) != Outcome::Failed);

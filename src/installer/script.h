@@ -44,8 +44,8 @@ private:
     bool plain_;
     bool exhausted_ = false;
     std::string buffer_;
-    size_t pos_ = 0;   // start of the unread rest of buffer_
-    int lineNo_ = 0;   // file lines taken so far
+    size_t pos_ = 0;  // start of the unread rest of buffer_
+    int lineNo_ = 0;  // file lines taken so far
     int loneLf_ = 0;
     int loneCr_ = 0;
 };

@@ -130,8 +130,8 @@ void ScriptFiles::needFolder(const ScriptLine& line, const std::string& what, co
     for (const std::string& path : paths) {
         const std::string folder = rt::Path::directory(path);
         if (!dirExists(folder))
-            throw scriptError(line.line, shown + "nie ma katalogu " + displayName(folder) +
-                                             " (instalacja nie tworzy katalogo`w)");
+            throw scriptError(line.line,
+                              shown + "nie ma katalogu " + displayName(folder) + " (instalacja nie tworzy katalogo`w)");
         if (dirExists(path)) throw scriptError(line.line, shown + rt::systemReason(EISDIR) + " " + displayName(path));
     }
 }
@@ -162,7 +162,8 @@ void ScriptFiles::needWithin(const ScriptLine& line, const std::string& what, co
                              const std::string& place, const std::string& dir, const std::string& other) const {
     const std::string inDir = full(dir), inOther = other.empty() ? std::string() : full(other);
     if (within(place, inDir) || within(place, inOther)) return;
-    const std::string where = inOther.empty() || inOther == inDir ? "katalogiem " + dir : "katalogami " + dir + " i " + other;
+    const std::string where =
+        inOther.empty() || inOther == inDir ? "katalogiem " + dir : "katalogami " + dir + " i " + other;
     throw scriptError(line.line, what + " " + shown + " lex`y poza " + where);
 }
 

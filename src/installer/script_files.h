@@ -42,8 +42,8 @@ public:
     // `other` when one is given; else an error of the script naming the
     // line, `what` ("plik docelowy") with the file as the line names it
     // (`shown`), and the directory.
-    void needWithin(const ScriptLine& line, const std::string& what, const std::string& shown,
-                    const std::string& place, const std::string& dir, const std::string& other = {}) const;
+    void needWithin(const ScriptLine& line, const std::string& what, const std::string& shown, const std::string& place,
+                    const std::string& dir, const std::string& other = {}) const;
     // `name`, as the line writes it, is a name a file can have
     // (file_names.h): in a directory, or (`ownPath`) a path of its own;
     // else an error of the script naming the line, `what` and why.  None of

@@ -55,9 +55,12 @@ std::vector<Conversion> parseTableSection(const ScriptLines& lines, int* unclose
     Conversion c;
     c.entry = alwaysTrue();
     const std::pair<std::string_view, std::vector<Action> Conversion::*> lists[] = {
-        {"base_blok=", &Conversion::prepare},          {"rek_pocz=", &Conversion::start},
-        {"rek_war=", &Conversion::recordCondition},    {"rek_blok=", &Conversion::work},
-        {"rek_przetw=", &Conversion::loopCondition},   {"rek_mov=", &Conversion::move},
+        {"base_blok=", &Conversion::prepare},
+        {"rek_pocz=", &Conversion::start},
+        {"rek_war=", &Conversion::recordCondition},
+        {"rek_blok=", &Conversion::work},
+        {"rek_przetw=", &Conversion::loopCondition},
+        {"rek_mov=", &Conversion::move},
         {"rek_kon=", &Conversion::end},
     };
     for (const ScriptLine& l : lines) {
@@ -209,7 +212,8 @@ bool tableSection(const ScriptLines& lines, const std::string& src, const std::s
     // touched: a damaged line stops the section with nothing changed.
     std::vector<Conversion> runs = parseTableSection(lines);
     for (size_t i = 0; i < runs.size(); ++i)
-        if (!runConversion(runs[i], src, dst, std::to_string(section) + "/" + std::to_string(i + 1) + "/")) return false;
+        if (!runConversion(runs[i], src, dst, std::to_string(section) + "/" + std::to_string(i + 1) + "/"))
+            return false;
     return true;
 }
 

@@ -32,8 +32,7 @@ bool writeTimeStamp(const std::string& dir) {
     std::ofstream out;
     try {
         out.open(rt::Path::toHost(path), std::ios::binary | std::ios::trunc);
-    } catch (const rt::Error&) {
-    }
+    } catch (const rt::Error&) {}
     if (!out) {
         message({title, "Bl`a`d otwarcia pliku!"});
         return false;

@@ -1,14 +1,14 @@
 #include "rt/atomic_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <mutex>
 #include <random>
 #include <set>
-#include <unistd.h>
 #include <utility>
 
 #include "rt/codepage.h"

@@ -1,5 +1,6 @@
 #include "rt/background_writer.h"
 
+#include <pthread.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -9,7 +10,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <pthread.h>
 #include <system_error>
 #include <thread>
 #include <unordered_set>
@@ -327,7 +327,7 @@ private:
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> ended;  // set as its work() returns
     };
-    std::vector<Worker> threads_;  // under guard_
+    std::vector<Worker> threads_;         // under guard_
     BackgroundWriter* parent_ = nullptr;  // in a child made by fork, the parent's writer
 };
 

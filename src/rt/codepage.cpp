@@ -140,10 +140,8 @@ std::string toUtf8(std::string_view bytes, const char16_t* upperHalf) {
     out.append(bytes.substr(0, plain));
     for (char c : bytes.substr(plain)) {
         uint8_t b = static_cast<uint8_t>(c);
-        if (b < 0x80)
-            out.push_back(c);
-        else
-            appendUtf8(out, upperHalf[b - 128]);
+        if (b < 0x80) out.push_back(c);
+        else appendUtf8(out, upperHalf[b - 128]);
     }
     return out;
 }
@@ -172,12 +170,8 @@ int unicodeToCp437(char32_t cp) { return reverse437().find(cp); }
 
 std::string cp852ToUtf8(std::string_view bytes) { return toUtf8(bytes, k852); }
 std::string cp437ToUtf8(std::string_view bytes) { return toUtf8(bytes, k437); }
-std::string utf8ToCp852(std::string_view utf8, char unmappable) {
-    return fromUtf8(utf8, reverse852(), unmappable);
-}
-std::string utf8ToCp437(std::string_view utf8, char unmappable) {
-    return fromUtf8(utf8, reverse437(), unmappable);
-}
+std::string utf8ToCp852(std::string_view utf8, char unmappable) { return fromUtf8(utf8, reverse852(), unmappable); }
+std::string utf8ToCp437(std::string_view utf8, char unmappable) { return fromUtf8(utf8, reverse437(), unmappable); }
 
 char32_t decodeUtf8(std::string_view s, size_t& pos) {
     constexpr char32_t kBad = 0xFFFD;

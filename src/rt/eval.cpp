@@ -41,7 +41,9 @@ void Node::fail(const std::string& msg) const {
     throw ev::PositionedError(ev::located(src ? *src : std::string(), pos, msg));
 }
 
-Value Node::modify(ev::Env*, ev::Mod, const Value&, bool) const { fail(fromBackquote("do tego wyrax`enia nie mox`na przypisac` wartos`ci")); }
+Value Node::modify(ev::Env*, ev::Mod, const Value&, bool) const {
+    fail(fromBackquote("do tego wyrax`enia nie mox`na przypisac` wartos`ci"));
+}
 
 bool Node::appendText(ev::Env* env, std::string& out, Value& other) const {
     if (const Value* p = peek(env)) {
@@ -81,26 +83,26 @@ inline DepthGuard::~DepthGuard() {
     --t_calls;
 }
 
-#define WRAP(body)                          \
-    try {                                   \
-        body;                               \
-    } catch (const PositionedError&) {      \
-        throw;                              \
-    } catch (const Error& e) {              \
-        fail(e.what());                     \
+#define WRAP(body)                     \
+    try {                              \
+        body;                          \
+    } catch (const PositionedError&) { \
+        throw;                         \
+    } catch (const Error& e) {         \
+        fail(e.what());                \
     }
 
 namespace {
 
 Value apply(Mod op, const Value& cur, const Value& rhs) {
     switch (op) {
-    case Mod::Set: return rhs;
-    case Mod::Add: return add(cur, rhs);
-    case Mod::Sub: return sub(cur, rhs);
-    case Mod::Mul: return mul(cur, rhs);
-    case Mod::Div: return div(cur, rhs);
-    case Mod::Mod: return mod(cur, rhs);
-    case Mod::Pow: return power(cur, rhs);
+        case Mod::Set: return rhs;
+        case Mod::Add: return add(cur, rhs);
+        case Mod::Sub: return sub(cur, rhs);
+        case Mod::Mul: return mul(cur, rhs);
+        case Mod::Div: return div(cur, rhs);
+        case Mod::Mod: return mod(cur, rhs);
+        case Mod::Pow: return power(cur, rhs);
     }
     return rhs;
 }
@@ -132,7 +134,9 @@ Value modifyField(FieldBinding& b, Mod op, const Value& rhs, bool post) {
 }
 
 bool asCondition(const Node* n, const Value& v, const char* what) {
-    if (!v.isLogical()) n->fail(std::string(what) + fromBackquote(": oczekiwano: ") + typeName(Value::Type::Logical) + ", podano: " + typeName(v.type()));
+    if (!v.isLogical())
+        n->fail(std::string(what) + fromBackquote(": oczekiwano: ") + typeName(Value::Type::Logical) +
+                ", podano: " + typeName(v.type()));
     return v.asBool();
 }
 
@@ -171,7 +175,8 @@ private:
 
 Value* LocalNode::slot(Env* env) const {
     for (int i = 0; i < up && env; ++i) env = env->parent.get();
-    if (!env || index >= static_cast<int>(env->locals.size())) fail(fromBackquote("niedoste`pny parametr bloku: ") + name);
+    if (!env || index >= static_cast<int>(env->locals.size()))
+        fail(fromBackquote("niedoste`pny parametr bloku: ") + name);
     return &env->locals[static_cast<size_t>(index)];
 }
 
@@ -267,14 +272,16 @@ Value DynFieldNode::modify(Env* env, Mod op, const Value& rhs, bool post) const 
 
 Value& SubscriptNode::element(Env* env, ArrayRef& hold) const {
     Value a = base->eval(env);
-    if (!a.isArray()) fail(fromBackquote("indeks przy wartos`ci typu ") + typeName(a.type()) + fromBackquote(", oczekiwano tablicy"));
+    if (!a.isArray())
+        fail(fromBackquote("indeks przy wartos`ci typu ") + typeName(a.type()) + fromBackquote(", oczekiwano tablicy"));
     hold = a.arrayRef();
     Value i = index->eval(env);
     if (!i.isNumber()) fail(fromBackquote("indeks tablicy musi byc` liczba`, podano: ") + typeName(i.type()));
     double d = i.asNum();
     if (!(d >= 1 && d < static_cast<double>(hold->size()) + 1))
-        fail(fromBackquote("indeks poza tablica`: ") + (std::fabs(d) < 1e15 ? std::to_string(static_cast<long long>(d)) : std::string("?")) +
-             " z " + std::to_string(hold->size()));
+        fail(fromBackquote("indeks poza tablica`: ") +
+             (std::fabs(d) < 1e15 ? std::to_string(static_cast<long long>(d)) : std::string("?")) + " z " +
+             std::to_string(hold->size()));
     return (*hold)[static_cast<size_t>(d) - 1];
 }
 
@@ -296,11 +303,14 @@ std::shared_ptr<Program> MacroNode::program(Env* env) const {
     if (sym) {
         Value* v = visibleValue(sym);
         if (!v) fail(fromBackquote("nie ma zmiennej: ") + name);
-        if (!v->isText()) fail(fromBackquote("zmienna makra ") + name + fromBackquote(" zawiera: ") + typeName(v->type()) + fromBackquote(", oczekiwano tekstu"));
+        if (!v->isText())
+            fail(fromBackquote("zmienna makra ") + name + fromBackquote(" zawiera: ") + typeName(v->type()) +
+                 fromBackquote(", oczekiwano tekstu"));
         text = v->asText() + suffix;
     } else {
         Value v = textExpr->eval(env);
-        if (!v.isText()) fail(fromBackquote("makro z wartos`ci typu ") + typeName(v.type()) + fromBackquote(", oczekiwano tekstu"));
+        if (!v.isText())
+            fail(fromBackquote("makro z wartos`ci typu ") + typeName(v.type()) + fromBackquote(", oczekiwano tekstu"));
         text = v.asText();
     }
     if (!compiled || text != lastText) {
@@ -319,7 +329,8 @@ Value MacroNode::eval(Env* env) const {
 
 Value MacroNode::modify(Env* env, Mod op, const Value& rhs, bool post) const {
     std::shared_ptr<Program> p = program(env);
-    if (!p->root->assignable()) fail(fromBackquote("nie mox`na przypisac` wartos`ci tekstowi makra \"") + p->text + "\"");
+    if (!p->root->assignable())
+        fail(fromBackquote("nie mox`na przypisac` wartos`ci tekstowi makra \"") + p->text + "\"");
     WRAP(DepthGuard g(p->depth); return p->root->modify(nullptr, op, rhs, post));
 }
 
@@ -397,24 +408,25 @@ inline bool appendValue(const Value& v, std::string& out, Value& other) {
 // A field's binding is asked directly; an error it raises is told at the
 // field.  A variable that does not exist goes through its node, which knows
 // what else the name may be.
-[[gnu::always_inline]] inline bool ConcatNode::appendItem(Env* env, const Item& it, std::string& out, Value& other) const {
+[[gnu::always_inline]] inline bool ConcatNode::appendItem(Env* env, const Item& it, std::string& out,
+                                                          Value& other) const {
     switch (it.kind) {
-    case Kind::Variable:
-        if (const Value* v = visibleValue(it.sym)) return appendValue(*v, out, other);
-        break;
-    case Kind::Constant: return appendValue(*it.constant, out, other);
-    case Kind::Field: {
-        FieldBinding* b = it.binding;
-        if (!b) b = it.binding = &it.field->bound();
-        try {
-            return b->appendText(out, other);
-        } catch (const PositionedError&) {
-            throw;
-        } catch (const Error& e) {
-            it.field->fail(e.what());
+        case Kind::Variable:
+            if (const Value* v = visibleValue(it.sym)) return appendValue(*v, out, other);
+            break;
+        case Kind::Constant: return appendValue(*it.constant, out, other);
+        case Kind::Field: {
+            FieldBinding* b = it.binding;
+            if (!b) b = it.binding = &it.field->bound();
+            try {
+                return b->appendText(out, other);
+            } catch (const PositionedError&) {
+                throw;
+            } catch (const Error& e) {
+                it.field->fail(e.what());
+            }
         }
-    }
-    case Kind::Tree: break;
+        case Kind::Tree: break;
     }
     return it.node->appendText(env, out, other);
 }
@@ -442,7 +454,8 @@ inline Value ConcatNode::joinTexts(Env* env) const {
             addOther(env, result, it);
             return result;
         }
-        if (text.size() > kMaxTextLength) failAt(static_cast<size_t>(it - items.data()), fromBackquote("tekst za dl`ugi"));
+        if (text.size() > kMaxTextLength)
+            failAt(static_cast<size_t>(it - items.data()), fromBackquote("tekst za dl`ugi"));
     }
     sizeHint = text.size();
     return result;
@@ -486,7 +499,8 @@ Value ConcatNode::evalComputedFirst(Env* env) const {
             addOther(env, result, it);
             return result;
         }
-        if (text.size() > kMaxTextLength) failAt(static_cast<size_t>(it - items.data()), fromBackquote("tekst za dl`ugi"));
+        if (text.size() > kMaxTextLength)
+            failAt(static_cast<size_t>(it - items.data()), fromBackquote("tekst za dl`ugi"));
     }
     sizeHint = text.size();
     return result;
@@ -534,9 +548,7 @@ Value AssignNode::eval(Env* env) const {
     return target->modify(env, op, r, false);
 }
 
-Value IncDecNode::eval(Env* env) const {
-    return target->modify(env, inc ? Mod::Add : Mod::Sub, Value(1.0), post);
-}
+Value IncDecNode::eval(Env* env) const { return target->modify(env, inc ? Mod::Add : Mod::Sub, Value(1.0), post); }
 
 const FunctionEntry& CallNode::entry() const {
     if (!fn) {
@@ -608,9 +620,7 @@ Value CallNode::callWith(Args& call) const {
     }
 }
 
-Value IifNode::eval(Env* env) const {
-    return asCondition(this, cond->eval(env), "IIF") ? a->eval(env) : b->eval(env);
-}
+Value IifNode::eval(Env* env) const { return asCondition(this, cond->eval(env), "IIF") ? a->eval(env) : b->eval(env); }
 
 Value ArrayNode::eval(Env* env) const {
     auto arr = std::make_shared<Array>();
@@ -676,7 +686,8 @@ Expr Expr::fromText(std::string_view text, bool dataOnly) {
     e.program_ = p.get();
     // Keys, filters and conditions start with these; any other root is
     // reached through the tree.
-    if (auto c = dynamic_cast<const ev::ConcatNode*>(root)) e.run_ = c->leavesOnly ? &runAs<ev::ConcatNode, false> : &runAs<ev::ConcatNode>;
+    if (auto c = dynamic_cast<const ev::ConcatNode*>(root))
+        e.run_ = c->leavesOnly ? &runAs<ev::ConcatNode, false> : &runAs<ev::ConcatNode>;
     else if (dynamic_cast<const ev::BinaryNode*>(root)) e.run_ = &runAs<ev::BinaryNode>;
     else if (dynamic_cast<const ev::AndNode*>(root)) e.run_ = &runAs<ev::AndNode>;
     else if (dynamic_cast<const ev::CallNode*>(root)) e.run_ = &runAs<ev::CallNode>;
@@ -725,13 +736,12 @@ bool isPureFunction(std::string_view name) {
     // record's state an index key may use.  Nothing that writes, opens,
     // evaluates text (TYPE, EVAL, &) or changes a setting.
     static const char* const kPure[] = {
-        "ABS",   "ALLTRIM", "ASC",      "AT",      "BOF",     "CHR",    "CTOD",    "DATE",   "DAY",
-        "DELETED", "DESCEND", "DOW",    "DTOC",    "DTOS",    "EMPTY",  "EOF",     "FOUND",  "IF",
-        "IIF",   "INT",     "ISALPHA",  "ISDIGIT", "ISLOWER", "ISUPPER", "LEFT",   "LEN",    "LOWER",
-        "LTRIM", "MAX",     "MIN",      "MOD",     "MONTH",   "PADC",   "PADL",    "PADR",   "RAT",
-        "RECNO", "REPLICATE", "RIGHT",  "ROUND",   "RTRIM",   "SPACE",  "SQRT",    "STOD",   "STR",
-        "STRTRAN", "STRZERO", "STUFF",  "SUBSTR",  "TRANSFORM", "TRIM", "UPPER",   "VAL",    "VALTYPE",
-        "YEAR",  "_P"};
+        "ABS",     "ALLTRIM", "ASC",     "AT",      "BOF",   "CHR",     "CTOD",    "DATE",      "DAY",    "DELETED",
+        "DESCEND", "DOW",     "DTOC",    "DTOS",    "EMPTY", "EOF",     "FOUND",   "IF",        "IIF",    "INT",
+        "ISALPHA", "ISDIGIT", "ISLOWER", "ISUPPER", "LEFT",  "LEN",     "LOWER",   "LTRIM",     "MAX",    "MIN",
+        "MOD",     "MONTH",   "PADC",    "PADL",    "PADR",  "RAT",     "RECNO",   "REPLICATE", "RIGHT",  "ROUND",
+        "RTRIM",   "SPACE",   "SQRT",    "STOD",    "STR",   "STRTRAN", "STRZERO", "STUFF",     "SUBSTR", "TRANSFORM",
+        "TRIM",    "UPPER",   "VAL",     "VALTYPE", "YEAR",  "_P"};
     std::string up(name);
     for (char& c : up) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     for (const char* f : kPure)

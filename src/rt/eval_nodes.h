@@ -28,7 +28,7 @@ struct Program : std::enable_shared_from_this<Program> {
     std::string text;
     std::vector<std::unique_ptr<Node>> nodes;
     const Node* root = nullptr;
-    int depth = 0;  // the deepest path of the tree, for the run-time budget
+    int depth = 0;                     // the deepest path of the tree, for the run-time budget
     std::vector<std::string> unbound;  // functions called that were unknown when compiled
 };
 
@@ -168,7 +168,7 @@ struct SubscriptNode : Node {
 struct MacroNode : Node {
     Variables::Symbol* sym = nullptr;  // &name
     std::string name, suffix;
-    const Node* textExpr = nullptr;    // &(expression)
+    const Node* textExpr = nullptr;  // &(expression)
     mutable std::string lastText;
     mutable std::shared_ptr<Program> compiled;
     std::shared_ptr<Program> program(Env* env) const;

@@ -5,8 +5,8 @@
 #include <cctype>
 #include <cmath>
 
-#include "rt/eval_nodes.h"
 #include "rt/codepage.h"
+#include "rt/eval_nodes.h"
 
 namespace rt::ev {
 
@@ -15,6 +15,7 @@ namespace {
 constexpr int kMaxNesting = 200;
 constexpr int kMaxHeight = 1000;
 
+// clang-format off
 enum class Tok : uint8_t {
     End, Num, Str, Ident, True, False, Nil, Macro,
     LParen, RParen, LBrack, RBrack, LBrace, RBrace, Comma, Pipe, At, Arrow, Amp,
@@ -24,11 +25,12 @@ enum class Tok : uint8_t {
     Assign, PlusEq, MinusEq, StarEq, SlashEq, PercentEq, PowEq,
     Inc, Dec
 };
+// clang-format on
 
 struct Token {
     Tok kind = Tok::End;
     uint32_t pos = 0;
-    std::string text;  // identifier (upper case), string, macro name
+    std::string text;    // identifier (upper case), string, macro name
     std::string suffix;  // macro: text after &name.
     double num = 0;
 };
@@ -59,19 +61,24 @@ private:
     const std::string& s_;
     size_t i_ = 0;
 
-    [[noreturn]] void fail(size_t pos, const std::string& msg) {
-        throw PositionedError(located(s_, pos, msg));
-    }
+    [[noreturn]] void fail(size_t pos, const std::string& msg) { throw PositionedError(located(s_, pos, msg)); }
     char at(size_t k) const { return k < s_.size() ? s_[k] : '\0'; }
 
     static bool endsOperand(Tok k) {
         switch (k) {
-        case Tok::Num: case Tok::Str: case Tok::Ident: case Tok::True: case Tok::False:
-        case Tok::Nil: case Tok::Macro: case Tok::RParen: case Tok::RBrack: case Tok::RBrace:
-        case Tok::Inc: case Tok::Dec:
-            return true;
-        default:
-            return false;
+            case Tok::Num:
+            case Tok::Str:
+            case Tok::Ident:
+            case Tok::True:
+            case Tok::False:
+            case Tok::Nil:
+            case Tok::Macro:
+            case Tok::RParen:
+            case Tok::RBrack:
+            case Tok::RBrace:
+            case Tok::Inc:
+            case Tok::Dec: return true;
+            default: return false;
         }
     }
 
@@ -92,8 +99,7 @@ private:
     }
 
     Token next(Tok prev) {
-        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\r' || s_[i_] == '\n'))
-            ++i_;
+        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\r' || s_[i_] == '\n')) ++i_;
         Token t;
         t.pos = static_cast<uint32_t>(i_);
         if (i_ >= s_.size()) return t;
@@ -170,28 +176,28 @@ private:
         if (two('<', '=')) return op(Tok::Le, 2);
         if (two('>', '=')) return op(Tok::Ge, 2);
         switch (c) {
-        case '(': return op(Tok::LParen, 1);
-        case ')': return op(Tok::RParen, 1);
-        case '[': return op(Tok::LBrack, 1);
-        case ']': return op(Tok::RBrack, 1);
-        case '{': return op(Tok::LBrace, 1);
-        case '}': return op(Tok::RBrace, 1);
-        case ',': return op(Tok::Comma, 1);
-        case '|': return op(Tok::Pipe, 1);
-        case '@': return op(Tok::At, 1);
-        case '+': return op(Tok::Plus, 1);
-        case '-': return op(Tok::Minus, 1);
-        case '*': return op(Tok::Star, 1);
-        case '/': return op(Tok::Slash, 1);
-        case '%': return op(Tok::Percent, 1);
-        case '^': return op(Tok::Pow, 1);
-        case '=': return op(Tok::Eq, 1);
-        case '#': return op(Tok::Ne, 1);
-        case '<': return op(Tok::Lt, 1);
-        case '>': return op(Tok::Gt, 1);
-        case '$': return op(Tok::Dollar, 1);
-        case '!': return op(Tok::Not, 1);
-        default: break;
+            case '(': return op(Tok::LParen, 1);
+            case ')': return op(Tok::RParen, 1);
+            case '[': return op(Tok::LBrack, 1);
+            case ']': return op(Tok::RBrack, 1);
+            case '{': return op(Tok::LBrace, 1);
+            case '}': return op(Tok::RBrace, 1);
+            case ',': return op(Tok::Comma, 1);
+            case '|': return op(Tok::Pipe, 1);
+            case '@': return op(Tok::At, 1);
+            case '+': return op(Tok::Plus, 1);
+            case '-': return op(Tok::Minus, 1);
+            case '*': return op(Tok::Star, 1);
+            case '/': return op(Tok::Slash, 1);
+            case '%': return op(Tok::Percent, 1);
+            case '^': return op(Tok::Pow, 1);
+            case '=': return op(Tok::Eq, 1);
+            case '#': return op(Tok::Ne, 1);
+            case '<': return op(Tok::Lt, 1);
+            case '>': return op(Tok::Gt, 1);
+            case '$': return op(Tok::Dollar, 1);
+            case '!': return op(Tok::Not, 1);
+            default: break;
         }
         fail(i_, fromBackquote("nieoczekiwany znak '") + c + "'");
     }
@@ -199,19 +205,18 @@ private:
 
 const char* tokName(const Token& t) {
     switch (t.kind) {
-    case Tok::End: return "koniec tekstu";
-    case Tok::Num: return "liczba";
-    case Tok::Str: return "tekst";
-    case Tok::Ident: return "nazwa";
-    case Tok::Macro: return "makro";
-    default: return nullptr;
+        case Tok::End: return "koniec tekstu";
+        case Tok::Num: return "liczba";
+        case Tok::Str: return "tekst";
+        case Tok::Ident: return "nazwa";
+        case Tok::Macro: return "makro";
+        default: return nullptr;
     }
 }
 
 class Parser {
 public:
-    Parser(Program& p, std::vector<Token> toks, bool dataOnly)
-        : p_(p), t_(std::move(toks)), dataOnly_(dataOnly) {}
+    Parser(Program& p, std::vector<Token> toks, bool dataOnly) : p_(p), t_(std::move(toks)), dataOnly_(dataOnly) {}
 
     const Node* run() {
         const Node* n = list(Tok::End);
@@ -236,7 +241,8 @@ private:
     struct Nest {
         Parser& p;
         explicit Nest(Parser& pp) : p(pp) {
-            if (++p.nesting_ > kMaxNesting) p.failAt(p.cur().pos, fromBackquote("wyrax`enie zagniex`dx`one zbyt gl`e`boko"));
+            if (++p.nesting_ > kMaxNesting)
+                p.failAt(p.cur().pos, fromBackquote("wyrax`enie zagniex`dx`one zbyt gl`e`boko"));
         }
         ~Nest() { --p.nesting_; }
     };
@@ -312,13 +318,13 @@ private:
 
     static Mod modOf(Tok k) {
         switch (k) {
-        case Tok::Assign: return Mod::Set;
-        case Tok::PlusEq: return Mod::Add;
-        case Tok::MinusEq: return Mod::Sub;
-        case Tok::StarEq: return Mod::Mul;
-        case Tok::SlashEq: return Mod::Div;
-        case Tok::PercentEq: return Mod::Mod;
-        default: return Mod::Pow;
+            case Tok::Assign: return Mod::Set;
+            case Tok::PlusEq: return Mod::Add;
+            case Tok::MinusEq: return Mod::Sub;
+            case Tok::StarEq: return Mod::Mul;
+            case Tok::SlashEq: return Mod::Div;
+            case Tok::PercentEq: return Mod::Mod;
+            default: return Mod::Pow;
         }
     }
 
@@ -326,21 +332,26 @@ private:
         Nest nest(*this);
         const Node* lhs = orExpr();
         switch (cur().kind) {
-        case Tok::Assign: case Tok::PlusEq: case Tok::MinusEq: case Tok::StarEq:
-        case Tok::SlashEq: case Tok::PercentEq: case Tok::PowEq: {
-            uint32_t pos = cur().pos;
-            refuseInData(pos, "przypisanie");
-            if (!lhs->assignable()) failAt(pos, fromBackquote("do tego wyrax`enia nie mox`na przypisac` wartos`ci"));
-            Mod m = modOf(cur().kind);
-            ++k_;
-            auto* n = make<AssignNode>(pos);
-            n->op = m;
-            n->target = lhs;
-            n->rhs = assign();
-            return fin(n, {n->target, n->rhs});
-        }
-        default:
-            return lhs;
+            case Tok::Assign:
+            case Tok::PlusEq:
+            case Tok::MinusEq:
+            case Tok::StarEq:
+            case Tok::SlashEq:
+            case Tok::PercentEq:
+            case Tok::PowEq: {
+                uint32_t pos = cur().pos;
+                refuseInData(pos, "przypisanie");
+                if (!lhs->assignable())
+                    failAt(pos, fromBackquote("do tego wyrax`enia nie mox`na przypisac` wartos`ci"));
+                Mod m = modOf(cur().kind);
+                ++k_;
+                auto* n = make<AssignNode>(pos);
+                n->op = m;
+                n->target = lhs;
+                n->rhs = assign();
+                return fin(n, {n->target, n->rhs});
+            }
+            default: return lhs;
         }
     }
 
@@ -383,15 +394,15 @@ private:
 
     static bool relOp(Tok k, Bin& op) {
         switch (k) {
-        case Tok::Eq: op = Bin::Eq; return true;
-        case Tok::EqEq: op = Bin::ExactEq; return true;
-        case Tok::Ne: op = Bin::Ne; return true;
-        case Tok::Lt: op = Bin::Lt; return true;
-        case Tok::Le: op = Bin::Le; return true;
-        case Tok::Gt: op = Bin::Gt; return true;
-        case Tok::Ge: op = Bin::Ge; return true;
-        case Tok::Dollar: op = Bin::In; return true;
-        default: return false;
+            case Tok::Eq: op = Bin::Eq; return true;
+            case Tok::EqEq: op = Bin::ExactEq; return true;
+            case Tok::Ne: op = Bin::Ne; return true;
+            case Tok::Lt: op = Bin::Lt; return true;
+            case Tok::Le: op = Bin::Le; return true;
+            case Tok::Gt: op = Bin::Gt; return true;
+            case Tok::Ge: op = Bin::Ge; return true;
+            case Tok::Dollar: op = Bin::In; return true;
+            default: return false;
         }
     }
 
@@ -479,7 +490,8 @@ private:
             n->inc = is(Tok::Inc);
             ++k_;
             n->target = unary();
-            if (!n->target->assignable()) failAt(n->pos, fromBackquote("do tego wyrax`enia nie mox`na przypisac` wartos`ci"));
+            if (!n->target->assignable())
+                failAt(n->pos, fromBackquote("do tego wyrax`enia nie mox`na przypisac` wartos`ci"));
             return fin(n, {n->target});
         }
         return postfix();
@@ -603,7 +615,9 @@ private:
             n->b = args[2].node;
             return fin(n, {n->cond, n->a, n->b});
         }
-        if (dataOnly_ && !isPureFunction(id)) failAt(pos, fromBackquote("funkcja ") + id + fromBackquote("() jest niedozwolona w wyrax`eniu odczytanym z pliku"));
+        if (dataOnly_ && !isPureFunction(id))
+            failAt(pos, fromBackquote("funkcja ") + id +
+                            fromBackquote("() jest niedozwolona w wyrax`eniu odczytanym z pliku"));
         auto* n = make<CallNode>(pos);
         n->name = id;
         n->fn = functions().findEntry(id);
@@ -652,85 +666,85 @@ private:
         const Token& t = cur();
         uint32_t pos = t.pos;
         switch (t.kind) {
-        case Tok::Num: {
-            auto* n = make<ConstNode>(pos);
-            n->value = Value(t.num);
-            ++k_;
-            return n;
-        }
-        case Tok::Str: {
-            auto* n = make<ConstNode>(pos);
-            n->value = Value(t.text);
-            ++k_;
-            return n;
-        }
-        case Tok::True: case Tok::False: {
-            auto* n = make<ConstNode>(pos);
-            n->value = Value(t.kind == Tok::True);
-            ++k_;
-            return n;
-        }
-        case Tok::Nil: {
-            ++k_;
-            return make<ConstNode>(pos);
-        }
-        case Tok::Ident: {
-            std::string id = t.text;
-            ++k_;
-            if (is(Tok::LParen)) return call(id, pos);
-            if (accept(Tok::Arrow)) return field(id, pos);
-            return name(id, pos);
-        }
-        case Tok::Macro: {
-            refuseInData(pos, "makro");
-            auto* n = make<MacroNode>(pos);
-            n->name = t.text;
-            n->suffix = t.suffix;
-            n->sym = vars().symbol(t.text);
-            ++k_;
-            if (is(Tok::Arrow)) failAt(cur().pos, fromBackquote("makro nie mox`e podawac` aliasu"));
-            return n;
-        }
-        case Tok::Amp: {
-            refuseInData(pos, "makro");
-            ++k_;
-            if (!is(Tok::LParen)) unexpected();
-            ++k_;
-            auto* n = make<MacroNode>(pos);
-            n->textExpr = list(Tok::RParen);
-            expect(Tok::RParen);
-            return fin(n, {n->textExpr});
-        }
-        case Tok::LParen: {
-            ++k_;
-            const Node* inner = list(Tok::RParen);
-            expect(Tok::RParen);
-            if (accept(Tok::Arrow)) {
-                if (!is(Tok::Ident)) unexpected();
-                auto* n = make<DynFieldNode>(pos);
-                n->aliasExpr = inner;
-                n->field = cur().text;
+            case Tok::Num: {
+                auto* n = make<ConstNode>(pos);
+                n->value = Value(t.num);
                 ++k_;
-                return fin(n, {inner});
+                return n;
             }
-            return inner;
-        }
-        case Tok::LBrace: {
-            ++k_;
-            if (accept(Tok::Pipe)) return block(pos);
-            auto* n = make<ArrayNode>(pos);
-            if (!accept(Tok::RBrace)) {
-                for (;;) {
-                    n->items.push_back(assign());
-                    if (accept(Tok::Comma)) continue;
-                    expect(Tok::RBrace);
-                    break;
+            case Tok::Str: {
+                auto* n = make<ConstNode>(pos);
+                n->value = Value(t.text);
+                ++k_;
+                return n;
+            }
+            case Tok::True:
+            case Tok::False: {
+                auto* n = make<ConstNode>(pos);
+                n->value = Value(t.kind == Tok::True);
+                ++k_;
+                return n;
+            }
+            case Tok::Nil: {
+                ++k_;
+                return make<ConstNode>(pos);
+            }
+            case Tok::Ident: {
+                std::string id = t.text;
+                ++k_;
+                if (is(Tok::LParen)) return call(id, pos);
+                if (accept(Tok::Arrow)) return field(id, pos);
+                return name(id, pos);
+            }
+            case Tok::Macro: {
+                refuseInData(pos, "makro");
+                auto* n = make<MacroNode>(pos);
+                n->name = t.text;
+                n->suffix = t.suffix;
+                n->sym = vars().symbol(t.text);
+                ++k_;
+                if (is(Tok::Arrow)) failAt(cur().pos, fromBackquote("makro nie mox`e podawac` aliasu"));
+                return n;
+            }
+            case Tok::Amp: {
+                refuseInData(pos, "makro");
+                ++k_;
+                if (!is(Tok::LParen)) unexpected();
+                ++k_;
+                auto* n = make<MacroNode>(pos);
+                n->textExpr = list(Tok::RParen);
+                expect(Tok::RParen);
+                return fin(n, {n->textExpr});
+            }
+            case Tok::LParen: {
+                ++k_;
+                const Node* inner = list(Tok::RParen);
+                expect(Tok::RParen);
+                if (accept(Tok::Arrow)) {
+                    if (!is(Tok::Ident)) unexpected();
+                    auto* n = make<DynFieldNode>(pos);
+                    n->aliasExpr = inner;
+                    n->field = cur().text;
+                    ++k_;
+                    return fin(n, {inner});
                 }
+                return inner;
             }
-            return finAll(n, n->items);
-        }
-        default:
-            unexpected();
+            case Tok::LBrace: {
+                ++k_;
+                if (accept(Tok::Pipe)) return block(pos);
+                auto* n = make<ArrayNode>(pos);
+                if (!accept(Tok::RBrace)) {
+                    for (;;) {
+                        n->items.push_back(assign());
+                        if (accept(Tok::Comma)) continue;
+                        expect(Tok::RBrace);
+                        break;
+                    }
+                }
+                return finAll(n, n->items);
+            }
+            default: unexpected();
         }
     }
 };

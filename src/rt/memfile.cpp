@@ -67,7 +67,8 @@ public:
 
 private:
     void need(size_t n) {
-        if (end_ - pos_ < n) throw Error(fromBackquote("plik zmiennych jest uszkodzony: zapis wychodzi poza jego koniec"));
+        if (end_ - pos_ < n)
+            throw Error(fromBackquote("plik zmiennych jest uszkodzony: zapis wychodzi poza jego koniec"));
     }
     std::string_view b_;
     size_t pos_;
@@ -93,15 +94,19 @@ std::string encodeSavedVariables(const std::vector<SavedVariable>& vars) {
     std::string body;
     for (const SavedVariable& sv : vars) {
         if (sv.name.empty()) throw Error(fromBackquote("zapisywana zmienna musi miec` nazwe`"));
-        if (sv.name.size() > 0xFFFF) throw Error(fromBackquote("nazwa zmiennej za dl`uga do zapisu: ") + sv.name.substr(0, 40));
+        if (sv.name.size() > 0xFFFF)
+            throw Error(fromBackquote("nazwa zmiennej za dl`uga do zapisu: ") + sv.name.substr(0, 40));
         const Value& v = sv.value;
         putU8(body, static_cast<uint8_t>(v.typeLetter()));
-        if (!storable(v)) throw Error(fromBackquote("zmiennej ") + sv.name + fromBackquote(" nie mox`na zapisac`: ") + typeName(v.type()));
+        if (!storable(v))
+            throw Error(fromBackquote("zmiennej ") + sv.name + fromBackquote(" nie mox`na zapisac`: ") +
+                        typeName(v.type()));
         putLE(body, sv.name.size(), 2);
         body += sv.name;
         switch (v.type()) {
             case Value::Type::Text:
-                if (v.asText().size() > 0xFFFFFFFFu) throw Error(fromBackquote("tekst za dl`ugi do zapisu w ") + sv.name);
+                if (v.asText().size() > 0xFFFFFFFFu)
+                    throw Error(fromBackquote("tekst za dl`ugi do zapisu w ") + sv.name);
                 putLE(body, v.asText().size(), 4);
                 body += v.asText();
                 break;
@@ -117,7 +122,8 @@ std::string encodeSavedVariables(const std::vector<SavedVariable>& vars) {
             default: break;
         }
     }
-    if (body.size() > 0xFFFFFFFFu - kHeaderSize - kTrailerSize) throw Error(fromBackquote("za dux`o danych do zapisu w jednym pliku"));
+    if (body.size() > 0xFFFFFFFFu - kHeaderSize - kTrailerSize)
+        throw Error(fromBackquote("za dux`o danych do zapisu w jednym pliku"));
     std::string out(kMagic, sizeof kMagic);
     putLE(out, kVersion, 2);
     putLE(out, 0, 2);  // flags, none defined
@@ -160,7 +166,8 @@ std::vector<SavedVariable> decodeSavedVariables(std::string_view bytes) {
         if (nameLen == 0) throw Error(fromBackquote("plik zmiennych jest uszkodzony: zmienna bez nazwy"));
         std::string name(r.take(nameLen));
         if (!seen.insert(lowerAscii(name)).second)
-            throw Error(fromBackquote("plik zmiennych jest uszkodzony: zmienna ") + name + fromBackquote(" zapisana dwa razy"));
+            throw Error(fromBackquote("plik zmiennych jest uszkodzony: zmienna ") + name +
+                        fromBackquote(" zapisana dwa razy"));
         Value v;
         switch (type) {
             case 'C': v = Value(std::string(r.take(static_cast<size_t>(r.le(4))))); break;
@@ -173,7 +180,8 @@ std::vector<SavedVariable> decodeSavedVariables(std::string_view bytes) {
             }
             case 'L': {
                 uint64_t b = r.le(1);
-                if (b > 1) throw Error(fromBackquote("plik zmiennych jest uszkodzony: bl`e`dna wartos`c` logiczna w ") + name);
+                if (b > 1)
+                    throw Error(fromBackquote("plik zmiennych jest uszkodzony: bl`e`dna wartos`c` logiczna w ") + name);
                 v = Value(b == 1);
                 break;
             }
@@ -246,7 +254,8 @@ void writeSavedVariablesFile(const std::string& hostPath, const std::vector<Save
     int rc = ::close(guard.fd);
     guard.fd = -1;
     if (rc != 0) ioError(fromBackquote("nie mox`na zapisac` pliku zmiennych"), hostPath);
-    if (::rename(tmpl.c_str(), hostPath.c_str()) != 0) ioError(fromBackquote("nie mox`na zapisac` pliku zmiennych"), hostPath);
+    if (::rename(tmpl.c_str(), hostPath.c_str()) != 0)
+        ioError(fromBackquote("nie mox`na zapisac` pliku zmiennych"), hostPath);
     guard.done = true;
     // Make the rename itself durable; the file is complete either way, so a
     // failure here is not reported.

@@ -120,7 +120,7 @@ std::string shortestFixed(double v) {
 Money timesRate(int64_t g, const Rate& r) {
     if (r.mantissa == 0 || g == 0) return Money();
     i128 product = static_cast<i128>(g) * r.mantissa;  // < 2^63 * 10^19, fits
-    if (r.scale > 37) return Money();                   // |product| < 10^38 / 2
+    if (r.scale > 37) return Money();                  // |product| < 10^38 / 2
     return Money::fromGrosze(checked(divRound(product, pow10(r.scale)), "mnox`enie"));
 }
 
@@ -182,7 +182,8 @@ std::string Money::format(int width, int decimals) const {
         padded += out;
         return padded;
     }
-    if (decimals < 0 || decimals > 18) throw Error(fromBackquote("bl`e`dna liczba miejsc po przecinku: ") + std::to_string(decimals));
+    if (decimals < 0 || decimals > 18)
+        throw Error(fromBackquote("bl`e`dna liczba miejsc po przecinku: ") + std::to_string(decimals));
     i128 units = g_;
     if (decimals < 2) units = divRound(units, pow10(2 - decimals));
     bool neg = units < 0;

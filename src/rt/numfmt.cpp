@@ -159,17 +159,26 @@ std::string textWithTemplate(const std::string& s, const Picture& p) {
     size_t k = 0;
     for (char c : t) {
         switch (c) {
-        case '9': case 'A': case 'N': case 'X': case 'L': case 'Y': case '#': case 'a': case 'n': case 'x':
-            out += k < s.size() ? s[k] : ' ';
-            ++k;
-            break;
-        case '!':
-            out += static_cast<char>(upper852(static_cast<uint8_t>(k < s.size() ? s[k] : ' ')));
-            ++k;
-            break;
-        default:
-            out += c;
-            if (!insert) ++k;
+            case '9':
+            case 'A':
+            case 'N':
+            case 'X':
+            case 'L':
+            case 'Y':
+            case '#':
+            case 'a':
+            case 'n':
+            case 'x':
+                out += k < s.size() ? s[k] : ' ';
+                ++k;
+                break;
+            case '!':
+                out += static_cast<char>(upper852(static_cast<uint8_t>(k < s.size() ? s[k] : ' ')));
+                ++k;
+                break;
+            default:
+                out += c;
+                if (!insert) ++k;
         }
     }
     return out;
@@ -180,30 +189,29 @@ std::string textWithTemplate(const std::string& s, const Picture& p) {
 std::string transform(const Value& v, std::string_view picture) {
     Picture p = parsePicture(picture);
     switch (v.type()) {
-    case Value::Type::Nil: return "";
-    case Value::Type::Logical:
-        if (!p.tmpl.empty() && (p.tmpl[0] == 'Y' || p.tmpl[0] == 'y')) return v.asBool() ? "Y" : "N";
-        return v.asBool() ? "T" : "F";
-    case Value::Type::Date: return dtoc(v.asDate());
-    case Value::Type::Text: {
-        std::string s = p.tmpl.empty() ? v.asText() : textWithTemplate(v.asText(), p);
-        if (p.has('!')) s = upper852(s);
-        return s;
-    }
-    case Value::Type::Number: {
-        double n = v.asNum();
-        std::string s = p.tmpl.empty() ? strNumber(n) : numberWithTemplate(n, p.tmpl);
-        if (p.has('Z') && n == 0) return std::string(s.size(), ' ');
-        if (p.has('B')) {
-            size_t a = s.find_first_not_of(' ');
-            if (a != std::string::npos && a > 0) s = s.substr(a) + std::string(a, ' ');
+        case Value::Type::Nil: return "";
+        case Value::Type::Logical:
+            if (!p.tmpl.empty() && (p.tmpl[0] == 'Y' || p.tmpl[0] == 'y')) return v.asBool() ? "Y" : "N";
+            return v.asBool() ? "T" : "F";
+        case Value::Type::Date: return dtoc(v.asDate());
+        case Value::Type::Text: {
+            std::string s = p.tmpl.empty() ? v.asText() : textWithTemplate(v.asText(), p);
+            if (p.has('!')) s = upper852(s);
+            return s;
         }
-        if (p.has('E'))
-            for (char& c : s) c = c == '.' ? ',' : (c == ',' ? '.' : c);
-        return s;
-    }
-    default:
-        throw Error(std::string("TRANSFORM of a ") + typeName(v.type()));
+        case Value::Type::Number: {
+            double n = v.asNum();
+            std::string s = p.tmpl.empty() ? strNumber(n) : numberWithTemplate(n, p.tmpl);
+            if (p.has('Z') && n == 0) return std::string(s.size(), ' ');
+            if (p.has('B')) {
+                size_t a = s.find_first_not_of(' ');
+                if (a != std::string::npos && a > 0) s = s.substr(a) + std::string(a, ' ');
+            }
+            if (p.has('E'))
+                for (char& c : s) c = c == '.' ? ',' : (c == ',' ? '.' : c);
+            return s;
+        }
+        default: throw Error(std::string("TRANSFORM of a ") + typeName(v.type()));
     }
 }
 

@@ -44,12 +44,12 @@ bool equal(const Value& a, const Value& b, bool exact) {
         mismatch("=", a, b);
     }
     switch (a.type()) {
-    case T::Nil: return true;
-    case T::Logical: return a.asBool() == b.asBool();
-    case T::Number: return a.asNum() == b.asNum();
-    case T::Text: return textEquals(a.asText(), b.asText(), exact);
-    case T::Date: return a.asDate() == b.asDate();
-    default: mismatch("=", a, b);
+        case T::Nil: return true;
+        case T::Logical: return a.asBool() == b.asBool();
+        case T::Number: return a.asNum() == b.asNum();
+        case T::Text: return textEquals(a.asText(), b.asText(), exact);
+        case T::Date: return a.asDate() == b.asDate();
+        default: mismatch("=", a, b);
     }
 }
 
@@ -67,23 +67,23 @@ bool exactEqual(const Value& a, const Value& b) {
 int compare(const Value& a, const Value& b, bool exact) {
     if (a.type() != b.type()) mismatch("<", a, b);
     switch (a.type()) {
-    case T::Logical: return int(a.asBool()) - int(b.asBool());
-    case T::Number: {
-        double x = a.asNum(), y = b.asNum();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    case T::Date: return a.asDate() < b.asDate() ? -1 : (a.asDate() > b.asDate() ? 1 : 0);
-    case T::Text: {
-        std::string_view x = a.asText(), y = b.asText();
-        if (exact) {
-            x = rtrimView(x);
-            y = rtrimView(y);
-        } else if (x.size() > y.size()) {
-            x = x.substr(0, y.size());
+        case T::Logical: return int(a.asBool()) - int(b.asBool());
+        case T::Number: {
+            double x = a.asNum(), y = b.asNum();
+            return x < y ? -1 : (x > y ? 1 : 0);
         }
-        return compareText(x, y);
-    }
-    default: mismatch("<", a, b);
+        case T::Date: return a.asDate() < b.asDate() ? -1 : (a.asDate() > b.asDate() ? 1 : 0);
+        case T::Text: {
+            std::string_view x = a.asText(), y = b.asText();
+            if (exact) {
+                x = rtrimView(x);
+                y = rtrimView(y);
+            } else if (x.size() > y.size()) {
+                x = x.substr(0, y.size());
+            }
+            return compareText(x, y);
+        }
+        default: mismatch("<", a, b);
     }
 }
 

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "rt/codepage.h"
-#include "rt/place_index.h"
 #include "rt/error.h"
+#include "rt/place_index.h"
 
 namespace rt {
 namespace {
@@ -272,7 +272,8 @@ std::optional<std::string> matchEntry(std::string_view dir, const std::string& n
     Listing* listing = cachedListingOf(dir);
     if (!listing) {
         Listing l;
-        if (!readListing(std::string(dir), l)) return existsNoFollow(dir, name) ? std::optional<std::string>(name) : std::nullopt;
+        if (!readListing(std::string(dir), l))
+            return existsNoFollow(dir, name) ? std::optional<std::string>(name) : std::nullopt;
         listing = &cachedListings().emplace(std::string(dir), std::move(l)).first->second;
     }
     const std::string_view* found = listing->find(*key);
@@ -457,8 +458,8 @@ std::string Path::toHost(std::string_view dos) {
 
     // Where the path starts: a mapped drive's root (the boundary), the host
     // root, or the current directory.
-    std::string base;       // host prefix, "" for the current directory
-    bool bounded = false;   // ".." may not climb above base
+    std::string base;      // host prefix, "" for the current directory
+    bool bounded = false;  // ".." may not climb above base
     std::string_view rest = dos;
     std::optional<char> drive;
     if (rest.size() >= 2 && rest[1] == ':' && isDriveLetter(rest[0])) {
@@ -469,7 +470,9 @@ std::string Path::toHost(std::string_view dos) {
     }
     if (drive) {
         auto root = paths().driveRoot(*drive);
-        if (!root) throw Error(fromBackquote("dysk ") + *drive + fromBackquote(": nie jest przypisany do katalogu: ") + std::string(dos));
+        if (!root)
+            throw Error(fromBackquote("dysk ") + *drive + fromBackquote(": nie jest przypisany do katalogu: ") +
+                        std::string(dos));
         base = *root;
         bounded = true;
     } else if (!rest.empty() && isSep(rest[0])) {
@@ -518,7 +521,8 @@ std::string Path::toHost(std::string_view dos) {
     if (leadingUp > 0 && base.empty()) {
         if (auto cd = paths().currentDrive())
             if (auto root = paths().driveRoot(*cd))
-                if (leadingUp > depthBelow(*root)) throw Error(fromBackquote("s`ciex`ka wychodzi poza katalog gl`o`wny dysku: ") + std::string(dos));
+                if (leadingUp > depthBelow(*root))
+                    throw Error(fromBackquote("s`ciex`ka wychodzi poza katalog gl`o`wny dysku: ") + std::string(dos));
     }
 
     std::string host = base;
@@ -529,7 +533,8 @@ std::string Path::toHost(std::string_view dos) {
     bool exists = true;
     for (size_t k = 0; k < parts.size(); ++k) {
         if (plainName && exists && k + 1 == parts.size())
-            knownDosDirectories().emplace(dosDirectoryKey(dos.substr(0, nameAt), base), host.empty() ? std::string(".") : host);
+            knownDosDirectories().emplace(dosDirectoryKey(dos.substr(0, nameAt), base),
+                                          host.empty() ? std::string(".") : host);
         std::string name = parts[k];
         if (exists) {
             const bool inner = k + 1 < parts.size();
@@ -546,12 +551,9 @@ std::string Path::toHost(std::string_view dos) {
                 exists = false;
             }
         }
-        if (host.empty())
-            host = name;
-        else if (host == "/" || host.back() == '/')
-            host += name;
-        else
-            host += "/" + name;
+        if (host.empty()) host = name;
+        else if (host == "/" || host.back() == '/') host += name;
+        else host += "/" + name;
     }
     if (host.empty()) host = ".";
     if (!dos.empty() && isSep(dos.back()) && host.back() != '/') host += '/';

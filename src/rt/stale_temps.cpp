@@ -66,10 +66,8 @@ void removeStaleTempsListed(const std::string& dir, const std::function<long(std
     }
     std::vector<std::string>& names = at->second;
     for (size_t i = 0; i < names.size();) {
-        if (removedIfStale(dir, names[i], pidOf))
-            names.erase(names.begin() + static_cast<std::ptrdiff_t>(i));
-        else
-            ++i;
+        if (removedIfStale(dir, names[i], pidOf)) names.erase(names.begin() + static_cast<std::ptrdiff_t>(i));
+        else ++i;
     }
 }
 

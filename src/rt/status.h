@@ -66,9 +66,7 @@ public:
         return isOk() ? none : std::get<1>(v_).message();
     }
     Status status() const { return isOk() ? Status::ok() : std::get<1>(v_); }
-    std::optional<T> toOptional() const& {
-        return isOk() ? std::optional<T>(value()) : std::nullopt;
-    }
+    std::optional<T> toOptional() const& { return isOk() ? std::optional<T>(value()) : std::nullopt; }
 
 private:
     std::variant<T, Status> v_;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "rt/error.h"
 #include "rt/codepage.h"
+#include "rt/error.h"
 #include "rt/functions.h"
 #include "rt/ops.h"
 
@@ -29,8 +29,8 @@ inline std::string wanted(std::string_view want) {
 }
 
 [[noreturn]] inline void bad(size_t i, const char* want, const Value& got) {
-    throw Error("argument " + std::to_string(i + 1) + ": oczekiwano: " + wanted(want) + ", podano: " +
-                typeName(got.type()));
+    throw Error("argument " + std::to_string(i + 1) + ": oczekiwano: " + wanted(want) +
+                ", podano: " + typeName(got.type()));
 }
 
 inline const std::string& text(Args& a, size_t i) {

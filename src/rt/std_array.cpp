@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "rt/ops.h"
 #include "rt/codepage.h"
+#include "rt/ops.h"
 #include "rt/std_args.h"
 #include "rt/std_functions.h"
 

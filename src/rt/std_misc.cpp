@@ -48,35 +48,35 @@ Value swapSetting(T& field, Args& a) {
 Value setFunction(Args& a) {
     Settings& s = settings();
     switch (whole(a, 0)) {
-    case 1: return swapSetting(s.exact, a);
-    case 2: return swapSetting(s.fixed, a);
-    case 3: {
-        Value old = swapSetting(s.decimals, a);
-        s.decimals = std::clamp(s.decimals, 0, 30);
-        return old;
-    }
-    case 4: return swapSetting(s.dateFormat, a);
-    case 5: {
-        Value old = swapSetting(s.epoch, a);
-        s.epoch = std::clamp(s.epoch, 100, 9900);
-        return old;
-    }
-    case 6: return swapSetting(s.path, a);
-    case 7: return swapSetting(s.defaultDir, a);
-    case 8: return swapSetting(s.exclusive, a);
-    case 9: return swapSetting(s.softseek, a);
-    case 10: return swapSetting(s.unique, a);
-    case 11: return swapSetting(s.deleted, a);
-    case 16: return swapSetting(s.cursor, a);
-    case 17: return swapSetting(s.console, a);
-    case 20: return swapSetting(s.device, a);
-    case 23: return swapSetting(s.print, a);
-    case 26: return swapSetting(s.bell, a);
-    case 27: return swapSetting(s.confirm, a);
-    case 28: return swapSetting(s.escape, a);
-    case 29: return swapSetting(s.insert, a);
-    case 31: return swapSetting(s.intensity, a);
-    default: return Value();
+        case 1: return swapSetting(s.exact, a);
+        case 2: return swapSetting(s.fixed, a);
+        case 3: {
+            Value old = swapSetting(s.decimals, a);
+            s.decimals = std::clamp(s.decimals, 0, 30);
+            return old;
+        }
+        case 4: return swapSetting(s.dateFormat, a);
+        case 5: {
+            Value old = swapSetting(s.epoch, a);
+            s.epoch = std::clamp(s.epoch, 100, 9900);
+            return old;
+        }
+        case 6: return swapSetting(s.path, a);
+        case 7: return swapSetting(s.defaultDir, a);
+        case 8: return swapSetting(s.exclusive, a);
+        case 9: return swapSetting(s.softseek, a);
+        case 10: return swapSetting(s.unique, a);
+        case 11: return swapSetting(s.deleted, a);
+        case 16: return swapSetting(s.cursor, a);
+        case 17: return swapSetting(s.console, a);
+        case 20: return swapSetting(s.device, a);
+        case 23: return swapSetting(s.print, a);
+        case 26: return swapSetting(s.bell, a);
+        case 27: return swapSetting(s.confirm, a);
+        case 28: return swapSetting(s.escape, a);
+        case 29: return swapSetting(s.insert, a);
+        case 31: return swapSetting(s.intensity, a);
+        default: return Value();
     }
 }
 }  // namespace
@@ -85,13 +85,13 @@ void registerStdMisc(Functions& f) {
     f.add("EMPTY", [](Args& a) -> Value {
         const Value& v = a[0];
         switch (v.type()) {
-        case Value::Type::Nil: return Value(true);
-        case Value::Type::Logical: return Value(!v.asBool());
-        case Value::Type::Number: return Value(v.asNum() == 0);
-        case Value::Type::Text: return Value(blankText(v.asText()));
-        case Value::Type::Date: return Value(v.asDate().empty());
-        case Value::Type::Array: return Value(v.asArray().empty());
-        case Value::Type::Block: return Value(false);
+            case Value::Type::Nil: return Value(true);
+            case Value::Type::Logical: return Value(!v.asBool());
+            case Value::Type::Number: return Value(v.asNum() == 0);
+            case Value::Type::Text: return Value(blankText(v.asText()));
+            case Value::Type::Date: return Value(v.asDate().empty());
+            case Value::Type::Array: return Value(v.asArray().empty());
+            case Value::Type::Block: return Value(false);
         }
         return Value(false);
     });

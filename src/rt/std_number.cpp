@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "rt/numfmt.h"
 #include "rt/codepage.h"
+#include "rt/numfmt.h"
 #include "rt/ops.h"
 #include "rt/std_args.h"
 #include "rt/std_functions.h"
@@ -18,8 +18,8 @@ Value pick(Args& a, bool wantMax) {
     const Value& x = a[0];
     const Value& y = a[1];
     if (x.type() != y.type() || !(x.isNumber() || x.isDate() || x.isText() || x.isLogical()))
-        throw Error(std::string(fromBackquote("argumenty ro`x`nych lub nieporo`wnywalnych typo`w: ")) + typeName(x.type()) + ", " +
-                    typeName(y.type()));
+        throw Error(std::string(fromBackquote("argumenty ro`x`nych lub nieporo`wnywalnych typo`w: ")) +
+                    typeName(x.type()) + ", " + typeName(y.type()));
     int c = compare(x, y, true);
     return wantMax ? (c >= 0 ? x : y) : (c <= 0 ? x : y);
 }

@@ -160,8 +160,10 @@ void registerStdText(Functions& f) {
     f.add("LTRIM", [](Args& a) -> Value { return Value(trimLeft(text(a, 0))); });
     f.add("ALLTRIM", [](Args& a) -> Value { return Value(trim(text(a, 0))); });
     // The same six on a text being built, in place (rt::TextEdit).
-    f.setTextEdit("UPPER", [](std::string& out, size_t from) { upper852InPlace(out.data() + from, out.size() - from); });
-    f.setTextEdit("LOWER", [](std::string& out, size_t from) { lower852InPlace(out.data() + from, out.size() - from); });
+    f.setTextEdit("UPPER",
+                  [](std::string& out, size_t from) { upper852InPlace(out.data() + from, out.size() - from); });
+    f.setTextEdit("LOWER",
+                  [](std::string& out, size_t from) { lower852InPlace(out.data() + from, out.size() - from); });
     f.setTextEdit("RTRIM", trimEndInPlace);
     f.setTextEdit("TRIM", trimEndInPlace);
     f.setTextEdit("LTRIM", trimStartInPlace);
@@ -219,8 +221,8 @@ void registerStdText(Functions& f) {
         long long len = static_cast<long long>(s.size());
         start = std::clamp(start, 1LL, len + 1);
         del = std::clamp(del, 0LL, len - start + 1);
-        std::string r = s.substr(0, static_cast<size_t>(start - 1)) + ins +
-                        s.substr(static_cast<size_t>(start - 1 + del));
+        std::string r =
+            s.substr(0, static_cast<size_t>(start - 1)) + ins + s.substr(static_cast<size_t>(start - 1 + del));
         if (r.size() > kMaxText) throw Error(fromBackquote("tekst za dl`ugi"));
         return Value(std::move(r));
     });

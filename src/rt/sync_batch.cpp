@@ -1,20 +1,20 @@
 #include "rt/sync_batch.h"
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <fcntl.h>
 #include <map>
 #include <mutex>
-#include <pthread.h>
 #include <set>
-#include <sys/stat.h>
-#include <sys/utsname.h>
 #include <thread>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -117,7 +117,8 @@ Status flushDirectory(const std::string& dir, bool* gone = nullptr) {
         return failure(fromBackquote("nie mox`na otworzyc` ") + shown(dir), errno);
     }
     Status s;
-    if (::fsync(fd) != 0 && errno != EINVAL) s = failure(fromBackquote("nie mox`na zapisac` na dysk ") + shown(dir), errno);
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        s = failure(fromBackquote("nie mox`na zapisac` na dysk ") + shown(dir), errno);
     ::close(fd);
     return s;
 }
@@ -135,9 +136,11 @@ Status directoryStillThere(const std::string& dir) {
 // nothing left to keep.
 Status flushFile(const std::string& file) {
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return errno == ENOENT ? Status() : failure(fromBackquote("nie mox`na otworzyc` ") + shown(file), errno);
+    if (fd < 0)
+        return errno == ENOENT ? Status() : failure(fromBackquote("nie mox`na otworzyc` ") + shown(file), errno);
     Status s;
-    if (::fdatasync(fd) != 0 && errno != EINVAL) s = failure(fromBackquote("nie mox`na zapisac` na dysk ") + shown(file), errno);
+    if (::fdatasync(fd) != 0 && errno != EINVAL)
+        s = failure(fromBackquote("nie mox`na zapisac` na dysk ") + shown(file), errno);
     ::close(fd);
     return s;
 }
@@ -233,7 +236,7 @@ struct Rounds {
     std::condition_variable ended;  // the thread is gone
     bool running = false;           // the thread is there
     bool stop = false;
-    size_t files = 0;               // committed since the last round began
+    size_t files = 0;  // committed since the last round began
     uint64_t bytes = 0;
 };
 Rounds& rounds() {
@@ -289,10 +292,13 @@ void noteForRounds(uint64_t bytes) {
     ::pthread_attr_setdetachstate(&small, PTHREAD_CREATE_DETACHED);
     pthread_t t;
     r.stop = false;
-    if (::pthread_create(&t, &small, [](void*) -> void* {
-            flushInRounds();
-            return nullptr;
-        }, nullptr) == 0)
+    if (::pthread_create(
+            &t, &small,
+            [](void*) -> void* {
+                flushInRounds();
+                return nullptr;
+            },
+            nullptr) == 0)
         r.running = true;
     ::pthread_attr_destroy(&small);
 }
@@ -343,9 +349,9 @@ Status flushPending() {
     struct Clocked {
         const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
         ~Clocked() {
-            syncWaitNanoseconds += std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                       std::chrono::steady_clock::now() - started)
-                                       .count();
+            syncWaitNanoseconds +=
+                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started)
+                    .count();
         }
     } clocked;
     waitForBackgroundWrites();
@@ -434,7 +440,8 @@ void flushFilesNow(const std::vector<std::string>& files) {
     std::lock_guard<std::mutex> g(pendingGuard());
     std::erase_if(pendingFiles(), [&](const PendingFile& f) { return commits.count(f.commit) > 0; });
     for (const auto& [dir, commit] : dirs)
-        if (auto at = pendingDirs().find(dir); at != pendingDirs().end() && at->second == commit) pendingDirs().erase(at);
+        if (auto at = pendingDirs().find(dir); at != pendingDirs().end() && at->second == commit)
+            pendingDirs().erase(at);
 }
 
 bool SyncBatch::active() { return batchDepth > 0; }

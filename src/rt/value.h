@@ -114,10 +114,8 @@ public:
     // `*this = Value(std::string(s))` the same way, without the temporary.
     void setText(std::string_view s) {
         if (auto p = std::get_if<std::string>(&v_)) {
-            if (s.empty())
-                p->clear();
-            else
-                p->assign(s.data(), s.size());
+            if (s.empty()) p->clear();
+            else p->assign(s.data(), s.size());
         } else if (s.empty()) {
             v_.emplace<std::string>();
         } else {
@@ -126,7 +124,8 @@ public:
     }
     void assign(const Value& other) {
         if (auto to = std::get_if<double>(&v_); to && other.isNumber()) *to = *std::get_if<double>(&other.v_);
-        else if (auto t = std::get_if<std::string>(&v_); t && other.isText()) t->assign(*std::get_if<std::string>(&other.v_));
+        else if (auto t = std::get_if<std::string>(&v_); t && other.isText())
+            t->assign(*std::get_if<std::string>(&other.v_));
         else *this = other;
     }
     const BlockRef& asBlock() const;

@@ -118,10 +118,8 @@ Value& Variables::assign(std::string_view name, Value v) { return assign(impl_->
 void Variables::release(std::string_view name) {
     Symbol* s = impl_->existing(name);
     if (!s) return;
-    if (!s->privates.empty())
-        impl_->dropPrivate(s);
-    else
-        dropValue(s->pub);
+    if (!s->privates.empty()) impl_->dropPrivate(s);
+    else dropValue(s->pub);
 }
 
 void Variables::releaseMatching(std::string_view pattern, bool like, bool publicsToo) {
@@ -138,10 +136,8 @@ void Variables::releaseMatching(std::string_view pattern, bool like, bool public
 void Variables::forEachVisible(const std::function<void(const std::string&, Value&)>& fn) {
     std::vector<std::pair<uint64_t, Symbol*>> vis;
     for (auto& [k, s] : impl_->symbols) {
-        if (!s->privates.empty())
-            vis.emplace_back(s->privates.back().seq, s.get());
-        else if (s->pub)
-            vis.emplace_back(s->pubSeq, s.get());
+        if (!s->privates.empty()) vis.emplace_back(s->privates.back().seq, s.get());
+        else if (s->pub) vis.emplace_back(s->pubSeq, s.get());
     }
     std::sort(vis.begin(), vis.end(), [](auto& a, auto& b) { return a.first < b.first; });
     for (auto& [seq, s] : vis) {

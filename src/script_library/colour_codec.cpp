@@ -22,19 +22,19 @@ std::optional<int> colourLetterValue(char letter, int position) {
     char c = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
     if (position == 0) {
         switch (c) {
-        case 'N': return 0;
-        case 'B': return 1;
-        case 'G': return 2;
-        case 'R': return 4;
-        case 'W': return 7;
-        default: return std::nullopt;
+            case 'N': return 0;
+            case 'B': return 1;
+            case 'G': return 2;
+            case 'R': return 4;
+            case 'W': return 7;
+            default: return std::nullopt;
         }
     }
     switch (c) {
-    case 'G': return 3;
-    case 'B': return 5;
-    case 'R': return 6;
-    default: return std::nullopt;
+        case 'G': return 3;
+        case 'B': return 5;
+        case 'R': return 6;
+        default: return std::nullopt;
     }
 }
 

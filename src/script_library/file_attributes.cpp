@@ -1,11 +1,11 @@
 #include "script_library/file_attributes.h"
 
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <cctype>
 #include <filesystem>
 #include <map>
 #include <string>
-#include <sys/stat.h>
-#include <sys/xattr.h>
 
 namespace script_library {
 

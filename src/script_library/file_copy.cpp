@@ -1,10 +1,10 @@
 // COPYFILE: a file copied in blocks of 16384 bytes, with a numeric result
 // and, on request, a progress window.
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "rt/atomic_file.h"
 #include "rt/error.h"

@@ -50,7 +50,8 @@ std::string hostOf(const std::string& dos) {
 
 void registerFileHelpers(rt::Functions& f) {
     f.add("DIRNAME", [](rt::Args& a) -> rt::Value {
-        if (a[0].isLogical() && a[0].asBool()) return rt::Value(std::string(1, currentDrive()) + ":\\" + currentDirectory());
+        if (a[0].isLogical() && a[0].asBool())
+            return rt::Value(std::string(1, currentDrive()) + ":\\" + currentDirectory());
         return rt::Value(currentDirectory());
     });
     f.add("DISKNAME", [](rt::Args&) -> rt::Value { return rt::Value(std::string(1, currentDrive())); });

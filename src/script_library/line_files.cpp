@@ -3,9 +3,9 @@
 
 #include "script_library/line_files.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "rt/atomic_file.h"
 #include "rt/codepage.h"
@@ -229,8 +229,7 @@ void registerLineFiles(rt::Functions& f) {
         std::string host;
         try {
             host = rt::Path::toHost(name);
-        } catch (const rt::Error&) {
-        }
+        } catch (const rt::Error&) {}
         // Written whole or not at all: a failure leaves the old file as it was.
         rt::AtomicFile file(host);
         if (host.empty() || !a[1].isArray() || !file.open()) {
@@ -276,7 +275,8 @@ void registerLineFiles(rt::Functions& f) {
         if (dot != std::string::npos) file.erase(dot);
         std::string path = std::string(kIniDir) + "\\" + file + ".INI";
         if (!hostFiles().exists(path)) return rt::Value("");
-        std::vector<std::string> lines = fileToLines(path, false, lineSettingsFromVariables(), hostFiles(), showMessage);
+        std::vector<std::string> lines =
+            fileToLines(path, false, lineSettingsFromVariables(), hostFiles(), showMessage);
         std::string value;
         if (lines.empty() || !findIniValue(lines, section, key, value)) return rt::Value("");
         return rt::Value(value);

@@ -52,7 +52,8 @@ public:
     int find(const db::Table& t, size_t pair, const std::string& name) {
         if (pair >= places_.size()) places_.resize(pair + 1, -1);
         int& place = places_[pair];
-        if (place >= 0 && static_cast<size_t>(place) < t.fieldCount() && t.fields()[static_cast<size_t>(place)].name == name)
+        if (place >= 0 && static_cast<size_t>(place) < t.fieldCount() &&
+            t.fields()[static_cast<size_t>(place)].name == name)
             return place;
         place = t.fieldIndex(name);
         return place;
@@ -61,7 +62,6 @@ public:
 private:
     std::vector<int> places_;
 };
-
 
 // What an image was read from: the record's bytes, its table's fields, and
 // the number, date or logical each pair was given.
@@ -94,18 +94,14 @@ struct Source {
         std::string_view raw(bytes.data() + f.offset, static_cast<size_t>(f.len));
         const Scalar& read = scalars[k];
         switch (f.type) {
-            case 'C':
-                return value.isText() && value.asText() == raw ? raw : std::string_view();
+            case 'C': return value.isText() && value.asText() == raw ? raw : std::string_view();
             case 'N':
                 return value.isNumber() && std::bit_cast<uint64_t>(value.asNum()) == std::bit_cast<uint64_t>(read.num)
                            ? raw
                            : std::string_view();
-            case 'D':
-                return value.isDate() && value.asDate() == read.date ? raw : std::string_view();
-            case 'L':
-                return value.isLogical() && value.asBool() == read.flag ? raw : std::string_view();
-            default:
-                return {};
+            case 'D': return value.isDate() && value.asDate() == read.date ? raw : std::string_view();
+            case 'L': return value.isLogical() && value.asBool() == read.flag ? raw : std::string_view();
+            default: return {};
         }
     }
 };

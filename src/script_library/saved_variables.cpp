@@ -18,9 +18,9 @@ namespace script_library {
 
 namespace {
 
-const char* const kScriptVariables[] = {"u_zm1", "u_zm2", "u_zm3", "u_zm4",      "u_zm5", "u_zm6",
-                                        "u_zm7", "u_zm8", "u_zm9", "u_zm0",      "u_dst_path", "u_zmA",
-                                        "u_zmB", "u_zmC", "u_zmD", "u_zmE",      "u_zmF"};
+const char* const kScriptVariables[] = {"u_zm1", "u_zm2", "u_zm3", "u_zm4", "u_zm5",      "u_zm6",
+                                        "u_zm7", "u_zm8", "u_zm9", "u_zm0", "u_dst_path", "u_zmA",
+                                        "u_zmB", "u_zmC", "u_zmD", "u_zmE", "u_zmF"};
 
 bool storable(const rt::Value& v) { return v.isText() || v.isNumber() || v.isLogical() || v.isDate(); }
 
@@ -130,10 +130,8 @@ void registerSavedVariables(rt::Functions& f) {
             rt::vars().declarePrivate("pszablon", pattern);
         }
         if (!name.empty()) rt::vars().assign(name, converted(value, rt::vars().find(name)));
-        if (withPattern)
-            rt::saveVariables(rt::vars(), host, rt::SaveFilter::Like, pattern.asText());
-        else
-            rt::saveVariables(rt::vars(), host);
+        if (withPattern) rt::saveVariables(rt::vars(), host, rt::SaveFilter::Like, pattern.asText());
+        else rt::saveVariables(rt::vars(), host);
         return rt::Value();
     });
 }

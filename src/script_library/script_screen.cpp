@@ -52,10 +52,8 @@ std::string openConsoleWindow(int typ, int top, int left, int bottom, int right,
 // stars when it does not fit, as a picture shows it.
 std::string percentText(long long n, bool leadingBlank) {
     char digits[32];
-    if (n > 999 || n < -99)
-        std::snprintf(digits, sizeof digits, "***");
-    else
-        std::snprintf(digits, sizeof digits, "%3lld", n);
+    if (n > 999 || n < -99) std::snprintf(digits, sizeof digits, "***");
+    else std::snprintf(digits, sizeof digits, "%3lld", n);
     return leadingBlank ? std::string(" ") + digits + " % " : std::string(digits) + " %  ";
 }
 
@@ -86,8 +84,9 @@ void updateProgress(int top, const rt::Args& a) {
         bar = part(done, whole, 57);
     }
     ui::port::put(top, 35, percentText(percent, true), ui::pairString(39, 11));
-    if (bar > 0) ui::port::put(top + 2, 12, std::string(static_cast<size_t>(std::min<long long>(bar, 57)), '-'),
-                               ui::boldString(39));
+    if (bar > 0)
+        ui::port::put(top + 2, 12, std::string(static_cast<size_t>(std::min<long long>(bar, 57)), '-'),
+                      ui::boldString(39));
     ui::port::flush();
 }
 
@@ -234,8 +233,8 @@ void registerScreen(rt::Functions& f) {
         if (a.passed(3) && a[3].isArray() && allowed.empty()) allowed.push_back(false);
         int current = inum(a, 1, 0);
         std::string key = isText(a, 2) ? a[2].asText() : std::string();
-        return rt::Value(ui::searchItems(items, current, key, allowed, isBool(a, 4) && a[4].asBool(),
-                                         a.passed(5) && !a[5].isNil()));
+        return rt::Value(
+            ui::searchItems(items, current, key, allowed, isBool(a, 4) && a[4].asBool(), a.passed(5) && !a[5].isNil()));
     });
     f.add("SRODOWISKO", [](rt::Args& a) -> rt::Value {
         if (!(a.passed(0) && a[0].isArray())) return rt::Value();
@@ -280,8 +279,8 @@ std::string openCopyWindow(const std::string& from, const std::string& to) {
 
 void showCopyProgress(long long percent, long long bar) {
     ui::port::put(19, 11, percentText(percent, false), ui::pairString(39, 11));
-    if (bar > 0) ui::port::put(21, 12, std::string(static_cast<size_t>(std::min<long long>(bar, 57)), '-'),
-                               ui::boldString(39));
+    if (bar > 0)
+        ui::port::put(21, 12, std::string(static_cast<size_t>(std::min<long long>(bar, 57)), '-'), ui::boldString(39));
     ui::port::flush();
 }
 

@@ -22,12 +22,12 @@ namespace {
 // A value as the screen's output commands show it.
 std::string shown(const rt::Value& v) {
     switch (v.type()) {
-    case rt::Value::Type::Text: return v.asText();
-    case rt::Value::Type::Number: return rt::strNumber(v.asNum());
-    case rt::Value::Type::Logical: return v.asBool() ? "T" : "F";
-    case rt::Value::Type::Date: return rt::dtoc(v.asDate());
-    case rt::Value::Type::Nil: return "NIL";
-    default: return "";
+        case rt::Value::Type::Text: return v.asText();
+        case rt::Value::Type::Number: return rt::strNumber(v.asNum());
+        case rt::Value::Type::Logical: return v.asBool() ? "T" : "F";
+        case rt::Value::Type::Date: return rt::dtoc(v.asDate());
+        case rt::Value::Type::Nil: return "NIL";
+        default: return "";
     }
 }
 

@@ -314,14 +314,10 @@ void dbEdit(Browse& b, const BrowseHandler& handler) {
     for (;;) {
         if (handler) {
             int mode = -1;
-            if (b.isEmpty())
-                mode = BrowseEmpty;
-            else if (b.hitTop())
-                mode = BrowseHitTop;
-            else if (b.hitBottom())
-                mode = BrowseHitBottom;
-            else if (!keysPending())
-                mode = BrowseIdle;
+            if (b.isEmpty()) mode = BrowseEmpty;
+            else if (b.hitTop()) mode = BrowseHitTop;
+            else if (b.hitBottom()) mode = BrowseHitBottom;
+            else if (!keysPending()) mode = BrowseIdle;
             b.clearHits();
             if (mode >= 0) {
                 int r = handler(mode, b.colPos());

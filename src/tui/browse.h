@@ -34,10 +34,10 @@ struct BrowseSource {
 };
 
 struct BrowseColumn {
-    std::string heading;                // 852; ";" starts a second line
-    std::function<rt::Value()> value;   // the column's value at the current row
-    std::string picture;                // optional, as in TRANSFORM
-    int width = 0;                      // 0: the heading's and the first value's
+    std::string heading;               // 852; ";" starts a second line
+    std::function<rt::Value()> value;  // the column's value at the current row
+    std::string picture;               // optional, as in TRANSFORM
+    int width = 0;                     // 0: the heading's and the first value's
 };
 
 class Browse {
@@ -45,7 +45,7 @@ public:
     Browse(int top, int left, int bottom, int right, BrowseSource source);
 
     std::vector<BrowseColumn> columns;
-    std::string headSep;     // the line under the header; empty: none
+    std::string headSep;  // the line under the header; empty: none
     std::string colSep = " ";
     bool highlightRow = false;
 
@@ -68,8 +68,8 @@ public:
     // Draws what is pending; the screen then matches the data.
     void stabilize();
 
-    int rowPos() const { return rowPos_; }   // 1-based row of the current row
-    int colPos() const { return colPos_; }   // 1-based current column
+    int rowPos() const { return rowPos_; }  // 1-based row of the current row
+    int colPos() const { return colPos_; }  // 1-based current column
     int rowCount() const;
     // The screen row of the current row.
     int screenRow() const;

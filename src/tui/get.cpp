@@ -83,12 +83,9 @@ void Get::load(const rt::Value& v) {
                 if (s.size() < storedWidth_) s.resize(storedWidth_, ' ');
             }
             original_ = s;
-            if (!pic_.mask.empty())
-                mask_ = pic_.mask;
-            else if (pic_.dateFormat)
-                mask_ = dateMask();
-            else
-                mask_.assign(s.size(), pic_.upper ? '!' : 'X');
+            if (!pic_.mask.empty()) mask_ = pic_.mask;
+            else if (pic_.dateFormat) mask_ = dateMask();
+            else mask_.assign(s.size(), pic_.upper ? '!' : 'X');
             buf_.clear();
             size_t k = 0;
             for (char m : mask_) {
@@ -301,18 +298,15 @@ bool Get::type(uint8_t ch, bool insert) {
         for (int i = end; i > pos_; --i) next[i] = next[i - 1];
     }
     next[pos_] = static_cast<char>(ch);
-    if (notation_ && type_ == 'C' &&
-        rt::trimRight(rt::toBackquote(textOfBuffer(next))).size() > storedWidth_) {
+    if (notation_ && type_ == 'C' && rt::trimRight(rt::toBackquote(textOfBuffer(next))).size() > storedWidth_) {
         refusal_ = rt::fromBackquote("Brak miejsca: polska litera zajmuje w bazie dwa znaki.");
         return false;
     }
     buf_ = std::move(next);
     changed_ = true;
     int n = nextEditable(pos_);
-    if (n < 0)
-        typeOut_ = true;
-    else
-        pos_ = n;
+    if (n < 0) typeOut_ = true;
+    else pos_ = n;
     display();
     return true;
 }

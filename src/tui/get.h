@@ -136,7 +136,7 @@ private:
     std::string pictureText_;
     Picture pic_;
     char type_ = 'C';
-    std::string mask_;   // one template character per buffer position
+    std::string mask_;  // one template character per buffer position
     std::string buf_;
     std::string original_;  // text value when focused, for the tail beyond the template
     rt::Value originalValue_;

@@ -11,8 +11,7 @@
 namespace tui {
 
 KeysExhausted::KeysExhausted(std::string question, std::string screen, std::string told)
-    : question_(std::move(question)), screen_(std::move(screen)),
-      what_(told + ": \"" + question_ + "\"\n" + screen_) {}
+    : question_(std::move(question)), screen_(std::move(screen)), what_(told + ": \"" + question_ + "\"\n" + screen_) {}
 
 void Headless::feed(std::string_view script) {
     KeyScript parsed = parseKeyScript(script);
@@ -102,11 +101,11 @@ void Headless::stop(Stop why, const Question& question, int line) {
                                                    " is given again and again to the same screen");
     }
     switch (why) {
-    case Stop::RanOut: endHeader_ = "KEYS RAN OUT"; break;
-    case Stop::NoAnswer: endHeader_ = "NO ANSWER: " + asked; break;
-    case Stop::GoesRound:
-        endHeader_ = "NO ANSWER (line " + std::to_string(line) + " answers it again and again): " + asked;
-        break;
+        case Stop::RanOut: endHeader_ = "KEYS RAN OUT"; break;
+        case Stop::NoAnswer: endHeader_ = "NO ANSWER: " + asked; break;
+        case Stop::GoesRound:
+            endHeader_ = "NO ANSWER (line " + std::to_string(line) + " answers it again and again): " + asked;
+            break;
     }
     // From deep inside whatever waited: the work other threads were given
     // is finished first (rt/program_end.h); the screen goes to its file on

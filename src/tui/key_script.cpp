@@ -22,16 +22,35 @@ std::string upperAscii(std::string_view s) {
 
 const std::map<std::string, int>& namedKeys() {
     static const std::map<std::string, int> m = {
-        {"ENTER", key::Enter},        {"RETURN", key::Enter},       {"ESC", key::Esc},
-        {"ESCAPE", key::Esc},         {"TAB", key::Tab},            {"SHIFT-TAB", key::ShiftTab},
-        {"BS", key::Backspace},       {"BACKSPACE", key::Backspace}, {"INS", key::Ins},
-        {"INSERT", key::Ins},         {"DEL", key::Del},            {"DELETE", key::Del},
-        {"HOME", key::Home},          {"END", key::End},            {"PGUP", key::PgUp},
-        {"PGDN", key::PgDn},          {"CTRL-PGUP", key::CtrlPgUp}, {"CTRL-PGDN", key::CtrlPgDn},
-        {"UP", key::Up},              {"DOWN", key::Down},          {"LEFT", key::Left},
-        {"RIGHT", key::Right},        {"CTRL-LEFT", key::CtrlLeft}, {"CTRL-RIGHT", key::CtrlRight},
-        {"CTRL-HOME", key::CtrlHome}, {"CTRL-END", key::CtrlEnd},   {"SPACE", key::Space},
-        {"CTRL-ENTER", key::CtrlEnter}, {"CTRL-BS", key::CtrlBackspace},
+        {"ENTER", key::Enter},
+        {"RETURN", key::Enter},
+        {"ESC", key::Esc},
+        {"ESCAPE", key::Esc},
+        {"TAB", key::Tab},
+        {"SHIFT-TAB", key::ShiftTab},
+        {"BS", key::Backspace},
+        {"BACKSPACE", key::Backspace},
+        {"INS", key::Ins},
+        {"INSERT", key::Ins},
+        {"DEL", key::Del},
+        {"DELETE", key::Del},
+        {"HOME", key::Home},
+        {"END", key::End},
+        {"PGUP", key::PgUp},
+        {"PGDN", key::PgDn},
+        {"CTRL-PGUP", key::CtrlPgUp},
+        {"CTRL-PGDN", key::CtrlPgDn},
+        {"UP", key::Up},
+        {"DOWN", key::Down},
+        {"LEFT", key::Left},
+        {"RIGHT", key::Right},
+        {"CTRL-LEFT", key::CtrlLeft},
+        {"CTRL-RIGHT", key::CtrlRight},
+        {"CTRL-HOME", key::CtrlHome},
+        {"CTRL-END", key::CtrlEnd},
+        {"SPACE", key::Space},
+        {"CTRL-ENTER", key::CtrlEnter},
+        {"CTRL-BS", key::CtrlBackspace},
     };
     return m;
 }
@@ -129,7 +148,9 @@ private:
         return false;
     }
 
-    static bool endsWord(char c) { return std::isspace(static_cast<unsigned char>(c)) || c == '"' || c == '*' || c == '#'; }
+    static bool endsWord(char c) {
+        return std::isspace(static_cast<unsigned char>(c)) || c == '"' || c == '*' || c == '#';
+    }
 
     std::string_view peekWord() const {
         size_t end = i_;
@@ -178,7 +199,8 @@ private:
             if (b < 0) {
                 std::string ch;
                 rt::appendUtf8(ch, cp);
-                fail(rt::fromBackquote("znaku \"") + ch + rt::fromBackquote("\" nie da sie` wpisac` (nie ma go w stronie kodowej 852)"));
+                fail(rt::fromBackquote("znaku \"") + ch +
+                     rt::fromBackquote("\" nie da sie` wpisac` (nie ma go w stronie kodowej 852)"));
             }
             bytes += static_cast<char>(b);
         }
@@ -195,8 +217,7 @@ private:
         constexpr long kMaxRepeat = 1000000;
         const std::string digits(text_.substr(start, i_ - start));
         const long n = digits.size() > 7 ? kMaxRepeat + 1 : std::atol(digits.c_str());
-        if (n > kMaxRepeat)
-            fail(rt::fromBackquote("liczba powto`rzen` wie`ksza nix` ") + std::to_string(kMaxRepeat));
+        if (n > kMaxRepeat) fail(rt::fromBackquote("liczba powto`rzen` wie`ksza nix` ") + std::to_string(kMaxRepeat));
         return static_cast<int>(n);
     }
 
@@ -263,7 +284,8 @@ private:
                 rule.times = count("po TIMES musi stac` liczba odpowiedzi");
                 if (rule.times == 0) fail(rt::fromBackquote("po TIMES musi stac` liczba wie`ksza od zera"));
             } else if (wordAhead("IF")) {
-                if (!skipBlanks(true) || text_[i_] != '"') fail(rt::fromBackquote("po IF musi stac` tekst w cudzysl`owie"));
+                if (!skipBlanks(true) || text_[i_] != '"')
+                    fail(rt::fromBackquote("po IF musi stac` tekst w cudzysl`owie"));
                 rule.context = quoted();
             } else if (wordAhead("=>")) {
                 break;

@@ -50,7 +50,7 @@ struct AnswerRule {
     std::string context;   // code page 852; empty, or found on the screen too
     int times = 0;         // answers at most so many times; 0: every time
     std::vector<ScriptItem> answer;
-    int line = 0;          // the script's line it was written on
+    int line = 0;  // the script's line it was written on
 };
 
 struct KeyScript {

@@ -33,7 +33,8 @@ std::optional<int> fromBackend(int timeoutMs) {
     Backend* b = screen().backend();
     // A wait without a limit and nothing to deliver keys would hang.
     if (!b) {
-        if (timeoutMs < 0) throw rt::Error(rt::fromBackquote("czekanie na klawisz bez klawiatury (nie wywol`ano tui::start)"));
+        if (timeoutMs < 0)
+            throw rt::Error(rt::fromBackquote("czekanie na klawisz bez klawiatury (nie wywol`ano tui::start)"));
         return std::nullopt;
     }
     screen().refresh();
@@ -103,10 +104,8 @@ KeyHandler setKey(int key, KeyHandler handler) {
     auto& h = kb().handlers;
     KeyHandler prev;
     if (auto it = h.find(key); it != h.end()) prev = it->second;
-    if (handler)
-        h[key] = std::move(handler);
-    else
-        h.erase(key);
+    if (handler) h[key] = std::move(handler);
+    else h.erase(key);
     return prev;
 }
 

@@ -37,7 +37,9 @@ std::string joinLines(const std::vector<std::string>& lines) {
 class Editor {
 public:
     Editor(const std::string& text, const MemoEditOptions& o)
-        : o_(o), lines_(splitLines(text)), rows_(std::max(1, o.bottom - o.top + 1)),
+        : o_(o),
+          lines_(splitLines(text)),
+          rows_(std::max(1, o.bottom - o.top + 1)),
           cols_(std::max(1, o.right - o.left + 1)) {}
 
     // true: ended to keep the text.
@@ -142,7 +144,7 @@ private:
     MemoEditOptions o_;
     std::vector<std::string> lines_;
     int rows_, cols_;
-    int row_ = 0, col_ = 0;  // in the text
+    int row_ = 0, col_ = 0;   // in the text
     int top_ = 0, left_ = 0;  // the text's first line and column in the box
     bool insert_ = true;
 };

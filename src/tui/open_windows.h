@@ -15,7 +15,7 @@ namespace tui {
 
 struct OpenWindow {
     int top = 0, left = 0, bottom = 0, right = 0;  // the window's own corners (may lie off the screen)
-    bool notice = false;                            // a message that only waits to be closed
+    bool notice = false;                           // a message that only waits to be closed
 };
 
 // After the window is drawn: `region` is what its handle saves (the window

@@ -21,8 +21,9 @@ public:
     }
 
     bool ok(int i) const {
-        return i >= 1 && i <= n_ && (l_.selectable.empty() || (static_cast<size_t>(i - 1) < l_.selectable.size() &&
-                                                                l_.selectable[static_cast<size_t>(i - 1)]));
+        return i >= 1 && i <= n_ &&
+               (l_.selectable.empty() ||
+                (static_cast<size_t>(i - 1) < l_.selectable.size() && l_.selectable[static_cast<size_t>(i - 1)]));
     }
     int next(int from) const {
         for (int i = from + 1; i <= n_; ++i)
@@ -45,10 +46,8 @@ public:
         }
         cur_ = std::clamp(l_.start, 1, n_);
         if (!ok(cur_)) cur_ = next(cur_) ? next(cur_) : prev(cur_);
-        if (l_.startRow >= 0)
-            first_ = std::max(1, cur_ - std::min(l_.startRow, rows_ - 1));
-        else
-            first_ = std::max(1, cur_ - rows_ + 1);
+        if (l_.startRow >= 0) first_ = std::max(1, cur_ - std::min(l_.startRow, rows_ - 1));
+        else first_ = std::max(1, cur_ - rows_ + 1);
         first_ = std::min(first_, std::max(1, n_ - rows_ + 1));
         if (cur_ < first_) first_ = cur_;
         for (;;) {

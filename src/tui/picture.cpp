@@ -42,11 +42,22 @@ Picture Picture::parse(std::string_view text) {
 
 bool isMaskChar(char c) {
     switch (c) {
-        case '9': case '#': case 'X': case 'x': case '!': case 'A': case 'a':
-        case 'N': case 'n': case 'L': case 'l': case 'Y': case 'y': case '*': case '$':
-            return true;
-        default:
-            return false;
+        case '9':
+        case '#':
+        case 'X':
+        case 'x':
+        case '!':
+        case 'A':
+        case 'a':
+        case 'N':
+        case 'n':
+        case 'L':
+        case 'l':
+        case 'Y':
+        case 'y':
+        case '*':
+        case '$': return true;
+        default: return false;
     }
 }
 
@@ -91,8 +102,8 @@ std::string maskRefusal(char m, uint8_t b, char type) {
         }
     }
     std::string shown(1, static_cast<char>(b));
-    return rt::fromBackquote("Znak \"") + shown + rt::fromBackquote("\" jest tu niedozwolony: w tym polu tylko ") + takes +
-           ".";
+    return rt::fromBackquote("Znak \"") + shown + rt::fromBackquote("\" jest tu niedozwolony: w tym polu tylko ") +
+           takes + ".";
 }
 
 // ---- dates ------------------------------------------------------------------

@@ -18,7 +18,7 @@
 namespace tui {
 
 struct Picture {
-    bool upper = false;   // @!
+    bool upper = false;           // @!
     bool insertLiterals = false;  // @R
     bool clearOnType = false;     // @K
     bool blankZero = false;       // @Z

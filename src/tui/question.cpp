@@ -16,12 +16,27 @@ bool drawsOnly(uint8_t b) {
     if (b == 0x10 || b == 0x11) return true;
     if (b < 0xB0 || b > 0xDF) return false;
     switch (b) {
-    case 0xB5: case 0xB6: case 0xB7: case 0xB8: case 0xBD: case 0xBE: case 0xC6: case 0xC7: case 0xCF:
-    case 0xD0: case 0xD1: case 0xD2: case 0xD3: case 0xD4: case 0xD5: case 0xD6: case 0xD7: case 0xD8:
-    case 0xDD: case 0xDE:
-        return false;
-    default:
-        return true;
+        case 0xB5:
+        case 0xB6:
+        case 0xB7:
+        case 0xB8:
+        case 0xBD:
+        case 0xBE:
+        case 0xC6:
+        case 0xC7:
+        case 0xCF:
+        case 0xD0:
+        case 0xD1:
+        case 0xD2:
+        case 0xD3:
+        case 0xD4:
+        case 0xD5:
+        case 0xD6:
+        case 0xD7:
+        case 0xD8:
+        case 0xDD:
+        case 0xDE: return false;
+        default: return true;
     }
 }
 

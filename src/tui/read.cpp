@@ -38,9 +38,7 @@ bool g_killPending = false;  // READKILL(true) with no read running
 
 ReadState* top() { return stack().empty() ? nullptr : &stack().back(); }
 
-void setCursorForInsert() {
-    screen().setCursorShape(rt::settings().insert ? CursorInsert : CursorNormal);
-}
+void setCursorForInsert() { screen().setCursorShape(rt::settings().insert ? CursorInsert : CursorNormal); }
 
 void bell() {
     if (rt::settings().bell) {
@@ -200,10 +198,8 @@ void reader(Get& g, ReadState& st) {
         }
         if (postValidate(g, st)) break;
         g.exitState = GetExit::None;
-        if (g.badDate())
-            g.home();  // keep what was typed, so only the wrong part is typed again
-        else
-            g.reset();
+        if (g.badDate()) g.home();  // keep what was typed, so only the wrong part is typed again
+        else g.reset();
     }
     endPassingNotice();
     g.killFocus();
@@ -305,10 +301,8 @@ Get* activeGet() { return top() ? top()->active : nullptr; }
 std::string readVarName() { return readVar(); }
 
 void readKill(bool kill) {
-    if (top())
-        top()->kill = kill;
-    else
-        g_killPending = kill;
+    if (top()) top()->kill = kill;
+    else g_killPending = kill;
 }
 
 bool readKilled() { return top() ? top()->kill : g_killPending; }

@@ -51,8 +51,8 @@ void registerScreenOperations(rt::Functions& f) {
     // SCROLL([top], [left], [bottom], [right], [n]): the region's lines up
     // n (down when negative), in the standard colour; 0 or none blanks it.
     f.add("SCROLL", [](rt::Args& a) -> rt::Value {
-        screen().scroll(whole(a, 0, 0), whole(a, 1, 0), whole(a, 2, kRows - 1), whole(a, 3, kCols - 1),
-                        whole(a, 4, 0), screen().attrOf(Standard));
+        screen().scroll(whole(a, 0, 0), whole(a, 1, 0), whole(a, 2, kRows - 1), whole(a, 3, kCols - 1), whole(a, 4, 0),
+                        screen().attrOf(Standard));
         screen().refresh();
         return rt::Value();
     });

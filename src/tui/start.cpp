@@ -65,7 +65,9 @@ bool takeOption(int& argc, char** argv, const char* name, std::string& value) {
         const char* a = argv[i];
         int used = 0;
         if (std::strcmp(a, name) == 0) {
-            if (i + 1 >= argc) throw rt::Error(std::string(rt::fromBackquote("opcja ")) + name + rt::fromBackquote(" wymaga nazwy pliku"));
+            if (i + 1 >= argc)
+                throw rt::Error(std::string(rt::fromBackquote("opcja ")) + name +
+                                rt::fromBackquote(" wymaga nazwy pliku"));
             value = argv[i + 1];
             used = 2;
         } else if (std::strncmp(a, name, n) == 0 && a[n] == '=') {

@@ -1,14 +1,14 @@
 #include "tui/terminal.h"
 
+#include <langinfo.h>
+#include <unistd.h>
 #include <array>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <langinfo.h>
 #include <map>
-#include <unistd.h>
 
 #include "rt/codepage.h"
 #include "rt/error.h"
@@ -44,7 +44,7 @@ struct Terminal::Impl {
     std::map<int, int> extraKeys;  // ncurses key code -> our code
 
     short pairFor(Attr a, attr_t& extra) {
-        static const short dos2curses[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+        static const short dos2curses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                             COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
         extra = 0;
         if (!colours) {
@@ -96,7 +96,8 @@ void ensureUtf8Locale() {
 
 Terminal::Terminal() : impl_(std::make_unique<Impl>()) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-        throw rt::Error(rt::fromBackquote("Brak terminala: uruchom program w oknie terminala albo podaj --keys i --screen"));
+        throw rt::Error(
+            rt::fromBackquote("Brak terminala: uruchom program w oknie terminala albo podaj --keys i --screen"));
     ensureUtf8Locale();
     set_escdelay(25);
     impl_->scr = newterm(nullptr, stdout, stdin);
@@ -157,7 +158,10 @@ void Terminal::present(const Screen& s) {
         m.shownValid = false;
         ::erase();
         char msg[160];
-        std::snprintf(msg, sizeof msg, "Okno terminala jest za ma\xC5\x82" "e: potrzeba 80x25, jest %dx%d.", COLS, LINES);
+        std::snprintf(msg, sizeof msg,
+                      "Okno terminala jest za ma\xC5\x82"
+                      "e: potrzeba 80x25, jest %dx%d.",
+                      COLS, LINES);
         char msg2[] = "Powi\xC4\x99ksz okno.";
         mvaddnstr(0, 0, msg, COLS);
         mvaddnstr(1, 0, msg2, COLS);

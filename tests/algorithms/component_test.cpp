@@ -20,7 +20,7 @@ TEST(CzyLiczba, DigitsOnlyAfterTrimming) {
         const char* text;
         bool number;
     } cases[] = {
-        {" 007 ", true}, {"0", true},   {"12345678901", true}, {"", false},   {"   ", false},
+        {" 007 ", true}, {"0", true},    {"12345678901", true}, {"", false},    {"   ", false},
         {"-5", false},   {"1.5", false}, {"1 2", false},        {"W01", false}, {"+5", false},
     };
     for (const Case& c : cases) EXPECT_EQ(isDigitsText(c.text), c.number) << '"' << c.text << '"';
@@ -32,13 +32,10 @@ TEST(OpenMonth, FollowsTheLastArchivedMonth) {
         int miesArc, rokArc, month, yearValue;
         bool tooOld;
     } cases[] = {
-        {12, 2025, 1, 1, false},  // December before: January of the working year
-        {6, 2026, 7, 1, false},
-        {12, 2026, 1, 2, false},  // January of the year after
-        {1, 2025, 2, 0, false},
-        {12, 2024, 1, 0, false},  // December two years back opens January of the year before
-        {11, 2024, 12, -1, true},
-        {0, 0, 1, -2025, true},   // no archive at all
+        {12, 2025, 1, 1, false},                            // December before: January of the working year
+        {6, 2026, 7, 1, false},   {12, 2026, 1, 2, false},  // January of the year after
+        {1, 2025, 2, 0, false},   {12, 2024, 1, 0, false},  // December two years back opens January of the year before
+        {11, 2024, 12, -1, true}, {0, 0, 1, -2025, true},   // no archive at all
     };
     for (const Case& c : cases) {
         OpenMonth o = OpenMonth::after(c.miesArc, c.rokArc, year);
@@ -103,20 +100,16 @@ TEST(ItemOverPeriod, TakesTheMonthsInsideTheWindow) {
         AlgorithmRow r;
         rt::Money expected;
     } cases[] = {
-        {"open January: the working year gives January only", 12, 2025,
-         row("50511", "+", "01", "W", 1, 1, 12, 1), bit(1)},
-        {"open July: the previous January to July", 6, 2026, row("50511", "+", "01", "W", 1, 0, 12, 1),
-         bits(1, 19)},
+        {"open January: the working year gives January only", 12, 2025, row("50511", "+", "01", "W", 1, 1, 12, 1),
+         bit(1)},
+        {"open July: the previous January to July", 6, 2026, row("50511", "+", "01", "W", 1, 0, 12, 1), bits(1, 19)},
         {"open January of the next year: months past index 25 add nothing", 12, 2026,
          row("50511", "+", "01", "W", 1, 2, 12, 1), bits(2, 25)},
-        {"whole period after the open month", 12, 2025, row("50511", "+", "01", "W", 3, 1, 12, 1),
-         rt::Money()},
-        {"whole period before the window", 12, 2026, row("50511", "+", "01", "W", 1, 2, 11, 2),
-         rt::Money()},
+        {"whole period after the open month", 12, 2025, row("50511", "+", "01", "W", 3, 1, 12, 1), rt::Money()},
+        {"whole period before the window", 12, 2026, row("50511", "+", "01", "W", 1, 2, 11, 2), rt::Money()},
         {"minus subtracts", 12, 2026, row("50511", "-", "01", "W", 1, 1, 12, 1), -bits(2, 13)},
         {"a blank sign subtracts", 12, 2026, row("50511", " ", "01", "W", 1, 1, 12, 1), -bits(2, 13)},
-        {"a reversed period covers no month", 12, 2026, row("50511", "+", "01", "W", 6, 1, 3, 1),
-         rt::Money()},
+        {"a reversed period covers no month", 12, 2026, row("50511", "+", "01", "W", 6, 1, 3, 1), rt::Money()},
     };
     testing::MemoryArchive a;
     a.addItem("00001", "01");
@@ -134,9 +127,9 @@ TEST(NumberOverPeriod, NumberTimesMonthsWithoutSign) {
         int64_t grosze;
     } cases[] = {
         {row("50511", "+", "  ", "100", 7, 0, 6, 1), 1200'00},
-        {row("50511", "-", "  ", "100", 7, 0, 6, 1), 1200'00},   // the sign is not applied
-        {row("50511", "+", "01", " 007 ", 1, 1, 3, 1), 21'00},   // digits win over the code
-        {row("50511", "+", "  ", "5", 6, 1, 3, 1), -10'00},      // reversed: -2 months
+        {row("50511", "-", "  ", "100", 7, 0, 6, 1), 1200'00},  // the sign is not applied
+        {row("50511", "+", "01", " 007 ", 1, 1, 3, 1), 21'00},  // digits win over the code
+        {row("50511", "+", "  ", "5", 6, 1, 3, 1), -10'00},     // reversed: -2 months
         {row("50511", "+", "  ", "5", 6, 1, 5, 1), 0},
         {row("50511", "+", "  ", "99999999999", 1, 2, 12, 1), 99999999999LL * 36 * 100},
     };
@@ -155,18 +148,19 @@ TEST(ComponentVector, CalendarOrderInsideTheWindow) {
             EXPECT_EQ(got[k], sign > 0 ? bit(firstIndex - static_cast<int>(k)) : -bit(firstIndex - static_cast<int>(k)))
                 << what << " element " << k + 1;
     };
-    expectIndexes(componentVector(row("4011", "+", "01", "W", 1, 1, 12, 1), OpenMonth::after(12, 2025, year), &v),
-                  1, 1, 1, "open January: January only");
-    expectIndexes(componentVector(row("4011", "+", "01", "W", 1, 1, 12, 1), OpenMonth::after(12, 2026, year), &v),
-                  13, 2, 1, "open January of the next year: twelve months, January first");
-    expectIndexes(componentVector(row("4011", "+", "01", "W", 1, 0, 12, 1), OpenMonth::after(6, 2026, year), &v),
-                  19, 1, 1, "open July: nineteen months");
-    expectIndexes(componentVector(row("4011", "-", "01", "W", 1, 1, 12, 1), OpenMonth::after(12, 2026, year), &v),
-                  13, 2, -1, "minus negates every element");
-    expectIndexes(componentVector(row("4011", "+", "01", "W", 1, 2, 12, 1), OpenMonth::after(12, 2026, year), &v),
-                  25, 2, 1, "older months than the window are dropped, not zero-filled");
+    expectIndexes(componentVector(row("4011", "+", "01", "W", 1, 1, 12, 1), OpenMonth::after(12, 2025, year), &v), 1, 1,
+                  1, "open January: January only");
+    expectIndexes(componentVector(row("4011", "+", "01", "W", 1, 1, 12, 1), OpenMonth::after(12, 2026, year), &v), 13,
+                  2, 1, "open January of the next year: twelve months, January first");
+    expectIndexes(componentVector(row("4011", "+", "01", "W", 1, 0, 12, 1), OpenMonth::after(6, 2026, year), &v), 19, 1,
+                  1, "open July: nineteen months");
+    expectIndexes(componentVector(row("4011", "-", "01", "W", 1, 1, 12, 1), OpenMonth::after(12, 2026, year), &v), 13,
+                  2, -1, "minus negates every element");
+    expectIndexes(componentVector(row("4011", "+", "01", "W", 1, 2, 12, 1), OpenMonth::after(12, 2026, year), &v), 25,
+                  2, 1, "older months than the window are dropped, not zero-filled");
     EXPECT_TRUE(componentVector(row("4011", "+", "01", "W", 6, 1, 3, 1), OpenMonth::after(12, 2026, year), &v).empty());
-    EXPECT_TRUE(componentVector(row("4011", "+", "01", "W", 1, 1, 12, 1), OpenMonth::after(12, 2026, year), nullptr).empty());
+    EXPECT_TRUE(
+        componentVector(row("4011", "+", "01", "W", 1, 1, 12, 1), OpenMonth::after(12, 2026, year), nullptr).empty());
 
     auto number = componentVector(row("4011", "+", "  ", "5", 6, 1, 3, 1), OpenMonth::after(12, 2026, year), nullptr);
     ASSERT_EQ(number.size(), 1u);

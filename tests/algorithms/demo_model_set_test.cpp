@@ -36,7 +36,8 @@ TEST(DemoModelSet, EveryKeyIsABoxAndKindAnEditorCatalogueOffers) {
     for (const auto& [kod, name] : family::demoPayrollItems()) items.insert(kod);
     for (const auto& [key, kods] : modelSet()) {
         EXPECT_TRUE(offered.count(key)) << "\"" << key << "\"";
-        for (size_t at = 0; at < kods.size(); at += 3) EXPECT_TRUE(items.count(kods.substr(at, 2))) << key << ": " << kods;
+        for (size_t at = 0; at < kods.size(); at += 3)
+            EXPECT_TRUE(items.count(kods.substr(at, 2))) << key << ": " << kods;
     }
 }
 

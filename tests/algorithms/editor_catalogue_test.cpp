@@ -48,12 +48,12 @@ TEST(EditorCatalogue, MenusHaveTheirRowsBoxesAndWidths) {
         int width;  // display characters; 0: not checked
     };
     const Case cases[] = {
-        {"AKT_ALG_21", 0, 3, 3, 24},   {"AKT_ALG_21", 40, 16, 8, 0},  {"AKT_ALG_21", 50, 31, 18, 0},
-        {"AKT_ALG_21", 60, 35, 26, 0}, {"AKT_ALG20A", 0, 3, 3, 24},   {"AKT_ALG20A", 40, 14, 7, 61},
+        {"AKT_ALG_21", 0, 3, 3, 24},    {"AKT_ALG_21", 40, 16, 8, 0},   {"AKT_ALG_21", 50, 31, 18, 0},
+        {"AKT_ALG_21", 60, 35, 26, 0},  {"AKT_ALG20A", 0, 3, 3, 24},    {"AKT_ALG20A", 40, 14, 7, 61},
         {"AKT_ALG20A", 50, 25, 15, 63}, {"AKT_ALG20A", 60, 47, 32, 77}, {"AKT_ALG_20", 40, 16, 8, 0},
-        {"AKT_ALG_20", 50, 25, 15, 0}, {"AKT_ALG_20", 60, 35, 26, 0},  {"AKT_ALG_19", 0, 22, 15, 0},
-        {"AKT_ALG_19", 1, 13, 7, 0},   {"AKT_ALG_19", 18, 12, 6, 0},  {"AKT_ALG_19", 26, 35, 26, 0},
-        {"POP_ALG_18", 0, 22, 15, 0},  {"POP_ALG_18", 1, 13, 7, 0},   {"POP_ALG_18", 18, 12, 6, 0},
+        {"AKT_ALG_20", 50, 25, 15, 0},  {"AKT_ALG_20", 60, 35, 26, 0},  {"AKT_ALG_19", 0, 22, 15, 0},
+        {"AKT_ALG_19", 1, 13, 7, 0},    {"AKT_ALG_19", 18, 12, 6, 0},   {"AKT_ALG_19", 26, 35, 26, 0},
+        {"POP_ALG_18", 0, 22, 15, 0},   {"POP_ALG_18", 1, 13, 7, 0},    {"POP_ALG_18", 18, 12, 6, 0},
         {"POP_ALG_18", 23, 17, 13, 0},
     };
     for (const Case& c : cases) {
@@ -82,9 +82,9 @@ TEST(EditorCatalogue, MenusHaveTheirRowsBoxesAndWidths) {
 TEST(EditorCatalogue, LabelsCodesAndKeysOfSampleBoxes) {
     struct Case {
         const char* entry;
-        const char* top;   // top-menu label
-        const char* box;   // box label ("" for an entry that is a box)
-        const char* sub;   // E4 sub-position label
+        const char* top;  // top-menu label
+        const char* box;  // box label ("" for an entry that is a box)
+        const char* sub;  // E4 sub-position label
         int kind;
         const char* key;
     };
@@ -158,26 +158,55 @@ TEST(EditorCatalogue, ColumnKindMatrix) {
     const std::optional<int> none;
     const Case cases[] = {
         // Entries that are boxes themselves (the 2019 and 2018 sets).
-        {25, none, none, "1"},       {24, none, none, "12"},      {2, none, none, "1246789"},
-        {4, none, none, "146789"},   {9, none, none, "1"},        {10, none, none, "146789"},
-        {11, none, none, "146789"},  {15, none, none, "146789"},  {16, none, none, "146789"},
-        {20, none, none, "1246789"}, {21, none, none, "1246789"}, {22, none, none, "1246789"},
+        {25, none, none, "1"},
+        {24, none, none, "12"},
+        {2, none, none, "1246789"},
+        {4, none, none, "146789"},
+        {9, none, none, "1"},
+        {10, none, none, "146789"},
+        {11, none, none, "146789"},
+        {15, none, none, "146789"},
+        {16, none, none, "146789"},
+        {20, none, none, "1246789"},
+        {21, none, none, "1246789"},
+        {22, none, none, "1246789"},
         {7, none, none, "124678"},
         // Box menus of the older sets.
-        {18, 1, none, "1246789"},    {18, 11, none, "1246789"},   {1, 10, none, "4"},
-        {23, 3, none, "5"},          {26, 35, none, "5"},
+        {18, 1, none, "1246789"},
+        {18, 11, none, "1246789"},
+        {1, 10, none, "4"},
+        {23, 3, none, "5"},
+        {26, 35, none, "5"},
         // PIT-4R, PIT-8AR and a form no rule names.
-        {40, 1, none, "14"},         {40, 5, none, "4"},          {60, 46, none, "5"},
+        {40, 1, none, "14"},
+        {40, 5, none, "4"},
+        {60, 46, none, "5"},
         {33, 1, none, "15"},
         // PIT-11, box by box; E4 only with one of its sub-positions.
-        {50, 51, none, "124679"},    {50, 52, none, "12"},        {50, 53, none, "124679"},
-        {50, 54, none, "12"},        {50, 55, none, "14679"},     {50, 56, none, ""},
-        {50, 56, 67, "12469"},       {50, 56, 11, "12469"},       {50, 56, 2, ""},
-        {50, 57, none, "12469"},     {50, 58, none, "12469"},     {50, 59, none, "1469"},
-        {50, 60, none, "12"},        {50, 61, none, "124679"},    {50, 62, none, "1"},
-        {50, 63, none, "1"},         {50, 64, none, "169"},       {50, 65, none, "169"},
-        {50, 66, none, "124679"},    {50, 67, none, "124679"},    {50, 68, none, "1"},
-        {50, 69, none, "169"},       {50, 70, none, "169"},       {50, 71, none, "169"},
+        {50, 51, none, "124679"},
+        {50, 52, none, "12"},
+        {50, 53, none, "124679"},
+        {50, 54, none, "12"},
+        {50, 55, none, "14679"},
+        {50, 56, none, ""},
+        {50, 56, 67, "12469"},
+        {50, 56, 11, "12469"},
+        {50, 56, 2, ""},
+        {50, 57, none, "12469"},
+        {50, 58, none, "12469"},
+        {50, 59, none, "1469"},
+        {50, 60, none, "12"},
+        {50, 61, none, "124679"},
+        {50, 62, none, "1"},
+        {50, 63, none, "1"},
+        {50, 64, none, "169"},
+        {50, 65, none, "169"},
+        {50, 66, none, "124679"},
+        {50, 67, none, "124679"},
+        {50, 68, none, "1"},
+        {50, 69, none, "169"},
+        {50, 70, none, "169"},
+        {50, 71, none, "169"},
         {50, 72, none, ""},
     };
     for (const Case& c : cases) {

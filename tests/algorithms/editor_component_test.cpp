@@ -26,8 +26,8 @@ TEST(EditorComponent, PeriodsAndFieldsRefusedAtTheRightField) {
     };
     const Case cases[] = {
         {"+", 1, kPrevious, 12, kPrevious, LineField::None},
-        {"-", 11, kTwoBack, 2, kPrevious, LineField::None},      // -12 + 11 <= 0 + 2
-        {"+", 1, kTwoBack, 12, kCurrent, LineField::None},       // 36 months, -11 to 24
+        {"-", 11, kTwoBack, 2, kPrevious, LineField::None},  // -12 + 11 <= 0 + 2
+        {"+", 1, kTwoBack, 12, kCurrent, LineField::None},   // 36 months, -11 to 24
         {"+", 12, kCurrent, 12, kCurrent, LineField::None},
         {"+", 5, kPrevious, 12, kTwoBack, LineField::LastYear},  // the end two years back
         {"+", 6, kPrevious, 5, kPrevious, LineField::LastYear},  // a month back in one year
@@ -37,7 +37,7 @@ TEST(EditorComponent, PeriodsAndFieldsRefusedAtTheRightField) {
         {" ", 1, kPrevious, 12, kPrevious, LineField::Sign},
         {"+", 0, kPrevious, 12, kPrevious, LineField::FirstMonth},
         {"+", 13, kPrevious, 12, kPrevious, LineField::FirstMonth},
-        {"+", 1, "dwa", 12, kPrevious, LineField::FirstYear},    // shorter than a name
+        {"+", 1, "dwa", 12, kPrevious, LineField::FirstYear},  // shorter than a name
         {"+", 1, kPrevious, 13, kPrevious, LineField::LastMonth},
         {"+", 1, kPrevious, 12, "nastepny  ", LineField::LastYear},
     };
@@ -76,15 +76,15 @@ TEST(EditorComponent, FinalTextDecidesTheStoredItem) {
         const char* stored;
     };
     const Case cases[] = {
-        {" 250       ", std::nullopt, true, "  ", "250"},  // a number, even where an abbreviation begins so
-        {"0070", "11", true, "  ", "0070"},                // a pick does not make digits an item
+        {" 250       ", std::nullopt, true, "  ", "250"},     // a number, even where an abbreviation begins so
+        {"0070", "11", true, "  ", "0070"},                   // a pick does not make digits an item
         {"PREMIA     ", std::nullopt, true, "02", "PREMIA"},  // the exact abbreviation before a longer one
         {"PREM", std::nullopt, true, "01", "PREM"},           // else the first that begins with it
         {"NAGRODA", "02", true, "03", "NAGRODA"},             // a stale pick does not outlive the text
         {"BON", "06", true, "06", "BON"},                     // the pick tells two equal abbreviations apart
         {"BON", std::nullopt, true, "05", "BON"},
         {"12A", std::nullopt, false, "", ""},
-        {"           ", "02", false, "", ""},                 // an empty text is no item
+        {"           ", "02", false, "", ""},  // an empty text is no item
         {"premia", std::nullopt, false, "", ""},
     };
     for (const Case& c : cases) {

@@ -20,8 +20,8 @@ protected:
     void SetUp() override {
         ctx.kavData = rt::Date::fromYmd(2026, 3, 15);
         ctx.zaglarch = 24;
-        archive.addItem("00001", "01");       // factor 1
-        archive.addItem("00001", "02", 1000); // factor 1000: tells the items apart
+        archive.addItem("00001", "01");        // factor 1
+        archive.addItem("00001", "02", 1000);  // factor 1000: tells the items apart
         names.names = {{"01", "Wynagrodzenie zasadnicze"}, {"02", "Premia"}};
     }
     Employee emp(int miesArc, int rokArc, const char* nr = "00001") { return Employee{nr, miesArc, rokArc}; }
@@ -54,13 +54,13 @@ TEST_F(EngineTest, KeysWithACommonPrefix) {
         const char* key;
         M expected;
     } cases[] = {
-        {" 21  ", bit(13)},                       // five characters: not " 211"
-        {" 21", bit(13) + bit(13, 1000)},         // a shorter key takes both
-        {"4011   ", bit(13)},                     // seven characters: exactly that key
+        {" 21  ", bit(13)},                // five characters: not " 211"
+        {" 21", bit(13) + bit(13, 1000)},  // a shorter key takes both
+        {"4011   ", bit(13)},              // seven characters: exactly that key
         {"4011", bit(13) + bit(13, 1000)},
         {"40111  ", bit(13, 1000)},
         {"5051   ", M()},
-        {"*", bit(13)},                           // the legacy row only through its own key
+        {"*", bit(13)},  // the legacy row only through its own key
     };
     for (const Case& c : cases) EXPECT_EQ(engine.amount(e, ctx, c.key), c.expected) << '"' << c.key << '"';
 }
@@ -79,8 +79,8 @@ TEST_F(EngineTest, ArchiveTooOldIsAPlainZero) {
 TEST_F(EngineTest, BreakdownListsEveryComponentInTableOrder) {
     rows.add(row("50621", "+", "02", "PR", 1, 1, 1, 1));
     rows.add(row("50621", "+", "  ", "50", 1, 1, 2, 1));
-    rows.add(row("50621", "+", "01", "WZ", 2, 1, 2, 1));  // after the open month: 0, still listed
-    rows.add(row("50621", "+", "77", "XX", 1, 1, 1, 1));  // not in the catalogue
+    rows.add(row("50621", "+", "01", "WZ", 2, 1, 2, 1));      // after the open month: 0, still listed
+    rows.add(row("50621", "+", "77", "XX", 1, 1, 1, 1));      // not in the catalogue
     auto b = engine.breakdown(emp(1, 2026), ctx, "50621  ");  // open February
     ASSERT_TRUE(b.has_value());
     std::vector<Component> expected = {
@@ -128,13 +128,21 @@ TEST_F(EngineTest, MonthByMonth) {
         {"open January: January only", {row("4011", "+", "01", "W", 1, 1, 12, 1)}, {"00001", 12, 2025}, {bit(1)}},
         {"open January of the next year: twelve months", {row("4011", "+", "01", "W", 1, 1, 12, 1)}, janNext, twelve},
         {"open July: nineteen months, more than twelve",
-         {row("4011", "+", "01", "W", 1, 0, 12, 1)}, {"00001", 6, 2026}, nineteen},
+         {row("4011", "+", "01", "W", 1, 0, 12, 1)},
+         {"00001", 6, 2026},
+         nineteen},
         {"two periods of different length",
-         {row("4011", "+", "01", "W", 1, 1, 12, 1), row("4011", "+", "02", "P", 1, 1, 6, 1)}, janNext, twoComponents},
+         {row("4011", "+", "01", "W", 1, 1, 12, 1), row("4011", "+", "02", "P", 1, 1, 6, 1)},
+         janNext,
+         twoComponents},
         {"aligned by position: the July component starts at element 1",
-         {row("4011", "+", "01", "W", 1, 1, 12, 1), row("4011", "+", "02", "P", 7, 1, 12, 1)}, janNext, byPosition},
+         {row("4011", "+", "01", "W", 1, 1, 12, 1), row("4011", "+", "02", "P", 7, 1, 12, 1)},
+         janNext,
+         byPosition},
         {"a number adds its whole value to element 1",
-         {row("4011", "+", "01", "W", 1, 1, 12, 1), row("4011", "+", "  ", "50", 1, 1, 12, 1)}, janNext, withNumber},
+         {row("4011", "+", "01", "W", 1, 1, 12, 1), row("4011", "+", "  ", "50", 1, 1, 12, 1)},
+         janNext,
+         withNumber},
         {"minus negates", {row("4011", "-", "01", "W", 1, 1, 12, 1)}, janNext, negated},
         {"only item without a record", {row("4011", "+", "09", "X", 1, 1, 12, 1)}, janNext, {}},
         {"no row", {}, janNext, {}},
@@ -156,7 +164,7 @@ TEST_F(EngineTest, SinglePeriodMode) {
     rows.add(row(" 21", "-", "02", "P", 1, 1, 12, 1));
     rows.add(row(" 21", "-", "  ", "40", 5, 1, 3, 1));  // the period is not read: counted once, unsigned
     ctx.czyAlgorytm = false;
-    ctx.mies = 1;  // the fixture's period value of `_mies` 1 is element 2
+    ctx.mies = 1;               // the fixture's period value of `_mies` 1 is element 2
     Employee e = emp(2, 2026);  // working date March: `_mies` 1 is February, depth 1
     M expected = bit(2) - bit(2, 1000) + zl(40);
     EXPECT_EQ(engine.amount(e, ctx, " 21  "), expected);
@@ -249,10 +257,10 @@ TEST_F(EngineTest, AnItemOneEmployeeNeededIsNotReadForAllWhoFollow) {
 // months beyond what was read has the record read again, and the employee
 // after reads at once every month the rows asked before.
 TEST_F(EngineTest, AnItemIsReadForTheMonthsItsRowsAsk) {
-    rows.add(row("50511", "+", "01", "W", 1, 1, 3, 1));     // January..March
-    rows.add(row("50512", "+", "01", "W", 10, 1, 12, 1));   // October..December
-    rows.add(row("50513", "+", "01", "W", 1, 0, 12, 0));    // the year before
-    rows.add(row("50514", "+", "01", "W", 11, 1, 2, 1));    // reversed: no month
+    rows.add(row("50511", "+", "01", "W", 1, 1, 3, 1));    // January..March
+    rows.add(row("50512", "+", "01", "W", 10, 1, 12, 1));  // October..December
+    rows.add(row("50513", "+", "01", "W", 1, 0, 12, 0));   // the year before
+    rows.add(row("50514", "+", "01", "W", 11, 1, 2, 1));   // reversed: no month
     archive.addItem("00002", "01", 3);
     archive.addItem("00003", "01", 5);
     // Open January of the next year (index 1): December is index 2, January

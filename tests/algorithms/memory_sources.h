@@ -18,8 +18,8 @@ inline void PrintTo(const Money& m, std::ostream* os) { *os << m.toString(); }
 
 namespace algorithms::testing {
 
-inline AlgorithmRow row(std::string pozycja, std::string znak, std::string kod, std::string sLubL,
-                        int miesPocz, int rokPocz, int miesKonc, int rokKonc) {
+inline AlgorithmRow row(std::string pozycja, std::string znak, std::string kod, std::string sLubL, int miesPocz,
+                        int rokPocz, int miesKonc, int rokKonc) {
     pozycja.resize(7, ' ');
     return AlgorithmRow{pozycja, znak, kod, sLubL, miesPocz, rokPocz, miesKonc, rokKonc};
 }

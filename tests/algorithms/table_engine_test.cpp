@@ -73,7 +73,8 @@ protected:
         const family::TableDef* def = family::findTable(logical);
         std::string path = dir_ + "/" + def->file;
         db::Table::create(path, def->fields);
-        if (rt::Status st = db::areas().use(path, def->alias, db::OpenMode::Exclusive, -1); !st) ADD_FAILURE() << st.message();
+        if (rt::Status st = db::areas().use(path, def->alias, db::OpenMode::Exclusive, -1); !st)
+            ADD_FAILURE() << st.message();
         db::Table& t = db::areas().cur();
         if (!def->orders.empty()) t.createIndex(dir_ + "/" + def->orders[0].file, def->orders[0].key);
         return t;
@@ -85,11 +86,13 @@ protected:
         for (auto& [f, v] : numbers) t.putNumberText(static_cast<size_t>(t.fieldIndexOrThrow(f)), v);
         t.commit();
     }
-    void row(db::Table& t, const char* poz, const char* znak, const char* kod, const char* s, int mp, int rp,
-             int mk, int rk) {
+    void row(db::Table& t, const char* poz, const char* znak, const char* kod, const char* s, int mp, int rp, int mk,
+             int rk) {
         auto n = [](int x) { return std::to_string(x); };
         add(t, {{"POZYCJA", poz}, {"ZNAK", znak}, {"KOD", kod}, {"S_LUB_L", s}},
-            {{"MIES_POCZ", n(mp).c_str()}, {"ROK_POCZ", n(rp).c_str()}, {"MIES_KONC", n(mk).c_str()},
+            {{"MIES_POCZ", n(mp).c_str()},
+             {"ROK_POCZ", n(rp).c_str()},
+             {"MIES_KONC", n(mk).c_str()},
              {"ROK_KONC", n(rk).c_str()}});
     }
     void onEmployee(const char* nr) {

@@ -54,7 +54,8 @@ inline std::string runConcurrentReader(const std::string& dir, int initial, int 
         if (::read(go[0], &b, 1) != 1) ::_exit(3);
         int rc = 0;
         try {
-            if (rt::Status st = db::areas().use(table, "W", db::OpenMode::Shared, -1); !st) throw rt::Error(st.message());
+            if (rt::Status st = db::areas().use(table, "W", db::OpenMode::Shared, -1); !st)
+                throw rt::Error(st.message());
             if (rt::Status st = db::areas().cur().addIndex(index); !st) throw rt::Error(st.message());
             db::Table& t = db::areas().cur();
             std::mt19937 rng(seed);
@@ -67,14 +68,10 @@ inline std::string runConcurrentReader(const std::string& dir, int initial, int 
                     continue;
                 }
                 t.goTo(static_cast<uint32_t>(1 + x % initial));
-                while (!t.rlock()) {
-                }
-                if (op % 3 == 1)
-                    t.put("VAL", rt::Value(std::to_string(op)));
-                else if (t.deleted())
-                    t.recall();
-                else
-                    t.deleteRecord();
+                while (!t.rlock()) {}
+                if (op % 3 == 1) t.put("VAL", rt::Value(std::to_string(op)));
+                else if (t.deleted()) t.recall();
+                else t.deleteRecord();
                 t.unlock();
             }
             db::areas().closeAll();

@@ -380,7 +380,8 @@ TEST_F(CrashTest, SharedWholeAppends) {
 // once writes them first.)
 TEST_F(CrashTest, KeptWriteBatches) {
     for (bool deferred : {false, true}) {
-        Scenario s{deferred ? "kept write batches, flush deferred" : "kept write batches", OpenMode::Shared, {}, {seeded(3)}};
+        Scenario s{
+            deferred ? "kept write batches, flush deferred" : "kept write batches", OpenMode::Shared, {}, {seeded(3)}};
         struct Walk {
             std::optional<db::DeferredSync> onDisk;
             db::KeptWriteBatches kept;
@@ -401,8 +402,12 @@ TEST_F(CrashTest, KeptWriteBatches) {
                 db::WriteBatch batch(t);
                 t.setOrder(1);
                 if (t.seek(rt::Value(id(i)), false)) throw rt::Error("row already there");
-                if (!t.appendRecord([&] { t.put("ID", rt::Value(id(i))); t.put("VAL", rt::Value("k" + std::to_string(i))); },
-                                    false))
+                if (!t.appendRecord(
+                        [&] {
+                            t.put("ID", rt::Value(id(i)));
+                            t.put("VAL", rt::Value("k" + std::to_string(i)));
+                        },
+                        false))
                     throw rt::Error("append refused");
                 t.commit();
                 t.unlock();

@@ -59,7 +59,8 @@ protected:
         t.put("K", rt::Value("aaaa"));
         t.createIndex(path(name), "K");
         db::areas().closeAll();
-        if (rt::Status st = db::areas().use(path(name), alias, db::OpenMode::Shared, -1); !st) ADD_FAILURE() << st.message();
+        if (rt::Status st = db::areas().use(path(name), alias, db::OpenMode::Shared, -1); !st)
+            ADD_FAILURE() << st.message();
         db::Table& w = db::areas().cur();
         if (w.isOpen() && !w.addIndex(path(name + ".ntx"))) ADD_FAILURE() << "the index of " << name;
         return w;

@@ -10,11 +10,11 @@
 #include <fstream>
 #include <functional>
 
-#include "support/files.h"
 #include "db/db_text.h"
 #include "db_fixture.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
+#include "support/files.h"
 
 using namespace dbtest;
 using db::OpenMode;
@@ -27,7 +27,8 @@ void writeFile(const std::string& p, const std::string& bytes) {
 }
 uint32_t rd32(const std::string& b, size_t at) {
     return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8) |
-           (static_cast<unsigned char>(b[at + 2]) << 16) | (static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24);
+           (static_cast<unsigned char>(b[at + 2]) << 16) |
+           (static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24);
 }
 void wr32(std::string& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -109,13 +110,19 @@ TEST_F(IndexInStep, OneThatDoesNotAnswerForTheRecordsIsRebuilt) {
          },
          "liczba kluczy (6) ro`x`ni sie` od liczby rekordo`w (8)"},
         {"the index of a copy cut short",
-         [this] { makeKeyed("cut", {"dd", "bb", "ff", "aa"}, "t"); },
+         [this] {
+             makeKeyed("cut", {"dd", "bb", "ff", "aa"}, "t");
+         },
          "liczba kluczy (4) ro`x`ni sie` od liczby rekordo`w (6)"},
         {"the index of a longer copy",
-         [this] { makeKeyed("long", {"dd", "bb", "ff", "aa", "cc", "ee", "gg", "hh"}, "t"); },
+         [this] {
+             makeKeyed("long", {"dd", "bb", "ff", "aa", "cc", "ee", "gg", "hh"}, "t");
+         },
          "liczba kluczy (8) ro`x`ni sie` od liczby rekordo`w (6)"},
         {"the index of another table of as many records",
-         [this] { makeKeyed("other", {"dd", "bb", "ff", "aa", "cc", "zz"}, "t"); },
+         [this] {
+             makeKeyed("other", {"dd", "bb", "ff", "aa", "cc", "zz"}, "t");
+         },
          "klucz rekordu 6 ro`x`ni sie` od zapisanego w indeksie"},
         {"a key changed in place by another tool",
          [this] {
@@ -186,7 +193,8 @@ TEST_F(IndexInStep, WarnedWhenRebuiltAndRefusedForReadingOnly) {
     ASSERT_TRUE(open(OpenMode::Shared, nullptr));
     std::vector<std::string> warnings = db::areas().takeWarnings();
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find(rt::fromBackquote("liczba kluczy (2) ro`x`ni sie` od liczby rekordo`w (6); zostal` odbudowany")),
+    EXPECT_NE(warnings[0].find(
+                  rt::fromBackquote("liczba kluczy (2) ro`x`ni sie` od liczby rekordo`w (6); zostal` odbudowany")),
               std::string::npos)
         << warnings[0];
     expectAnswersForRecords(db::areas().cur());
@@ -218,8 +226,8 @@ TEST_F(IndexInStep, AnotherUserOfTheIndexSeesItRebuilt) {
 // a sound index look out of step: it is opened as it stands, in every mode.
 TEST_F(IndexInStep, ASoundIndexIsLeftAsItIs) {
     auto& t = make("t", {F("K", 'C', 3), F("N", 'N', 6, 2), F("D", 'D'), F("L", 'L'), F("M", 'N', 4)});
-    const std::vector<std::string> keys = {"K", "UPPER(K)+DTOS(D)", "STR(N,6,2)+K", "N", "D", "K+STR(M,4)",
-                                           "IIF(L, K, 'zz ')", "DTOS(D)+STR(N,8,1)"};
+    const std::vector<std::string> keys = {"K", "UPPER(K)+DTOS(D)", "STR(N,6,2)+K",     "N",
+                                           "D", "K+STR(M,4)",       "IIF(L, K, 'zz ')", "DTOS(D)+STR(N,8,1)"};
     for (int i = 0; i < 40; ++i) {
         t.appendBlank();
         t.put("K", rt::Value(std::string(1, static_cast<char>('a' + (i * 7) % 26)) + "x"));
@@ -230,7 +238,7 @@ TEST_F(IndexInStep, ASoundIndexIsLeftAsItIs) {
         if (i % 4 == 0) t.deleteRecord();
     }
     t.commit();
-    {   // A number another program stored in a form we do not write: its
+    {  // A number another program stored in a form we do not write: its
         // key reads it as 0, at the build and at the check alike.
         db::areas().closeAll();
         std::string b = readFile(path("t.dbf"));
@@ -269,7 +277,8 @@ TEST_F(IndexInStep, ASoundIndexIsLeftAsItIs) {
         }
         db::areas().closeAll();
         EXPECT_TRUE(db::areas().takeWarnings().empty());
-        for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(readFile(path("i" + std::to_string(i) + ".ntx")), files[i]) << keys[i];
+        for (size_t i = 0; i < keys.size(); ++i)
+            EXPECT_EQ(readFile(path("i" + std::to_string(i) + ".ntx")), files[i]) << keys[i];
     }
 }
 
@@ -321,9 +330,15 @@ TEST_F(IndexInStep, APageNamedTwiceOrALoopIsDamage) {
 // stored backquote notation), and a seek by that key finds it.
 TEST_F(IndexInStep, KeysInCapitalsAreTheEvaluatorsKeys) {
     auto& t = make("t", {F("A", 'C', 7), F("B", 'C', 4), F("N", 'N', 3), F("D", 'D')});
-    const std::vector<std::pair<std::string, std::string>> rows = {
-        {"kowal", "jan"}, {"Kowal", "Jan"}, {"z`o`l`w", "ala"}, {"\xA5la", "\x86wa"},  // ą, ć
-        {"ab12_x", "Zz"},  {"", ""},        {"\x88\xA2" "d\x9D", "\xBE\xAB"}};         // ł ó d Ł, ż ź
+    const std::vector<std::pair<std::string, std::string>> rows = {{"kowal", "jan"},
+                                                                   {"Kowal", "Jan"},
+                                                                   {"z`o`l`w", "ala"},
+                                                                   {"\xA5la", "\x86wa"},  // ą, ć
+                                                                   {"ab12_x", "Zz"},
+                                                                   {"", ""},
+                                                                   {"\x88\xA2"
+                                                                    "d\x9D",
+                                                                    "\xBE\xAB"}};  // ł ó d Ł, ż ź
     for (size_t i = 0; i < rows.size(); ++i) {
         t.appendBlank();
         t.put("A", rt::Value(rows[i].first));
@@ -332,8 +347,8 @@ TEST_F(IndexInStep, KeysInCapitalsAreTheEvaluatorsKeys) {
         t.put("D", rt::Value(rt::Date::fromYmd(2024, 1 + static_cast<int>(i), 2)));
     }
     t.commit();
-    const std::vector<std::string> keys = {"UPPER(A+B)", "upper( a + b )", "UPPER(A)+STR(N,3)", "UPPER(A)+UPPER(B)",
-                                           "UPPER(A+DTOS(D))", "B+UPPER(A)"};
+    const std::vector<std::string> keys = {"UPPER(A+B)",        "upper( a + b )",   "UPPER(A)+STR(N,3)",
+                                           "UPPER(A)+UPPER(B)", "UPPER(A+DTOS(D))", "B+UPPER(A)"};
     for (size_t i = 0; i < keys.size(); ++i) {
         const std::string file = path("u" + std::to_string(i));
         t.createIndex(file, keys[i]);
@@ -412,7 +427,7 @@ TEST_F(IndexInStep, ALargeTableIsCheckedInStretches) {
         ASSERT_TRUE(open(OpenMode::Exclusive, &why));  // rebuilt once more, to the key it had
         db::areas().closeAll();
     }
-    {   // The table cut short by a record: the counts differ.
+    {  // The table cut short by a record: the counts differ.
         std::string b = readFile(path("t.dbf"));
         const uint32_t n = rd32(b, 4);
         b.resize(rd16(b, 8) + static_cast<size_t>(n - 1) * rd16(b, 10));

@@ -33,8 +33,11 @@ TEST_F(DbTest, SeekExactAndSoftOnTextNumberAndDateKeys) {
         const char* nr;
         double amt;
         int y, m, d;
-    } rows[] = {{"   10", 15.5, 2023, 5, 1}, {"    2", -3.25, 2021, 1, 31}, {"   10", -100, 2024, 12, 1},
-                {"  300", 0, 2022, 6, 15}, {"   40", 7, 2020, 2, 29}};
+    } rows[] = {{"   10", 15.5, 2023, 5, 1},
+                {"    2", -3.25, 2021, 1, 31},
+                {"   10", -100, 2024, 12, 1},
+                {"  300", 0, 2022, 6, 15},
+                {"   40", 7, 2020, 2, 29}};
     for (const auto& r : rows) {
         t.appendBlank();
         t.put("NR", rt::Value(r.nr));
@@ -55,10 +58,10 @@ TEST_F(DbTest, SeekExactAndSoftOnTextNumberAndDateKeys) {
         bool found;
         uint32_t rec;  // 0: end of file
     } cases[] = {
-        {"BYNR", rt::Value("   10"), false, true, 1},    // equal keys: the lower record first
-        {"bynr", rt::Value("   1"), false, true, 1},     // a shorter text matches a key that begins with it
+        {"BYNR", rt::Value("   10"), false, true, 1},  // equal keys: the lower record first
+        {"bynr", rt::Value("   1"), false, true, 1},   // a shorter text matches a key that begins with it
         {"bynr", rt::Value("   11"), false, false, 0},
-        {"bynr", rt::Value("   11"), true, false, 5},    // soft: the next greater key
+        {"bynr", rt::Value("   11"), true, false, 5},  // soft: the next greater key
         {"bynr", rt::Value("99999"), true, false, 0},
         {"byamt", rt::Value(-100), false, true, 3},
         {"byamt", rt::Value(-3.25), false, true, 2},
@@ -146,7 +149,8 @@ TEST_F(DbTest, KeysStayCurrentThroughEveryChange) {
             } else {
                 t.goTo(static_cast<uint32_t>(rng() % model.size()) + 1);
                 t.put("V", rt::Value(static_cast<int>(rng() % 1000)));  // not a key field
-                if (rng() % 2) t.deleteRecord(); else t.recall();
+                if (rng() % 2) t.deleteRecord();
+                else t.recall();
             }
         }
         std::vector<std::pair<std::string, uint32_t>> want;
@@ -209,8 +213,11 @@ TEST_F(DbTest, SkippingInKeyOrderFollowsAChangedKey) {
 
 TEST_F(DbTest, ComputedAndNumericKeysUseTheEvaluator) {
     auto& t = make("x", {F("NR", 'C', 5), F("ROK", 'N', 4), F("MIES", 'N', 2), F("KWOTA", 'N', 12, 2)});
-    struct R { const char* nr; int rok, mies; double kw; } rows[] = {
-        {"    1", 2023, 12, 10}, {"    1", 2023, 2, -5}, {"    2", 2022, 7, 1e8}, {"    1", 2024, 1, 0.01}};
+    struct R {
+        const char* nr;
+        int rok, mies;
+        double kw;
+    } rows[] = {{"    1", 2023, 12, 10}, {"    1", 2023, 2, -5}, {"    2", 2022, 7, 1e8}, {"    1", 2024, 1, 0.01}};
     for (auto& r : rows) {
         t.appendBlank();
         t.put("NR", rt::Value(r.nr));
@@ -277,7 +284,7 @@ TEST_F(DbTest, EveryRefusedIndexIsAFailedStatus) {
         {"huge key", withKey("REPLICATE('x', 2e9)")},
         {"empty key", withKey("")},
     };
-    {   // The key size in the header is not the key's width (the items and
+    {  // The key size in the header is not the key's width (the items and
         // the page capacity made to match, so only the width tells).
         std::string b = good;
         put16(b, 14, 3);
@@ -285,7 +292,7 @@ TEST_F(DbTest, EveryRefusedIndexIsAFailedStatus) {
         put16(b, 18, 4);
         cases.push_back({"wrong key size", b});
     }
-    {   // The root page points beyond the file.
+    {  // The root page points beyond the file.
         std::string b = good;
         b[4] = 0;
         b[5] = 0x40;
@@ -293,7 +300,7 @@ TEST_F(DbTest, EveryRefusedIndexIsAFailedStatus) {
         b[7] = 0;
         cases.push_back({"root outside the file", b});
     }
-    {   // The root page holds more keys than a page can.
+    {  // The root page holds more keys than a page can.
         std::string b = good;
         put16(b, 1024, 0xFFFF);
         cases.push_back({"bad root page", b});
@@ -328,9 +335,12 @@ TEST_F(DbTest, IndexKeyFromTheFileMayOnlyCompute) {
     }
     const std::string target = path("made.dbf");
     int calls = 0;
-    rt::functions().add("SIDE_EFFECT", [&](rt::Args&) { ++calls; return rt::Value(std::string(10, 'x')); });
-    const std::string crafted[] = {"K+SIDE_EFFECT()", "DBCREATE('" + target + "', {{'A','C',1,0}})",
-                                   "IIF(.T., K, &K)", "K := 'b'"};
+    rt::functions().add("SIDE_EFFECT", [&](rt::Args&) {
+        ++calls;
+        return rt::Value(std::string(10, 'x'));
+    });
+    const std::string crafted[] = {"K+SIDE_EFFECT()", "DBCREATE('" + target + "', {{'A','C',1,0}})", "IIF(.T., K, &K)",
+                                   "K := 'b'"};
     for (const std::string& key : crafted) {
         std::string b = good;
         std::fill(b.begin() + 22, b.begin() + 22 + 256, '\0');

@@ -11,9 +11,7 @@ using db::OpenMode;
 
 namespace {
 
-bool pythonDbfPresent() {
-    return std::system("/usr/bin/python3 -c 'import dbf' >/dev/null 2>&1") == 0;
-}
+bool pythonDbfPresent() { return std::system("/usr/bin/python3 -c 'import dbf' >/dev/null 2>&1") == 0; }
 
 int runPython(const std::string& script, const std::string& dir) {
     std::string file = dir + "/script.py";
@@ -32,7 +30,8 @@ TEST_F(DbTest, ReadsWhatPythonDbfWrites) {
     if (!pythonDbfPresent()) GTEST_SKIP() << "python3-dbf is not installed";
     std::string script = R"PY(
 import dbf, datetime
-t = dbf.Table(')PY" + path("py.dbf") + R"PY(', 'name C(20); amount N(12,2); born D; active L; note M',
+t = dbf.Table(')PY" + path("py.dbf") +
+                         R"PY(', 'name C(20); amount N(12,2); born D; active L; note M',
               dbf_type='db3', codepage='cp852')
 t.open(dbf.READ_WRITE)
 t.append(('Łódź żółć', -1234.56, datetime.date(1975, 2, 28), True, 'notatka ąę\r\nline2'))
@@ -95,7 +94,8 @@ TEST_F(DbTest, PythonDbfReadsWhatWeWrite) {
     db::areas().closeAll();
     std::string script = R"PY(
 import dbf
-t = dbf.Table(')PY" + path("our.dbf") + R"PY(', codepage='cp852')
+t = dbf.Table(')PY" + path("our.dbf") +
+                         R"PY(', codepage='cp852')
 t.open()
 for r in t:
     print('|'.join([r.nazwisko.rstrip(), '%.2f' % r.kwota, str(r.data), str(r.tak), repr(r.opis[:12]),

@@ -1,8 +1,8 @@
 // Shared and exclusive opens and record locks between two processes, and
 // between two handles of one process.
 #include <sys/wait.h>
-#include <csignal>
 #include <unistd.h>
+#include <csignal>
 
 #include <functional>
 #include <set>
@@ -36,9 +36,7 @@ int inChild(const std::function<int()>& fn) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool openIn(const std::string& p, const char* alias, OpenMode m) {
-    return db::areas().use(p, alias, m, -1).isOk();
-}
+bool openIn(const std::string& p, const char* alias, OpenMode m) { return db::areas().use(p, alias, m, -1).isOk(); }
 
 // Another user, in a child process, locks record 3 of the table at `p`,
 // writes "zzz" into its field A and lets it go: 0 when he did.
@@ -53,7 +51,6 @@ int theyWriteRecordThree(const std::string& p) {
         return 0;
     });
 }
-
 
 // Another writer of a keyed table (DbTest::keyedShared), in a child
 // process: he opens it with its index and takes what `first` takes; then
@@ -122,12 +119,9 @@ TEST_F(DbTest, OpenModesExcludeEachOtherAcrossProcesses) {
         OpenMode mine, theirs;
         bool theyGetIn;
     } cases[] = {
-        {OpenMode::Exclusive, OpenMode::Shared, false},
-        {OpenMode::Exclusive, OpenMode::Exclusive, false},
-        {OpenMode::Exclusive, OpenMode::ReadOnly, false},
-        {OpenMode::Shared, OpenMode::Shared, true},
-        {OpenMode::Shared, OpenMode::ReadOnly, true},
-        {OpenMode::Shared, OpenMode::Exclusive, false},
+        {OpenMode::Exclusive, OpenMode::Shared, false},   {OpenMode::Exclusive, OpenMode::Exclusive, false},
+        {OpenMode::Exclusive, OpenMode::ReadOnly, false}, {OpenMode::Shared, OpenMode::Shared, true},
+        {OpenMode::Shared, OpenMode::ReadOnly, true},     {OpenMode::Shared, OpenMode::Exclusive, false},
         {OpenMode::ReadOnly, OpenMode::Exclusive, false},
     };
     for (const auto& c : cases) {
@@ -674,7 +668,13 @@ TEST_F(DbTest, KeptWriteBatchesGatherTheAppendedRows) {
             EXPECT_TRUE(w.rlock()) << key;
             w.put("V", rt::Value(value));
         } else {
-            EXPECT_TRUE(w.appendRecord([&] { w.put("K", rt::Value(key)); w.put("V", rt::Value(value)); }, false)) << key;
+            EXPECT_TRUE(w.appendRecord(
+                [&] {
+                    w.put("K", rt::Value(key));
+                    w.put("V", rt::Value(value));
+                },
+                false))
+                << key;
         }
         w.commit();
         w.unlock();
@@ -768,8 +768,8 @@ TEST_F(DbTest, KeptWriteHoldsAreGivenBackBeforeWaitingForAKey) {
         path("kd.dbf"), path("kd.ntx"), [&](db::Table& o) { return his.acquire(o, "kkkk"); },
         [&](db::Table& o) {
             db::WriteBatch batch(o);
-            const bool added = !o.seek(rt::Value("kkkk"), false) &&
-                               o.appendRecord([&] { o.put("K", rt::Value("kkkk")); }, false);
+            const bool added =
+                !o.seek(rt::Value("kkkk"), false) && o.appendRecord([&] { o.put("K", rt::Value("kkkk")); }, false);
             o.commit();
             return added;
         });

@@ -162,7 +162,7 @@ TEST_F(ReadBatchTest, ARelatedTableInABatchMovesWhenUsedAndTellsItsIndexThere) {
         const char one = 1;
         ASSERT_EQ(::pwrite(fd, &one, 1, 1023), 1);
         ::close(fd);
-        if (batch) batch->giveBack();  // as a wait would
+        if (batch) batch->giveBack();     // as a wait would
         EXPECT_NO_THROW(parent.skip(1));  // the parent's move only takes the key
         try {
             child.get("K");
@@ -310,7 +310,10 @@ TEST_F(ReadBatchTest, ARecordReadAgainInsideTheHoldIsTheFilesAndAfterItAnotherUs
                 otherWrites(8, "new3");
             }
             EXPECT_EQ(m.recNo(), static_cast<uint32_t>(i + 1));
-            EXPECT_EQ(m.get("V").asText(), i == 5 ? std::string("new2") : i == 7 ? std::string("new3") : std::to_string(100 + i) + " ") << i;
+            EXPECT_EQ(m.get("V").asText(), i == 5   ? std::string("new2")
+                                           : i == 7 ? std::string("new3")
+                                                    : std::to_string(100 + i) + " ")
+                << i;
         }
         EXPECT_EQ(i, 20);
     }
@@ -327,7 +330,9 @@ TEST_F(ReadBatchTest, ARecordReadAgainInsideTheHoldIsTheFilesAndAfterItAnotherUs
                 db::giveBackReadBatches();
                 otherWrites(11, changed.c_str());
             }
-            const std::string before = i == 5 ? std::string("new2") : i == 7 ? std::string("new3") : std::to_string(100 + i) + " ";
+            const std::string before = i == 5   ? std::string("new2")
+                                       : i == 7 ? std::string("new3")
+                                                : std::to_string(100 + i) + " ";
             EXPECT_EQ(m.recNo(), static_cast<uint32_t>(i + 1));
             EXPECT_EQ(m.get("V").asText(), i == 10 ? changed.substr(0, 4) : before) << order << " " << i;
         }

@@ -95,7 +95,11 @@ TEST_F(FamilyTest, RelatedTablesAreWhereTheParentPutsThemHoweverFirstUsed) {
         std::function<void()> check;
     } cases[] = {
         {"record number", [&] { EXPECT_EQ(m2.recNo(), 1u); }},
-        {"end and found", [&] { EXPECT_FALSE(m2.eof()); EXPECT_TRUE(m2.found()); }},
+        {"end and found",
+         [&] {
+             EXPECT_FALSE(m2.eof());
+             EXPECT_TRUE(m2.found());
+         }},
         {"field", [&] { EXPECT_EQ(m2.get("NR_SKARB").asText(), "101"); }},
         {"record bytes", [&] { EXPECT_EQ(m2.recordBytes().substr(1, 8), "    3101"); }},
         {"expression", [&] { EXPECT_EQ(rt::evaluate("main_2->nr_skarb").asText(), "101"); }},
@@ -103,9 +107,18 @@ TEST_F(FamilyTest, RelatedTablesAreWhereTheParentPutsThemHoweverFirstUsed) {
         {"grandchild by expression", [&] { EXPECT_EQ(rt::evaluate("TRIM(skarbowy->nazwa)").asText(), "US Opole"); }},
         {"grandchild end", [&] { EXPECT_FALSE(sk.eof()); }},
         // "    3" is the last key: one step on is the end.
-        {"skip", [&] { m2.skip(1); EXPECT_TRUE(m2.eof()); }},
-        {"skip back", [&] { m2.skip(-1); EXPECT_EQ(m2.recNo(), 2u); }},
-        {"write", [&] {
+        {"skip",
+         [&] {
+             m2.skip(1);
+             EXPECT_TRUE(m2.eof());
+         }},
+        {"skip back",
+         [&] {
+             m2.skip(-1);
+             EXPECT_EQ(m2.recNo(), 2u);
+         }},
+        {"write",
+         [&] {
              m2.put("NR_SKARB", rt::Value("102"));
              m2.goTo(1);
              EXPECT_EQ(m2.get("NR_SKARB").asText(), "102");

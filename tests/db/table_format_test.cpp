@@ -1,17 +1,17 @@
 // The DBF and DBT layouts: structures, field values, numbers, memos, and
 // damaged files.
-#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
+#include <ctime>
 
 #include <fstream>
 
-#include "support/files.h"
-#include "db/field_codec.h"
 #include "db/dbf_structure.h"
+#include "db/field_codec.h"
 #include "db_fixture.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
+#include "support/files.h"
 
 using namespace dbtest;
 using db::OpenMode;
@@ -69,9 +69,9 @@ TEST_F(DbTest, HeaderBytesFollowDbase3) {
     std::string b = readFile(path("h.dbf"));
     ASSERT_EQ(b.size(), 32u + 64 + 1 + 8 + 1);
     EXPECT_EQ(static_cast<uint8_t>(b[0]), 0x03);
-    EXPECT_EQ(b[4], 1);                        // one record
+    EXPECT_EQ(b[4], 1);                         // one record
     EXPECT_EQ(static_cast<uint8_t>(b[8]), 97);  // header length
-    EXPECT_EQ(b[10], 8);                       // record length
+    EXPECT_EQ(b[10], 8);                        // record length
     EXPECT_EQ(b.substr(32, 1), "A");
     EXPECT_EQ(b[43], 'C');
     EXPECT_EQ(b[96], 0x0D);
@@ -105,16 +105,31 @@ TEST_F(DbTest, NumbersAreWrittenRoundedAndNeverCut) {
         int len, dec;
         const char* text;  // nullptr: does not fit
     } cases[] = {
-        {0, 5, 2, " 0.00"},          {1.005, 6, 2, "  1.01"},   {-1.005, 6, 2, " -1.01"},
-        {1234.565, 8, 2, " 1234.57"}, {-0.001, 6, 2, "  0.00"},  {99999, 5, 0, "99999"},
-        {100000, 5, 0, nullptr},     {-9999, 5, 0, "-9999"},    {-10000, 5, 0, nullptr},
-        {999.995, 6, 2, nullptr},    {12.5, 4, 0, "  13"},      {0.1 + 0.2, 4, 2, "0.30"},
+        {0, 5, 2, " 0.00"},
+        {1.005, 6, 2, "  1.01"},
+        {-1.005, 6, 2, " -1.01"},
+        {1234.565, 8, 2, " 1234.57"},
+        {-0.001, 6, 2, "  0.00"},
+        {99999, 5, 0, "99999"},
+        {100000, 5, 0, nullptr},
+        {-9999, 5, 0, "-9999"},
+        {-10000, 5, 0, nullptr},
+        {999.995, 6, 2, nullptr},
+        {12.5, 4, 0, "  13"},
+        {0.1 + 0.2, 4, 2, "0.30"},
         // Whole numbers: with and without decimals, a sign, zero of either sign.
-        {2022, 4, 0, "2022"},        {7, 2, 0, " 7"},           {-0.0, 6, 2, "  0.00"},
-        {-42, 8, 3, " -42.000"},     {123456, 9, 2, "123456.00"}, {123456, 8, 2, nullptr},
-        {1e13, 16, 0, "  10000000000000"}, {-7, 2, 0, "-7"},    {-17, 2, 0, nullptr},
+        {2022, 4, 0, "2022"},
+        {7, 2, 0, " 7"},
+        {-0.0, 6, 2, "  0.00"},
+        {-42, 8, 3, " -42.000"},
+        {123456, 9, 2, "123456.00"},
+        {123456, 8, 2, nullptr},
+        {1e13, 16, 0, "  10000000000000"},
+        {-7, 2, 0, "-7"},
+        {-17, 2, 0, nullptr},
         // Large whole numbers are written as they are, never moved by the rounding.
-        {1e15, 16, 0, "1000000000000000"}, {-3e14, 19, 2, "-300000000000000.00"},
+        {1e15, 16, 0, "1000000000000000"},
+        {-3e14, 19, 2, "-300000000000000.00"},
         {1e17, 18, 0, "100000000000000000"},
     };
     for (const auto& c : cases) {
@@ -166,15 +181,32 @@ TEST_F(DbTest, NumberTextsStoredAsTheFieldHoldsThem) {
         const char* stored;  // nullptr: refused
     };
     const Case cases[] = {
-        {0, "0", "    0.00"},          {0, "-0.00", "    0.00"},     {0, "+3", "    3.00"},
-        {0, ".5", "    0.50"},         {0, "007.10", "    7.10"},    {0, "1.230", "    1.23"},
-        {0, " \t-12.5\t ", "  -12.50"}, {0, "99999.99", "99999.99"}, {0, "-9999.99", "-9999.99"},
-        {0, "-12.", "  -12.00"},       {0, "-00.001", nullptr},      {0, "1.234", nullptr},
-        {0, "100000", nullptr},        {0, "-99999.99", nullptr},    {0, "", nullptr},
-        {0, "-", nullptr},             {0, ".", nullptr},            {0, "1e3", nullptr},
-        {0, "1 2", nullptr},           {0, "--1", nullptr},          {1, "12.0", "  12"},
-        {1, "12.", "  12"},            {1, "-999", "-999"},          {1, "12.5", nullptr},
-        {1, "-1000", nullptr},         {1, "0000", "   0"},
+        {0, "0", "    0.00"},
+        {0, "-0.00", "    0.00"},
+        {0, "+3", "    3.00"},
+        {0, ".5", "    0.50"},
+        {0, "007.10", "    7.10"},
+        {0, "1.230", "    1.23"},
+        {0, " \t-12.5\t ", "  -12.50"},
+        {0, "99999.99", "99999.99"},
+        {0, "-9999.99", "-9999.99"},
+        {0, "-12.", "  -12.00"},
+        {0, "-00.001", nullptr},
+        {0, "1.234", nullptr},
+        {0, "100000", nullptr},
+        {0, "-99999.99", nullptr},
+        {0, "", nullptr},
+        {0, "-", nullptr},
+        {0, ".", nullptr},
+        {0, "1e3", nullptr},
+        {0, "1 2", nullptr},
+        {0, "--1", nullptr},
+        {1, "12.0", "  12"},
+        {1, "12.", "  12"},
+        {1, "-999", "-999"},
+        {1, "12.5", nullptr},
+        {1, "-1000", nullptr},
+        {1, "0000", "   0"},
     };
     for (const auto& c : cases) {
         t.put(c.field, rt::Value(7.0));
@@ -235,10 +267,10 @@ TEST_F(DbTest, MemoRewriteKeepsOthersIntact) {
 // table, record and field, never an amount of 0; keys still build.
 TEST_F(DbTest, NumbersThatDoNotParseAreErrorsNotZero) {
     auto& t = make("n", {F("ID", 'N', 3), F("KWOTA", 'N', 10, 2)});
-    const char* good[][2] = {{"   6066.67", "6066.67"}, {"          ", "0.00"}, {"     -1.50", "-1.50"},
+    const char* good[][2] = {{"   6066.67", "6066.67"}, {"          ", "0.00"},  {"     -1.50", "-1.50"},
                              {"6066.67   ", "6066.67"}, {"        12", "12.00"}, {"      .5  ", "0.50"},
-                             {"    5.    ", "5.00"},       {"   1.005  ", "1.01"},   {"  -1.004  ", "-1.00"},
-                             {"-0.0050000", "-0.01"},      {"   -0     ", "0.00"},   {"9999999.99", "9999999.99"}};
+                             {"    5.    ", "5.00"},    {"   1.005  ", "1.01"},  {"  -1.004  ", "-1.00"},
+                             {"-0.0050000", "-0.01"},   {"   -0     ", "0.00"},  {"9999999.99", "9999999.99"}};
     const char* bad[] = {"   6066,67", "    1x3.45", "**********", "      -   ", "   1.2.3  ", "   12 34  "};
     for (size_t i = 0; i < std::size(good) + std::size(bad); ++i) {
         t.appendBlank();
@@ -367,7 +399,12 @@ TEST_F(DbTest, AFileThatDoesNotHoldWhatItsHeaderSaysIsRefused) {
         {"header length a byte short", withHeaderLen(good, headerLen - 1), "nie zgadza sie` z opisem po`l"},
         {"header length past the records", withHeaderLen(good, good.size() - 1), "nie zgadza sie` z opisem po`l"},
         {"header length past the file", withHeaderLen(good, good.size() + 40), "wewna`trz nagl`o`wka"},
-        {"descriptors' end mark overwritten", [&] { auto b = good; b[headerLen - 1] = 'X'; return b; }(),
+        {"descriptors' end mark overwritten",
+         [&] {
+             auto b = good;
+             b[headerLen - 1] = 'X';
+             return b;
+         }(),
          "brak znacznika kon`ca opisu po`l"},
         {"count below the file's records", withCount(2), nullptr},
         {"blank bytes after the descriptors", padded, nullptr},
@@ -416,8 +453,18 @@ TEST_F(DbTest, DamagedFilesAreRefusedWithAMessage) {
         {"empty", ""},
         {"short header", good.substr(0, 20)},
         {"cut in descriptors", good.substr(0, 50)},
-        {"record length lies", [&] { auto s = good; s[10] = 99; return s; }()},
-        {"unknown type", [&] { auto s = good; s[32 + 11] = 'Q'; return s; }()},
+        {"record length lies",
+         [&] {
+             auto s = good;
+             s[10] = 99;
+             return s;
+         }()},
+        {"unknown type",
+         [&] {
+             auto s = good;
+             s[32 + 11] = 'Q';
+             return s;
+         }()},
         {"not a table", std::string(200, 'z')},
     };
     for (const auto& c : cases) {

@@ -124,8 +124,8 @@ TEST_F(ServicesTest, DataCheckFindsTheFirstEmptyCell) {
         ui::ColourState before = ui::selectSet(35);
         keys(answer("Brak danych adresowych.", "SNAP ENTER"));
         std::remove(screenFile_.c_str());
-        EXPECT_FALSE(call("SPRDANEDODEKL", {22, 31, dane, numbers({26}), "Brak danych adresowych.", "  kraj, kod. "})
-                         .asBool());
+        EXPECT_FALSE(
+            call("SPRDANEDODEKL", {22, 31, dane, numbers({26}), "Brak danych adresowych.", "  kraj, kod. "}).asBool());
         const std::string shown = snaps();
         EXPECT_NE(shown.find(c.firstLine), std::string::npos) << shown;
         EXPECT_EQ(shown.find(c.firstLine[0] == 'W' ? "Plik nie" : "Wydruk nie"), std::string::npos) << shown;
@@ -220,8 +220,12 @@ TEST_F(ServicesTest, JustificationPageIs120ColumnsWide) {
 // the frame's characters as they are.
 TEST_F(ServicesTest, JustificationPageCarriesNoPrinterCommandOfTheData) {
     rt::vars().get("p_graf") = rt::Value(true);
-    const auto page = declaration::justificationPage("Pracownik: Kow\x1b" "E\x07\x01" "alski Jan",
-                                                     texts({"Korekta\x1b" "F kwoty\x7f"}));
+    const auto page = declaration::justificationPage(
+        "Pracownik: Kow\x1b"
+        "E\x07\x01"
+        "alski Jan",
+        texts({"Korekta\x1b"
+               "F kwoty\x7f"}));
     ASSERT_EQ(page.size(), 11u);
     EXPECT_EQ(page[4], "Pracownik: Kow E  alski Jan");
     EXPECT_EQ(page[9].substr(0, 18), "\xB3 Korekta F kwoty ");
@@ -317,8 +321,8 @@ TEST_F(ServicesTest, CostOptionAsTickBoxes) {
         const char* option;
         const char* cell34;
         const char* cell35;
-    } cases[] = {{"0", "", ""},    {" ", "", ""},   {"", "", ""},     {"1", "@1", "k"}, {"2", "@2", "k"},
-                 {"3", "k", "@1"}, {"4", "k", "@2"}, {"5", "k", "@3"}, {"6", "@", "@"}, {"9", "@", "@"}};
+    } cases[] = {{"0", "", ""},    {" ", "", ""},    {"", "", ""},     {"1", "@1", "k"}, {"2", "@2", "k"},
+                 {"3", "k", "@1"}, {"4", "k", "@2"}, {"5", "k", "@3"}, {"6", "@", "@"},  {"9", "@", "@"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option);
         cell(34, "k");

@@ -48,10 +48,10 @@ rt::Value testBuilder(rt::Args& a) {
     auto text = [&dane](size_t i) { return dane[i - 1].isText() ? dane[i - 1].asText() : std::string(); };
 
     bool ok = va("VA_ADDNODE", {"Deklaracja"}) && va("VA_ADDNODE", {"Naglowek"}) &&
-              va("VA_ADDELEM", {"KodFormularza",
-                                "kodSystemowy=\"" + type + " (" + std::to_string(edition) +
-                                    ")\" wersjaSchemy=\"1-0T\">" + type,
-                                95, true}) &&
+              va("VA_ADDELEM",
+                 {"KodFormularza",
+                  "kodSystemowy=\"" + type + " (" + std::to_string(edition) + ")\" wersjaSchemy=\"1-0T\">" + type, 95,
+                  true}) &&
               va("VA_ADDELEM", {"Rok", text(2), 4, true}) && va("VA_PARENTNODE", {});
     rt::Value* fail = rt::vars().find("decl_fail");
     if (ok && fail && fail->isLogical() && fail->asBool()) return false;
@@ -84,7 +84,8 @@ void registerTestEdition(const DeclarationForm& form, int edition, ForeignNumber
                  };
                  DeclarationIdentity who;
                  who.year = text(2);
-                 if (perPerson) who.person = DeclarationIdentity::Person{text(18), text(19), text(21), text(17), text(126)};
+                 if (perPerson)
+                     who.person = DeclarationIdentity::Person{text(18), text(19), text(21), text(17), text(126)};
                  return who;
              },
          .build =
@@ -115,7 +116,9 @@ protected:
     }
     bool edekl(const std::string& type, double edition) { return call("EDEKL", {type, edition}).asBool(); }
     // PIT-11 25 as a form run writes it: its registered row handed over.
-    static bool runWrites() { return declaration::writeDeclarationFile(*declaration::registeredDeclaration(kPit11, 25)); }
+    static bool runWrites() {
+        return declaration::writeDeclarationFile(*declaration::registeredDeclaration(kPit11, 25));
+    }
     std::string edfname(const std::string& type, bool shortName, const std::string& surname = "Nazwisko",
                         const std::string& first = "Imie", const std::string& id = "PESEL") {
         return call("EDFNAME", {type, shortName, surname, first, id}).asText();
@@ -123,8 +126,14 @@ protected:
 };
 
 TEST_F(WriterTest, PairsWithoutARowLeaveNoTrace) {
-    const std::pair<const char*, double> pairs[] = {{"PIT-11", 17}, {"PIT-40", 19}, {"PIT-40", 21}, {"PIT-4R", 4},
-                                                    {"PIT-4R", 12}, {"pit-11", 25}, {"PIT-11 ", 25}, {"PIT-4", 17},
+    const std::pair<const char*, double> pairs[] = {{"PIT-11", 17},
+                                                    {"PIT-40", 19},
+                                                    {"PIT-40", 21},
+                                                    {"PIT-4R", 4},
+                                                    {"PIT-4R", 12},
+                                                    {"pit-11", 25},
+                                                    {"PIT-11 ", 25},
+                                                    {"PIT-4", 17},
                                                     {"PIT-11", 25.5},
                                                     // an edition no form registered (in this program)
                                                     {"PIT-8C", 8}};

@@ -265,7 +265,7 @@ TEST_F(AtomicFileTest, GatheredWritesGiveTheWholeFile) {
         std::string piece = i % 997 == 0   ? std::string(70000 + i, static_cast<char>('a' + i % 26))
                             : i % 997 == 1 ? std::string(5000, 'm')  // nothing gathered before it
                             : i % 5 == 0   ? std::string()
-                                         : "line " + std::to_string(i) + "\r\n";
+                                           : "line " + std::to_string(i) + "\r\n";
         expected += piece;
         ASSERT_TRUE(f.write(piece));
     }
@@ -283,27 +283,31 @@ TEST_F(AtomicFileTest, AWriteFailureIsNeverACommit) {
     const std::string old = "old contents";
     { std::ofstream(dir_ / "t.prn", std::ios::binary) << old; }
     const std::vector<std::pair<const char*, std::function<bool()>>> cases = {
-        {"short writes, all gathered", [&] {
+        {"short writes, all gathered",
+         [&] {
              document::AtomicFile f(dir_ / "t.prn");
              if (!f.open()) return false;
              // 20000 bytes: less than is gathered before a write to disk.
              for (int i = 0; i < 200; ++i) (void)f.write(std::string(100, 'x'));
              return !f.commit() && f.errorNumber() != 0;
          }},
-        {"a failed write not looked at", [&] {
+        {"a failed write not looked at",
+         [&] {
              document::AtomicFile f(dir_ / "t.prn");
              if (!f.open()) return false;
              (void)f.write(std::string(200000, 'x'));
              (void)f.write("tail");
              return !f.commit();
          }},
-        {"the print device", [&] {
+        {"the print device",
+         [&] {
              auto dev = document::PrintDevice::open(dir_, "t", {});
              if (!dev) return false;
              for (int i = 0; i < 2000; ++i) (*dev)->line("a line of the print");
              return !(*dev)->close();
          }},
-        {"the print device past its first block", [&] {
+        {"the print device past its first block",
+         [&] {
              auto dev = document::PrintDevice::open(dir_, "t", {});
              if (!dev) return false;
              for (int i = 0; i < 8000; ++i) (*dev)->line("a line of the print");

@@ -91,8 +91,7 @@ rt::Array fullCells(const document::FormLayout& layout, int option) {
             case document::FieldKind::Strike:
                 if (c == f.cell) return rt::Value(std::string(24, '_'));
                 break;
-            default:
-                break;
+            default: break;
         }
         return std::nullopt;
     });
@@ -172,8 +171,8 @@ TEST(OfficialLayouts, FullBoxesStayInsideAndApart) {
                     if (f.kind == document::FieldKind::Rect) {
                         const Box r{f.x, f.y, f.x + f.w, f.y + f.h};
                         if (overlap(w.box, r, 0.05) && !inside(w.box, r, 0.05))
-                            ADD_FAILURE() << "across the edge of the box at " << f.x << "," << f.y << ": "
-                                          << describe(w);
+                            ADD_FAILURE()
+                                << "across the edge of the box at " << f.x << "," << f.y << ": " << describe(w);
                     } else if (f.kind == document::FieldKind::Line) {
                         const Box shrunk{w.box.x0 + 0.05, w.box.y0 + 0.05, w.box.x1 - 0.05, w.box.y1 - 0.05};
                         if (segmentCrosses(f.x, f.y, f.x2, f.y2, shrunk))

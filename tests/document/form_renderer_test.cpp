@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <set>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -68,11 +68,24 @@ TEST(FormRenderer, MarksHoldTheCellValues) {
     auto cells = sampleCells();
     auto page1 = texts(document::formMarks(*layout.page(1), cells));
     std::vector<std::string> want = {
-        "PIT-11 (test)", "Żak & Syn Spółka", "2024",
-        "1", "2", "3", "4", "5", "6", "7", "8", "9", "0",  // the comb, one digit a box
-        "X",                                               // only option 2 is ticked
-        "1 234 567", ",", "05",                            // złoty, the form's comma, grosze
-        "-0,50",                                           // an amount without a grosze box
+        "PIT-11 (test)",
+        "Żak & Syn Spółka",
+        "2024",
+        "1",
+        "2",
+        "3",
+        "4",
+        "5",
+        "6",
+        "7",
+        "8",
+        "9",
+        "0",  // the comb, one digit a box
+        "X",  // only option 2 is ticked
+        "1 234 567",
+        ",",
+        "05",     // złoty, the form's comma, grosze
+        "-0,50",  // an amount without a grosze box
     };
     EXPECT_EQ(page1, want);
     auto page2 = texts(document::formMarks(*layout.page(2), cells));
@@ -132,12 +145,12 @@ TEST(FormRenderer, WritesOnePdfToEveryTarget) {
 
 TEST(FormLayout, RefusesMalformedLayouts) {
     const char* bad[] = {
-        "text 1 x=1 y=1\n",                       // a field before any page
-        "page 1\ntext x=1 y=1\n",                 // no cell
-        "page 1\ntext 0 x=1 y=1\n",               // cells count from 1
-        "page 1\namount 3 x=1 y=1\n",             // no width
-        "page 1\ntick 3 x=1 y=1\n",               // no option
-        "page 1\ntext 3 x=1 y=1 align=right\n",   // right-aligned needs a width
+        "text 1 x=1 y=1\n",                      // a field before any page
+        "page 1\ntext x=1 y=1\n",                // no cell
+        "page 1\ntext 0 x=1 y=1\n",              // cells count from 1
+        "page 1\namount 3 x=1 y=1\n",            // no width
+        "page 1\ntick 3 x=1 y=1\n",              // no option
+        "page 1\ntext 3 x=1 y=1 align=right\n",  // right-aligned needs a width
         "page 1\ntext 3 x=1 y=1 q=2\n",
         "page 1\nlabel x=1 y=1 text=\"open\n",
         "page 1\npage 1\n",
@@ -192,9 +205,9 @@ TEST(FormRenderer, AmountPairsTakeTheirGroszeFromTheNextCell) {
         {5000.0, 55.0, {"5 000", ",", "55"}},
         {0.0, 5.0, {"0", ",", "05"}},
         {-12.0, -40.0, {"-12", ",", "40"}},
-        {0.0, -25.0, {"-0", ",", "25"}},       // the sign of -0.25 is in the grosze
-        {1234.0, rt::Value(), {"1 234"}},      // no grosze cell filled: an empty box
-        {rt::Value(), rt::Value(), {}},        // nothing: not even the comma
+        {0.0, -25.0, {"-0", ",", "25"}},                  // the sign of -0.25 is in the grosze
+        {1234.0, rt::Value(), {"1 234"}},                 // no grosze cell filled: an empty box
+        {rt::Value(), rt::Value(), {}},                   // nothing: not even the comma
         {rt::Value("  bez zmian"), 99.0, {"bez zmian"}},  // a text stands as laid out
     };
     for (const auto& c : cases) {
@@ -223,7 +236,12 @@ TEST(FormRenderer, WholeBlankPreferredAndPreparedFields) {
         rt::Date prepared;
         std::vector<std::string> want;
     } cases[] = {
-        {5386.0, -0.25, std::string(49, ' ') + ".", "Nazwa", "", rt::Date::fromYmd(2023, 1, 20),
+        {5386.0,
+         -0.25,
+         std::string(49, ' ') + ".",
+         "Nazwa",
+         "",
+         rt::Date::fromYmd(2023, 1, 20),
          {"5 386", "-0,25", "Nazwa", "20.01.2023"}},
         {-1234.5, 7.0, "DE", "Nazwa", rt::fromBackquote("Nazwa pel`na"), {}, {"-1 235", "7,00", "DE", "Nazwa pełna"}},
     };
@@ -263,7 +281,8 @@ TEST(FormRenderer, ZeroValuesOnlyWhenAskedFor) {
 // The word that does not apply is struck through when the run fills its
 // cell; an empty or blank cell leaves the caption whole.
 TEST(FormRenderer, StrikeFollowsItsCell) {
-    auto layout = document::FormLayout::parse("page 1\nstrike 1 x=14 y=8.75 w=24 width=0.25\nstrike 2 x=40 y=8.75 w=11\n");
+    auto layout =
+        document::FormLayout::parse("page 1\nstrike 1 x=14 y=8.75 w=24 width=0.25\nstrike 2 x=40 y=8.75 w=11\n");
     ASSERT_TRUE(layout) << layout.message();
     rt::Array cells{std::string(24, '_'), "   "};
     auto marks = document::formMarks(*layout->page(1), cells);
@@ -286,7 +305,8 @@ std::vector<int> printedBoxNumbers(const document::FormLayout& l) {
         for (const auto& f : p.fields) {
             if (f.kind != document::FieldKind::Label || f.bold) continue;
             bool option = std::any_of(p.fields.begin(), p.fields.end(), [&](const document::FormField& t) {
-                return t.kind == document::FieldKind::Tick && f.x - t.x > 2 && f.x - t.x < 4 && std::abs(f.y - t.y) < 0.5;
+                return t.kind == document::FieldKind::Tick && f.x - t.x > 2 && f.x - t.x < 4 &&
+                       std::abs(f.y - t.y) < 0.5;
             });
             if (option) continue;
             size_t i = 0;
@@ -328,13 +348,24 @@ TEST(OfficialLayouts, Pit11BoxesPartsAndCells) {
         int lastBox;
         std::vector<std::pair<int, int>> amountBoxes;  // cell -> box
     } cases[] = {
-        {"M25", 89, {{34, 29}, {42, 31}, {52, 43}, {97, 64}, {103, 68}, {179, 69}, {189, 74}, {131, 75}, {142, 82},
-                     {144, 83}, {195, 88}}},
+        {"M25",
+         89,
+         {{34, 29},
+          {42, 31},
+          {52, 43},
+          {97, 64},
+          {103, 68},
+          {179, 69},
+          {189, 74},
+          {131, 75},
+          {142, 82},
+          {144, 83},
+          {195, 88}}},
         {"M26", 89, {{97, 64}, {177, 65}, {99, 66}, {101, 67}, {183, 71}, {134, 77}, {191, 86}}},
-        {"M27", 96, {{34, 29}, {42, 31}, {52, 43}, {87, 60}, {83, 62}, {97, 70}, {177, 71}, {99, 72}, {101, 73},
-                     {103, 74}, {179, 75}, {181, 76}, {183, 77}, {185, 78}, {187, 79}, {189, 80}, {131, 81},
-                     {134, 83}, {137, 85}, {140, 87}, {142, 88}, {144, 89}, {112, 90}, {114, 91}, {191, 92},
-                     {193, 93}, {195, 94}}},
+        {"M27", 96, {{34, 29},  {42, 31},  {52, 43},  {87, 60},  {83, 62},  {97, 70},  {177, 71},
+                     {99, 72},  {101, 73}, {103, 74}, {179, 75}, {181, 76}, {183, 77}, {185, 78},
+                     {187, 79}, {189, 80}, {131, 81}, {134, 83}, {137, 85}, {140, 87}, {142, 88},
+                     {144, 89}, {112, 90}, {114, 91}, {191, 92}, {193, 93}, {195, 94}}},
     };
     // Cells of the box vector that the official form does not show: the
     // payer's address (the form has none), the taxpayer's NIP and PESEL
@@ -344,7 +375,8 @@ TEST(OfficialLayouts, Pit11BoxesPartsAndCells) {
     std::set<int> empty = {47, 48, 49, 50, 51, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68,
                            76, 77, 78, 79, 80, 81, 82, 90, 91, 92, 93, 94, 95, 96, 198};
     for (const auto& c : cases) {
-        auto l = document::FormLayout::load(fs::path(TORVELA_SOURCE_DIR) / "data" / "forms" / (std::string(c.code) + ".txt"));
+        auto l = document::FormLayout::load(fs::path(TORVELA_SOURCE_DIR) / "data" / "forms" /
+                                            (std::string(c.code) + ".txt"));
         ASSERT_TRUE(l) << c.code << ": " << l.message();
         auto numbers = printedBoxNumbers(*l);
         std::vector<int> want(static_cast<size_t>(c.lastBox));

@@ -64,17 +64,19 @@ rt::Array sampleCells(const document::FormLayout& layout) {
             };
             ++n;
             switch (f.kind) {
-            case document::FieldKind::Text:
-                set(f.cell, rt::utf8ToCp852("Żółć (Müller) \\ Śląsk nr " + std::to_string(n)));
-                break;
-            case document::FieldKind::Amount:
-                set(f.cell, rt::Value(12345.0 * n));
-                set(f.groszeCell, rt::Value(n % 100));
-                break;
-            case document::FieldKind::Tick: set(f.cell, rt::Value("@" + std::to_string(1 + n % 2))); break;
-            case document::FieldKind::Comb: set(f.cell, rt::Value(std::string(static_cast<size_t>(f.boxes), '7'))); break;
-            case document::FieldKind::Strike: set(f.cell, rt::Value(std::string(n % 2 ? 12 : 0, '_'))); break;
-            default: break;
+                case document::FieldKind::Text:
+                    set(f.cell, rt::utf8ToCp852("Żółć (Müller) \\ Śląsk nr " + std::to_string(n)));
+                    break;
+                case document::FieldKind::Amount:
+                    set(f.cell, rt::Value(12345.0 * n));
+                    set(f.groszeCell, rt::Value(n % 100));
+                    break;
+                case document::FieldKind::Tick: set(f.cell, rt::Value("@" + std::to_string(1 + n % 2))); break;
+                case document::FieldKind::Comb:
+                    set(f.cell, rt::Value(std::string(static_cast<size_t>(f.boxes), '7')));
+                    break;
+                case document::FieldKind::Strike: set(f.cell, rt::Value(std::string(n % 2 ? 12 : 0, '_'))); break;
+                default: break;
             }
         }
     return cells;
@@ -119,7 +121,8 @@ TEST(FormTemplate, EveryLayoutReadsAsDrawnWhole) {
         ASSERT_TRUE(moved);
         auto quick = moved->render(cells, opt);
         ASSERT_TRUE(quick);
-        EXPECT_EQ(pdfText(dir.path, *quick, false), pdfText(dir.path, *document::drawFormPdf(*layout, cells, opt), false));
+        EXPECT_EQ(pdfText(dir.path, *quick, false),
+                  pdfText(dir.path, *document::drawFormPdf(*layout, cells, opt), false));
     }
 }
 
@@ -189,8 +192,9 @@ TEST(FormTemplate, AValueTheFontsLackIsDrawnWhole) {
 // print comes while the blank is drawn or after.
 TEST(OfficialForm, APreparedBlankGivesTheSameForm) {
     TempDir dir;
-    const char* layout = "page 1\nlabel x=10 y=10 text=\"DOWÓD WEWNĘTRZNY\"\nrect x=10 y=14 w=80 h=10\n"
-                         "amount 1 x=10 y=20 w=40\ntext 2 x=10 y=30 w=60\n";
+    const char* layout =
+        "page 1\nlabel x=10 y=10 text=\"DOWÓD WEWNĘTRZNY\"\nrect x=10 y=14 w=80 h=10\n"
+        "amount 1 x=10 y=20 w=40\ntext 2 x=10 y=30 w=60\n";
     rt::Array cells{rt::Value(1234.5), rt::Value(std::string("Pl`atnik"))};
     auto printFrom = [&](const std::string& name, bool prepare) {
         const fs::path layouts = dir.path / name, print = dir.path / (name + "_print");

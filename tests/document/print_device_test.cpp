@@ -45,12 +45,18 @@ TEST(PrintDevice, PagesLinesAndEjects) {
     ASSERT_TRUE(opened) << opened.message();
     auto dev = std::move(opened).value();
     // Bytes go as given: an 852 letter, a 437 frame corner, emphasis codes.
-    ASSERT_TRUE(dev->line("\x1b" "E" "Pl\x88" "atnik" "\x1b" "F"));
-    ASSERT_TRUE(dev->line("a\r\nb\n"));  // two lines; the page is now full
+    ASSERT_TRUE(
+        dev->line("\x1b"
+                  "E"
+                  "Pl\x88"
+                  "atnik"
+                  "\x1b"
+                  "F"));
+    ASSERT_TRUE(dev->line("a\r\nb\n"));      // two lines; the page is now full
     ASSERT_TRUE(dev->line("\xDA\xC4\xBF"));  // starts page 2 by itself
     EXPECT_EQ(dev->page(), 2);
-    ASSERT_TRUE(dev->lineAt(3, 4, "x"));     // row 3 of page 2
-    ASSERT_TRUE(dev->lineAt(2, 0, "y"));     // above: a new page first
+    ASSERT_TRUE(dev->lineAt(3, 4, "x"));  // row 3 of page 2
+    ASSERT_TRUE(dev->lineAt(2, 0, "y"));  // above: a new page first
     EXPECT_EQ(dev->page(), 3);
     ASSERT_TRUE(dev->eject());
     ASSERT_TRUE(dev->line("last"));
@@ -58,7 +64,10 @@ TEST(PrintDevice, PagesLinesAndEjects) {
     rt::Status closed = dev->close();
     ASSERT_TRUE(closed) << closed.message();
     EXPECT_EQ(readFile(dir.path / "PIT-8AR.prn"),
-              "\x1b" "EPl\x88" "atnik\x1b" "F\r\na\r\nb\r\n\f"
+              "\x1b"
+              "EPl\x88"
+              "atnik\x1b"
+              "F\r\na\r\nb\r\n\f"
               "\xDA\xC4\xBF\r\n\r\n    x\r\n\f"
               "\r\ny\r\n\f"
               "last\r\n\f");
@@ -151,8 +160,7 @@ TEST(PrintDevice, MissingDirectoryFailsToOpen) {
 
 TEST(Spooler, ArgumentVectorsNeverThroughAShell) {
     fs::path f = "/tmp/a b;rm -rf x.prn";
-    EXPECT_EQ(document::spoolerArgs({"lp", "HP 1"}, f),
-              (std::vector<std::string>{"lp", "-d", "HP 1", f.string()}));
+    EXPECT_EQ(document::spoolerArgs({"lp", "HP 1"}, f), (std::vector<std::string>{"lp", "-d", "HP 1", f.string()}));
     EXPECT_EQ(document::spoolerArgs({"/usr/bin/lpr", "hp"}, f),
               (std::vector<std::string>{"/usr/bin/lpr", "-P", "hp", f.string()}));
     EXPECT_EQ(document::spoolerArgs({"lp", ""}, f), (std::vector<std::string>{"lp", f.string()}));
@@ -202,7 +210,8 @@ TEST(Spooler, CloseHandsTheFileToTheSpooler) {
 }
 
 TEST(PrintDevice, SettingsFromTheDeviceVariables) {
-    auto s = document::PrintSettings::fromDeviceValues(rt::Value(66), rt::Value(136), rt::Value("\x0c\x1b@"), rt::Value(true));
+    auto s = document::PrintSettings::fromDeviceValues(rt::Value(66), rt::Value(136), rt::Value("\x0c\x1b@"),
+                                                       rt::Value(true));
     EXPECT_EQ(s.pageLength, 66);
     EXPECT_EQ(s.pageWidth, 136);
     EXPECT_EQ(s.pageEnd, "\x0c\x1b@");
@@ -289,8 +298,8 @@ TEST(PrintDevice, PagesFilledOnTheWritersThreadAreTheSame) {
         tpls.push_back(std::make_shared<const document::TextTemplate>(std::move(*t)));
     }
     const std::vector<rt::Array> cellSets = {
-        {rt::Value(std::string("Pl`atnik")), rt::Value(-0.0), rt::Value(-40.0), rt::Value(rt::Date::fromYmd(2024, 3, 1)),
-         rt::Value(std::string("@2")), rt::Value(true)},
+        {rt::Value(std::string("Pl`atnik")), rt::Value(-0.0), rt::Value(-40.0),
+         rt::Value(rt::Date::fromYmd(2024, 3, 1)), rt::Value(std::string("@2")), rt::Value(true)},
         {rt::Value(std::string("a\nb")), rt::Value(12.0), rt::Value(5.0), rt::Value(), rt::Value(std::string("@1"))},
         {rt::Value(std::string()), rt::Value(std::string("  ")), rt::Value(std::string("e\r"))},
         {rt::Value(std::string("Kowalski Jan, ul. Dl`uga 7")), rt::Value(1234567.0), rt::Value(99.0),
@@ -341,9 +350,16 @@ TEST(PrintDevice, OnlyTheRunsOwnLinesCarryPrinterCodes) {
     auto parsed = document::TextTemplate::parse("page 1\n|Nazwisko: {1}\n|Ulica: {2:20} nr {3}\n");
     ASSERT_TRUE(parsed) << parsed.message();
     const auto tpl = std::make_shared<const document::TextTemplate>(std::move(*parsed));
-    const rt::Array cells = {rt::Value(std::string("Kow\x1b" "E\x07\x01" "alski")),
+    const rt::Array cells = {rt::Value(std::string("Kow\x1b"
+                                                   "E\x07\x01"
+                                                   "alski")),
                              rt::Value(std::string("Dl\0uga\x7f\n", 8)), rt::Value(std::string("7\r\x0c"))};
-    const std::string emphasis = "\x1b" "E" "PIT-11" "\x1b" "F";
+    const std::string emphasis =
+        "\x1b"
+        "E"
+        "PIT-11"
+        "\x1b"
+        "F";
     for (int pages : {3, 3000}) {
         SCOPED_TRACE(pages);
         TempDir dir;

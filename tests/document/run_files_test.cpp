@@ -35,8 +35,7 @@ TEST(RunFiles, CountsEachFileOnceOnlyWhenWrittenAndMovesItBetweenWrittenAndKept)
     EXPECT_EQ(files.back(), "E/29999.xml");
     // Every other file is still known as written after one went, and the
     // one that went is noted anew, at the end.
-    for (int i = 0; i < 30000; ++i)
-        ASSERT_EQ(run.wrote("E/" + std::to_string(i) + ".xml"), i != 7) << i;
+    for (int i = 0; i < 30000; ++i) ASSERT_EQ(run.wrote("E/" + std::to_string(i) + ".xml"), i != 7) << i;
     document::noteWritten(FileKind::EDeclaration, "E/7.xml");
     document::noteWritten(FileKind::EDeclaration, "E/7.xml");
     EXPECT_EQ(run.count(FileKind::EDeclaration), 30000u);
@@ -77,9 +76,7 @@ TEST(RunFiles, AFileNotWrittenNamesWhoseItWas) {
             return std::string(who);
         };
     };
-    {
-        RunFiles::Owner nobodysFiles(named("0 Nikt"));
-    }
+    { RunFiles::Owner nobodysFiles(named("0 Nikt")); }
     {
         RunFiles::Owner his(named("1 Kowalski Jan"));
         document::noteHandedOver(FileKind::EDeclaration, "E/kowalski.xml");

@@ -45,12 +45,14 @@ TEST(TextTemplate, FillsAPageFromTheCells) {
     auto page = document::fillTextPage(*t, 1, cells, o);
     ASSERT_TRUE(page);
     std::string pl = rt::fromBackquote("Pl`atnik");
-    EXPECT_EQ(*page, "PIT-4R  {rok} 2022\n"
-                     "  Cel: [ ] zlozenie  [X] korekta\n" +
-                         pl + " S.A.|" + pl + " S.A.|" + pl + " S.A.|\n"
-                     "<1234567>     <0><-12>\n"
-                     "\n" +
-                         rt::utf8ToCp852("Płatnik: ") + pl + " S.A.");
+    EXPECT_EQ(*page,
+              "PIT-4R  {rok} 2022\n"
+              "  Cel: [ ] zlozenie  [X] korekta\n" +
+                  pl + " S.A.|" + pl + " S.A.|" + pl +
+                  " S.A.|\n"
+                  "<1234567>     <0><-12>\n"
+                  "\n" +
+                  rt::utf8ToCp852("Płatnik: ") + pl + " S.A.");
     // A value wider than its place is written whole; a cell past the vector
     // is empty; the margin goes in front of every line.
     o.margin = 2;
@@ -67,8 +69,11 @@ TEST(TextTemplate, FillsAPageFromTheCells) {
 TEST(TextTemplate, ACellNeverBringsAPrinterCommandIntoThePage) {
     auto t = document::TextTemplate::parse("page 1\n|<{1}>\n|[{2:10}][{3:6R}][{3:6C}]\n|{4} koniec\n");
     ASSERT_TRUE(t) << t.message();
-    const rt::Array cells = {rt::Value(std::string("Kow\x1b\x07\x01" "alski")),
-                             rt::Value(std::string("Dl\0uga\x7f", 7)), rt::Value(std::string("\x1b" "E")),
+    const rt::Array cells = {rt::Value(std::string("Kow\x1b\x07\x01"
+                                                   "alski")),
+                             rt::Value(std::string("Dl\0uga\x7f", 7)),
+                             rt::Value(std::string("\x1b"
+                                                   "E")),
                              rt::Value(std::string("a\nPl`at\rnik\t"))};
     for (const bool shown : {true, false}) {
         SCOPED_TRACE(shown);
@@ -84,7 +89,10 @@ TEST(TextTemplate, ACellNeverBringsAPrinterCommandIntoThePage) {
         EXPECT_EQ(filled.lines, 3u);
         EXPECT_FALSE(filled.splitsLines);
     }
-    EXPECT_EQ(document::printableText(std::string("a\x1b" "E\0\x7f\x80\xff", 7)), "a E  \x80\xff");
+    EXPECT_EQ(document::printableText(std::string("a\x1b"
+                                                  "E\0\x7f\x80\xff",
+                                                  7)),
+              "a E  \x80\xff");
 }
 
 // A formatter the caller keeps is asked directly; its text is taken at
@@ -153,18 +161,16 @@ TEST(TextTemplate, ANegativePairKeepsItsGroszeInTheirColumns) {
         double zl, gr;
         const char* printed;
     } cases[] = {
-        {-556683, -6, "   - 556 683,06|"},
-        {-1511, -11, "     - 1 511,11|"},
-        {-250, -40, "       - 250,40|"},
-        {0, -40, "          -0,40|"},
-        {12, 5, "          12,05|"},
-        {-5, 0, "         - 5,00|"},
+        {-556683, -6, "   - 556 683,06|"}, {-1511, -11, "     - 1 511,11|"}, {-250, -40, "       - 250,40|"},
+        {0, -40, "          -0,40|"},      {12, 5, "          12,05|"},      {-5, 0, "         - 5,00|"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.printed);
-        const rt::Array cells{rt::Value(c.zl), rt::Value(c.gr), rt::Value(c.zl), rt::Value(c.gr), rt::Value(7.0),
-                              rt::Value(std::string("x")), rt::Value(-5.0)};
-        for (document::NumberFormatter* f : {static_cast<document::NumberFormatter*>(&spaced), static_cast<document::NumberFormatter*>(nullptr)}) {
+        const rt::Array cells{rt::Value(c.zl), rt::Value(c.gr), rt::Value(c.zl),
+                              rt::Value(c.gr), rt::Value(7.0),  rt::Value(std::string("x")),
+                              rt::Value(-5.0)};
+        for (document::NumberFormatter* f :
+             {static_cast<document::NumberFormatter*>(&spaced), static_cast<document::NumberFormatter*>(nullptr)}) {
             document::TextFillOptions o;
             o.numberFormatter = f;
             const std::string page = *document::fillTextPage(*t, 1, cells, o);
@@ -212,16 +218,8 @@ TEST(TextTemplate, CellsArePaddedToTheirWidthOnTheFreeSide) {
 
 TEST(TextTemplate, MalformedTemplatesAreRefused) {
     const char* bad[] = {
-        "|before any page\n",
-        "page 1\n|{7\n",
-        "page 1\n|{0}\n",
-        "page 1\n|{x}\n",
-        "page 1\n|{4=0}\n",
-        "page 1\n|{4:0}\n",
-        "page 1\n|a } b\n",
-        "page 1\npage 1\n",
-        "page 1\nfield 7\n",
-        "# nothing\n",
+        "|before any page\n", "page 1\n|{7\n",    "page 1\n|{0}\n",   "page 1\n|{x}\n",    "page 1\n|{4=0}\n",
+        "page 1\n|{4:0}\n",   "page 1\n|a } b\n", "page 1\npage 1\n", "page 1\nfield 7\n", "# nothing\n",
     };
     for (const char* text : bad) {
         SCOPED_TRACE(text);
@@ -240,15 +238,16 @@ namespace {
 // after a cell, after blanks following a cell, and on a line of fixed text
 // only; the margin and the line end as asked, each kept apart.
 TEST(TextTemplate, FixedTextAndCellsGiveTheSameLinesInEveryFill) {
-    auto t = document::TextTemplate::parse("page 1\n"
-                                      "|Nazwa: {1}\n"
-                                      "|{2}   \n"
-                                      "|  stale   \n"
-                                      "|   \n"
-                                      "|{1} i {2} koniec  \n"
-                                      "|{3:4R}{2}\n"
-                                      "page 2\n"
-                                      "|Ostatni {2}\n");
+    auto t = document::TextTemplate::parse(
+        "page 1\n"
+        "|Nazwa: {1}\n"
+        "|{2}   \n"
+        "|  stale   \n"
+        "|   \n"
+        "|{1} i {2} koniec  \n"
+        "|{3:4R}{2}\n"
+        "page 2\n"
+        "|Ostatni {2}\n");
     ASSERT_TRUE(t) << t.message();
     const struct {
         rt::Array cells;
@@ -256,12 +255,18 @@ TEST(TextTemplate, FixedTextAndCellsGiveTheSameLinesInEveryFill) {
         const char* page1;
         const char* page2;
     } cases[] = {
-        {{rt::Value(std::string("ab  ")), rt::Value(std::string("cd")), rt::Value(7.0)}, 0,
-         "Nazwa: ab\ncd\n  stale\n\nab   i cd koniec\n   7cd", "Ostatni cd"},
-        {{rt::Value(std::string()), rt::Value(std::string("  ")), rt::Value(std::string())}, 0,
-         "Nazwa:\n\n  stale\n\n i    koniec\n", "Ostatni"},
-        {{rt::Value(std::string("x")), rt::Value(std::string()), rt::Value(std::string("y"))}, 2,
-         "  Nazwa: x\n\n    stale\n\n  x i  koniec\n     y", "  Ostatni"},
+        {{rt::Value(std::string("ab  ")), rt::Value(std::string("cd")), rt::Value(7.0)},
+         0,
+         "Nazwa: ab\ncd\n  stale\n\nab   i cd koniec\n   7cd",
+         "Ostatni cd"},
+        {{rt::Value(std::string()), rt::Value(std::string("  ")), rt::Value(std::string())},
+         0,
+         "Nazwa:\n\n  stale\n\n i    koniec\n",
+         "Ostatni"},
+        {{rt::Value(std::string("x")), rt::Value(std::string()), rt::Value(std::string("y"))},
+         2,
+         "  Nazwa: x\n\n    stale\n\n  x i  koniec\n     y",
+         "  Ostatni"},
         {{}, 1, " Nazwa:\n\n   stale\n\n  i  koniec\n", " Ostatni"},
     };
     // Filled in turn, each case twice, so that a page made ready for one

@@ -138,7 +138,10 @@ TEST(XmlTree, ATreeReadBetweenItsStepsReadsAsOneReadAtTheEnd) {
         look();
         ASSERT_TRUE(t.childNode());
         ASSERT_TRUE(t.addElement("Rok", "2024", 4));
-        EXPECT_FALSE(t.addText("Rok", std::string("20\x01" "24"), 4));
+        EXPECT_FALSE(t.addText("Rok",
+                               std::string("20\x01"
+                                           "24"),
+                               4));
         look();
         ASSERT_TRUE(t.parentNode());
         look();
@@ -171,15 +174,11 @@ TEST(XmlTree, ANodeNamedAgainTakesOnlyItsOwnName) {
         size_t attrs;
         const char* firstValue;
     } steps[] = {
-        {"E a=\"1\"", true, 1, "1"},
-        {"E a=\"1\"", true, 1, "1"},
-        {"E", true, 0, nullptr},
-        {"E a=\"2\" a=\"3\"", false, 0, nullptr},  // the same attribute twice
-        {"E", true, 0, nullptr},                      // read anew after the refusal
-        {"E a=\"2\"", true, 1, "2"},
-        {"1E", false, 0, nullptr},
-        {"E a=\"2\"", true, 1, "2"},
-        {"F a=\"2\"", true, 1, "2"},
+        {"E a=\"1\"", true, 1, "1"}, {"E a=\"1\"", true, 1, "1"},
+        {"E", true, 0, nullptr},     {"E a=\"2\" a=\"3\"", false, 0, nullptr},  // the same attribute twice
+        {"E", true, 0, nullptr},                                                // read anew after the refusal
+        {"E a=\"2\"", true, 1, "2"}, {"1E", false, 0, nullptr},
+        {"E a=\"2\"", true, 1, "2"}, {"F a=\"2\"", true, 1, "2"},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
@@ -284,7 +283,11 @@ TEST(XmlTree, NamesPastTheKeptOnesAreNamedAsGiven) {
 // A text taken as it stands is the element a text value makes, and is
 // refused where that is.
 TEST(XmlTree, ATextIsTheElementOfATextValue) {
-    for (const std::string& text : {std::string("Zak\x88" "ad & syn"), std::string(), std::string("a\x01" "b")}) {
+    for (const std::string& text : {std::string("Zak\x88"
+                                                "ad & syn"),
+                                    std::string(),
+                                    std::string("a\x01"
+                                                "b")}) {
         document::XmlTree byText, byValue;
         const bool ok = byText.addText("E", text, 5);
         ASSERT_EQ(ok, byValue.addElement("E", rt::Value(text), 5));
@@ -337,7 +340,8 @@ TEST(XmlExport, FailureWritesNoFile) {
     // An attribute given twice through two prefixes of one namespace.
     {
         fs::path target = dir.path / "d.xml";
-        auto bad = document::XmlTemplate::parse("root Deklaracja\nxmlns:a urn:t\nxmlns:b urn:t\nattr a:v 1\nattr b:v 2\n");
+        auto bad =
+            document::XmlTemplate::parse("root Deklaracja\nxmlns:a urn:t\nxmlns:b urn:t\nattr a:v 1\nattr b:v 2\n");
         ASSERT_TRUE(bad) << bad.message();
         document::XmlTree t;
         buildSample(t);
@@ -362,17 +366,18 @@ TEST(XmlExport, FailureWritesNoFile) {
 // no UTF-8, a prolog that is no XML declaration) or as the document is
 // written (an attribute given twice); the documents written read back.
 TEST(XmlExport, WhatWouldNotReadBackIsRefusedWhereItComesIn) {
-    const std::string base = "root Deklaracja\nxmlns urn:t\nxmlns:etd urn:t2\n"
-                             "prolog <?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const std::string base =
+        "root Deklaracja\nxmlns urn:t\nxmlns:etd urn:t2\n"
+        "prolog <?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     struct {
         const char* line;
         bool templateReads, documentWritten;
     } cases[] = {
         {"append etd:Kod:Urzedu 1", false, false},
         {"attr etd:1 x", false, false},
-        {"attr etd:v \xC3\x28", false, false},        // not UTF-8
-        {"attr etd:v a\x01b", false, false},          // a control character
-        {"xmlns:zz urn:a&b", false, false},            // an entity reference in a namespace name
+        {"attr etd:v \xC3\x28", false, false},  // not UTF-8
+        {"attr etd:v a\x01b", false, false},    // a control character
+        {"xmlns:zz urn:a&b", false, false},     // an entity reference in a namespace name
         {"prolog <?xml version=\"1.0\" standalone=\"maybe\"?>", false, false},
         {"prolog <?xml encoding=\"UTF-8\"?>", false, false},
         {"prolog <?xml version=\"1.0\" standalone=\"no\" ?>", true, true},
@@ -398,8 +403,27 @@ TEST(XmlExport, WhatWouldNotReadBackIsRefusedWhereItComesIn) {
 // The names the templates and the trees are checked with are XML's and
 // its namespaces', as libxml2 has them.
 TEST(XmlNames, AgreeWithTheParser) {
-    const char* names[] = {"Deklaracja", "etd:NIP", "_a", "a-b.c", "a1", "1a", "-a", ".a", "a:b:c", ":a", "a:",
-                           "a b", "", "P_142", "xml:lang", "\xC5\xBCona", "a\xC2\xB7" "b", "\xC2\xB7" "a", "a\x01"};
+    const char* names[] = {"Deklaracja",
+                           "etd:NIP",
+                           "_a",
+                           "a-b.c",
+                           "a1",
+                           "1a",
+                           "-a",
+                           ".a",
+                           "a:b:c",
+                           ":a",
+                           "a:",
+                           "a b",
+                           "",
+                           "P_142",
+                           "xml:lang",
+                           "\xC5\xBCona",
+                           "a\xC2\xB7"
+                           "b",
+                           "\xC2\xB7"
+                           "a",
+                           "a\x01"};
     for (const char* n : names) {
         SCOPED_TRACE(n);
         const std::string s(n);
@@ -424,11 +448,12 @@ TEST(XmlExport, TextsAndAttributeValuesAreEscapedOnce) {
     ASSERT_TRUE(t.addElement("F", std::string(), 5));
     auto doc = document::renderXml(t, *tmpl);
     ASSERT_TRUE(doc) << doc.message();
-    EXPECT_EQ(*doc, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                    "<D a=\"x&quot;y&lt;z&gt;&amp;1&#9;t\">\n"
-                    "  <E>q\"u'o\tt&#13;\nx&lt;y&gt;&amp;amp;</E>\n"
-                    "  <F/>\n"
-                    "</D>\n");
+    EXPECT_EQ(*doc,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<D a=\"x&quot;y&lt;z&gt;&amp;1&#9;t\">\n"
+              "  <E>q\"u'o\tt&#13;\nx&lt;y&gt;&amp;amp;</E>\n"
+              "  <F/>\n"
+              "</D>\n");
 }
 
 TEST(XmlTree, PositionAndRefusals) {
@@ -450,7 +475,10 @@ TEST(XmlTree, PositionAndRefusals) {
     EXPECT_FALSE(t.addNode("NrId poz=P_12"));
     EXPECT_FALSE(t.addNode("a:b:c"));
     EXPECT_FALSE(t.addNode("a:"));
-    EXPECT_FALSE(t.addElement("X", std::string("a\x01" "b"), 5));
+    EXPECT_FALSE(t.addElement("X",
+                              std::string("a\x01"
+                                          "b"),
+                              5));
     EXPECT_FALSE(t.addElement("X", rt::Value::array(1), 5));
     EXPECT_FALSE(t.addNode("NrId poz=\"1\" poz=\"2\""));  // attribute twice
     ASSERT_TRUE(t.parentNode());
@@ -491,10 +519,10 @@ TEST(XmlExport, NumberForms) {
         int places;
         const char* want;
     } cases[] = {
-        {1234.05, -1, "1234.05"}, {1234, -1, "1234"},  {0, -1, "0"},       {0.07, -1, "0.07"},
-        {100, 2, "100.00"},       {0, 2, "0.00"},      {25, 0, "25"},      {1234.5, 0, "1235"},
+        {1234.05, -1, "1234.05"}, {1234, -1, "1234"},  {0, -1, "0"},           {0.07, -1, "0.07"},
+        {100, 2, "100.00"},       {0, 2, "0.00"},      {25, 0, "25"},          {1234.5, 0, "1235"},
         {-1.5, 0, "-2"},          {-0.05, 2, "-0.05"}, {0.1 + 0.2, 2, "0.30"}, {0.1 + 0.2, -1, "0.30"},
-        {1.005, 2, "1.01"},       {99.995, -1, "100"},  {-0.004, 2, "0.00"},  {1e17, -1, nullptr},
+        {1.005, 2, "1.01"},       {99.995, -1, "100"}, {-0.004, 2, "0.00"},    {1e17, -1, nullptr},
     };
     for (const auto& c : cases) {
         auto got = document::formatXmlNumber(c.v, c.places);
@@ -511,9 +539,9 @@ TEST(XmlExport, NumberForms) {
 // writes: every grosz of a range, amounts at the edge of the short way, and
 // doubles of every size, in each form of places.
 TEST(XmlExport, NumbersAppendedAsFormatted) {
-    std::vector<double> values = {0.0, -0.0, 0.1 + 0.2, 1.005, 99.995, -0.004, 0.125, -1.5, 2.675,
-                                  999999999.99, -999999999.99, 1e9, 1e9 - 0.005, 1e9 + 0.01, 123456789.125,
-                                  1e17, -1e17, 9e16, 1.0 / 3, std::nan(""), HUGE_VAL};
+    std::vector<double> values = {0.0,           -0.0,  0.1 + 0.2,    1.005,         99.995,  -0.004,       0.125,
+                                  -1.5,          2.675, 999999999.99, -999999999.99, 1e9,     1e9 - 0.005,  1e9 + 0.01,
+                                  123456789.125, 1e17,  -1e17,        9e16,          1.0 / 3, std::nan(""), HUGE_VAL};
     for (int64_t g = -250000; g <= 250000; g += 3) values.push_back(static_cast<double>(g) / 100.0);
     // Large amounts, where neighbouring doubles lie a grosz and more apart.
     for (int e = 20; e <= 57; ++e)
@@ -545,37 +573,42 @@ TEST(XmlExport, NumbersAppendedAsFormatted) {
 // with and without its attributes, names with other attributes).
 TEST(XmlExport, DocumentsWrittenWithAKeptPlanAreWrittenAsAlone) {
     auto parsed = document::XmlTemplate::parse(
-        "root D\nxmlns urn:f\nxmlns:etd urn:t\nattrvalue Kod\nns etd */Id\nelemattr A rola P\xc5\x82" "atnik\n"
+        "root D\nxmlns urn:f\nxmlns:etd urn:t\nattrvalue Kod\nns etd */Id\nelemattr A rola P\xc5\x82"
+        "atnik\n"
         "elemattr */Kod a 1\nrename A/Old New\nappend A/Fixed 1\nappend Last 2\ndecimals 0 P_1\ndecimals 2 P_*\n");
     ASSERT_TRUE(parsed) << parsed.message();
     const auto tmpl = std::make_shared<const document::XmlTemplate>(*parsed);
     using Build = std::function<bool(document::XmlTree&)>;
     const std::vector<std::pair<const char*, Build>> trees = {
-        {"A with its children", [](document::XmlTree& t) {
+        {"A with its children",
+         [](document::XmlTree& t) {
              return t.addNode("D") && t.childNode() && t.addNode("A") && t.childNode() && blockElem(t, "Id", "7", 1) &&
                     t.addElement("Old", "x", 1) && t.addElement("Kod", "b=\"2\">K", 20) && t.addElement("P_1", 12.5) &&
                     t.addElement("P_2", 3) && t.parentNode() && t.addNode("B") && t.childNode() &&
                     t.addElement("Old", "y", 1) && t.addElement("Id x=\"1\"", "8", 1);
          }},
-        {"the same names elsewhere", [](document::XmlTree& t) {
+        {"the same names elsewhere",
+         [](document::XmlTree& t) {
              return t.addNode("D") && t.childNode() && t.addNode("B") && t.childNode() && t.addElement("Old", "x", 1) &&
                     t.addElement("Id x=\"2\"", "8", 1) && t.addElement("Kod", "K", 20) && t.parentNode() &&
                     t.addElement("A", "a", 1) && t.addNode("A") && t.childNode() && t.addElement("P_2", 3.07) &&
                     t.addElement("P_1", -7);
          }},
-        {"an empty A and nothing of B", [](document::XmlTree& t) {
+        {"an empty A and nothing of B",
+         [](document::XmlTree& t) {
              return t.addNode("D") && t.childNode() && t.addNode("A") && t.addElement("Id", "", 1) && t.addNode("B");
          }},
-        {"a form code naming a fixed attribute", [](document::XmlTree& t) {
+        {"a form code naming a fixed attribute",
+         [](document::XmlTree& t) {
              return t.addNode("D") && t.childNode() && t.addNode("A") && t.childNode() &&
                     t.addElement("Kod", "a=\"2\">K", 20);
          }},
-        {"an amount out of range", [](document::XmlTree& t) {
+        {"an amount out of range",
+         [](document::XmlTree& t) {
              return t.addNode("D") && t.childNode() && t.addNode("A") && t.childNode() && t.addElement("P_2", 1e17);
          }},
-        {"a text too long", [](document::XmlTree& t) {
-             return t.addNode("B") && t.childNode() && t.addElement("Old", "xyz", 2);
-         }},
+        {"a text too long",
+         [](document::XmlTree& t) { return t.addNode("B") && t.childNode() && t.addElement("Old", "xyz", 2); }},
     };
     document::XmlTree tree;
     for (int round = 0; round < 2; ++round) {
@@ -597,22 +630,21 @@ TEST(XmlExport, DocumentsWrittenWithAKeptPlanAreWrittenAsAlone) {
 
 TEST(XmlTemplate, RefusesMalformedTemplates) {
     const char* bad[] = {
-        "prolog <?xml version=\"1.0\"?>\n",                                      // no root
+        "prolog <?xml version=\"1.0\"?>\n",                                           // no root
         "root Deklaracja\nprolog <?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\n",  // not UTF-8
-        "root Deklaracja\nattr p:x 1\n",                                          // undeclared prefix
+        "root Deklaracja\nattr p:x 1\n",                                              // undeclared prefix
         "root Deklaracja\nbogus line\n",
         "root Deklaracja\ndecimals 3 P_1\n",
         "root 1bad\n",
     };
     for (const char* text : bad) EXPECT_FALSE(document::XmlTemplate::parse(text)) << text;
-    auto ok = document::XmlTemplate::parse(
-        "root Deklaracja\r\ndecimals 0 P_1 P_2\r\ndecimals 2 P_142-165 Q_*\r\n");
+    auto ok = document::XmlTemplate::parse("root Deklaracja\r\ndecimals 0 P_1 P_2\r\ndecimals 2 P_142-165 Q_*\r\n");
     ASSERT_TRUE(ok);
     struct {
         const char* name;
         int places;
-    } cases[] = {{"P_1", 0},   {"P_2", 0},    {"P_142", 2}, {"P_150", 2}, {"P_165", 2},
-                 {"P_141", -1}, {"P_166", -1}, {"P_0150", -1}, {"P_15", -1}, {"Q_7", 2}, {"Rok", -1}};
+    } cases[] = {{"P_1", 0},    {"P_2", 0},     {"P_142", 2}, {"P_150", 2}, {"P_165", 2}, {"P_141", -1},
+                 {"P_166", -1}, {"P_0150", -1}, {"P_15", -1}, {"Q_7", 2},   {"Rok", -1}};
     for (const auto& c : cases) EXPECT_EQ(ok->placesFor(c.name), c.places) << c.name;
 }
 

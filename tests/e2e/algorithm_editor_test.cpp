@@ -163,8 +163,9 @@ TEST_F(AlgorithmEditor, AMonthThatCannotBeIsRefusedWithTheReason) {
     headless_->setScreenFile(snapFile());
     // PIT-11 box 2.E1.1., kind 1: a number row whose starting month 13 is
     // refused (the message closed with Enter) and 12 taken.
-    keys("DOWN ENTER ENTER ENTER INS ENTER ENTER \"1000\" ENTER \"13\" ENTER SNAP ENTER \"12\" ENTER "
-         "ENTER ENTER ENTER ENTER ENTER ESC ESC ESC ESC");
+    keys(
+        "DOWN ENTER ENTER ENTER INS ENTER ENTER \"1000\" ENTER \"13\" ENTER SNAP ENTER \"12\" ENTER "
+        "ENTER ENTER ENTER ENTER ENTER ESC ESC ESC ESC");
     call("AKT_ALG_21");
     EXPECT_NE(snaps().find("Miesiąc to liczba od 1 do 12."), std::string::npos) << snaps();
     int month = 0;
@@ -201,10 +202,16 @@ TEST_F(AlgorithmEditor, ChangedRowKeepsItsItemAmongEqualAbbreviations) {
     emptyBox("4024   ");
     start();
     // A second item under the abbreviation PREMIA, and a component of it.
-    append("DANEPLAC", {{"KOD", rt::Value("41")}, {"SKROT", rt::Value("PREMIA")}, {"NAZWA", rt::Value("Premia druga")}});
-    append("ALGORYTM", {{"POZYCJA", rt::Value("4024   ")}, {"ZNAK", rt::Value("+")}, {"KOD", rt::Value("41")},
-                        {"S_LUB_L", rt::Value("PREMIA")}, {"MIES_POCZ", rt::Value(1)}, {"ROK_POCZ", rt::Value(0)},
-                        {"MIES_KONC", rt::Value(12)}, {"ROK_KONC", rt::Value(0)}});
+    append("DANEPLAC",
+           {{"KOD", rt::Value("41")}, {"SKROT", rt::Value("PREMIA")}, {"NAZWA", rt::Value("Premia druga")}});
+    append("ALGORYTM", {{"POZYCJA", rt::Value("4024   ")},
+                        {"ZNAK", rt::Value("+")},
+                        {"KOD", rt::Value("41")},
+                        {"S_LUB_L", rt::Value("PREMIA")},
+                        {"MIES_POCZ", rt::Value(1)},
+                        {"ROK_POCZ", rt::Value(0)},
+                        {"MIES_KONC", rt::Value(12)},
+                        {"ROK_KONC", rt::Value(0)}});
     // PIT-4R box 1.C2, kind 4: the row changed in its first month only, the
     // abbreviation passed with Down.
     keys("ENTER DOWN ENTER ENTER ENTER ENTER ENTER DOWN \"3\" ENTER ENTER ENTER ENTER ENTER ENTER ESC ESC ESC ESC");
@@ -231,8 +238,14 @@ TEST_F(AlgorithmEditor, MenusOfEveryShapeOnTheScreen) {
     // place: its frame moves to column 0 and the rows keep every character.
     std::vector<std::string> s = snapsOf("AKT_ALG20A", "DOWN DOWN ENTER END SNAP ESC ESC");
     ASSERT_EQ(s.size(), 1u);
-    EXPECT_NE(s[0].find("\n\u2502" "3.C22. Kwoty"), std::string::npos) << s[0];
-    EXPECT_NE(s[0].find("\n\u2502" "3.C30. "), std::string::npos) << s[0];
+    EXPECT_NE(s[0].find("\n\u2502"
+                        "3.C22. Kwoty"),
+              std::string::npos)
+        << s[0];
+    EXPECT_NE(s[0].find("\n\u2502"
+                        "3.C30. "),
+              std::string::npos)
+        << s[0];
     // PIT-11 box E4 goes through its sub-positions; the column-kind menu is
     // titled with the one chosen.
     s = snapsOf("AKT_ALG_21", "DOWN ENTER DOWN DOWN DOWN DOWN DOWN ENTER DOWN ENTER SNAP ESC ESC ESC");
@@ -252,8 +265,9 @@ TEST_F(AlgorithmEditor, MenusOfEveryShapeOnTheScreen) {
     EXPECT_EQ(s[0].find("dla poz. 1.C1 Za"), std::string::npos) << s[0];
 
     // A component of sub-position E4.2, kind 1, lands under its key.
-    keys("DOWN ENTER DOWN DOWN DOWN DOWN DOWN ENTER DOWN ENTER ENTER "
-         "INS ENTER ENTER \"100\" ENTER ENTER ENTER ENTER ENTER ENTER ENTER ESC ESC ESC ESC");
+    keys(
+        "DOWN ENTER DOWN DOWN DOWN DOWN DOWN ENTER DOWN ENTER ENTER "
+        "INS ENTER ENTER \"100\" ENTER ENTER ENTER ENTER ENTER ENTER ENTER ESC ESC ESC ESC");
     call("AKT_ALG_21");
     std::vector<Row> rows = rowsOf("5056671");
     ASSERT_EQ(rows.size(), 1u);
@@ -268,12 +282,13 @@ TEST_F(AlgorithmEditor, MenusOfEveryShapeOnTheScreen) {
 TEST_F(AlgorithmEditor, F9RecordsTheChoicesOfAKeyInTheAidTable) {
     start();
     const std::string aid = "OPC_ALG.DBF";  // in the working directory
-    db::Table::create(aid, {{"POZYCJA", 'C', 7}, {"OPC", 'C', 40}, {"OPC2", 'C', 70}, {"OPC3", 'C', 70},
-                            {"OPC2A", 'C', 60}});
+    db::Table::create(
+        aid, {{"POZYCJA", 'C', 7}, {"OPC", 'C', 40}, {"OPC2", 'C', 70}, {"OPC3", 'C', 70}, {"OPC2A", 'C', 60}});
     // PIT-11 box E4, sub-position E4.6., kind 2: F9 adds a row; F9 again,
     // declining to overwrite and agreeing to add, adds a second.
-    keys("DOWN ENTER DOWN DOWN DOWN DOWN DOWN ENTER DOWN DOWN DOWN DOWN DOWN ENTER "
-         "DOWN ENTER F9 ENTER F9 \"N\" ENTER ESC ESC ESC ESC");
+    keys(
+        "DOWN ENTER DOWN DOWN DOWN DOWN DOWN ENTER DOWN DOWN DOWN DOWN DOWN ENTER "
+        "DOWN ENTER F9 ENTER F9 \"N\" ENTER ESC ESC ESC ESC");
     call("AKT_ALG_21");
     auto& wa = db::areas();
     db::AreaGuard keep;

@@ -247,7 +247,8 @@ TEST_F(AlgorithmSets, BadSetOrNameLeavesTheTableUnchanged) {
     archiveRow("foreign ", "", "PIT11");
     archiveRow("missing ", "", "PIT11");
     // A good set outside the data directory, where "../evil" would lead.
-    writeSet(rt::Path::join(algorithms::sets::specPath(""), "..\\evil.alg"), {{"4011   ", "+", "01", "X", 1, 0, 12, 0}});
+    writeSet(rt::Path::join(algorithms::sets::specPath(""), "..\\evil.alg"),
+             {{"4011   ", "+", "01", "X", 1, 0, 12, 0}});
     std::ofstream(spec() / "damaged.alg", std::ios::binary) << "not a table at all";
     fs::copy_file(spec() / "kasa.dbf", spec() / "foreign.alg");
     const std::string before = bytesOf(algorytm());
@@ -285,8 +286,8 @@ TEST_F(AlgorithmSets, DerivedConversionTableIsTheDemoOne) {
 }
 
 TEST_F(AlgorithmSets, LegacyItemIsTakenOverEvenWhenLeftWithEsc) {
-    writeSet(family::tablePath(*family::findTable("ALGORYTM")), {{"*****  ", "+", "40", "", 0, 0, 0, 0},
-                                                                  {"4011   ", "+", "01", "X", 1, 0, 12, 0}});
+    writeSet(family::tablePath(*family::findTable("ALGORYTM")),
+             {{"*****  ", "+", "40", "", 0, 0, 0, 0}, {"4011   ", "+", "01", "X", 1, 0, 12, 0}});
     headless_->setScreenFile(snapFile());
     keys("SNAP ESC");
     call("INNE");
@@ -373,9 +374,15 @@ struct NameCase {
 };
 
 TEST(AlgorithmSetNames, ArchiveNamesBecomeFileNamesOnlyWhenPlain) {
-    const NameCase cases[] = {{"Moje    ", "moje.alg"}, {"  ab_1-2", "ab_1-2.alg"}, {"../evil ", ""},
-                              {"a\\b", ""},             {"c:x", ""},                {"a b", ""},
-                              {"        ", ""},         {"x.alg", ""},              {"\x86\x61", ""}};
+    const NameCase cases[] = {{"Moje    ", "moje.alg"},
+                              {"  ab_1-2", "ab_1-2.alg"},
+                              {"../evil ", ""},
+                              {"a\\b", ""},
+                              {"c:x", ""},
+                              {"a b", ""},
+                              {"        ", ""},
+                              {"x.alg", ""},
+                              {"\x86\x61", ""}};
     for (const auto& c : cases) {
         auto r = algorithms::sets::setFileName(c.nazwa);
         EXPECT_EQ(r ? *r : std::string(), c.file) << c.nazwa;

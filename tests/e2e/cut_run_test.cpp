@@ -87,8 +87,9 @@ TEST(VevevezProgram, KeysRunningOutAmongFormsWithPdfCopiesLeaveEveryPdfWhole) {
         const auto copies = wholePdfs(p.root() / "EDEKLAR" / "2022" / "PDF");
         EXPECT_FALSE(forms.empty());
         EXPECT_EQ(forms.size(), copies.size());
-        EXPECT_TRUE(std::all_of(copies.begin(), copies.end(),
-                                [](const std::string& n) { return n.size() > 11 && n.substr(n.size() - 11) == "_PIT-11.pdf"; }));
+        EXPECT_TRUE(std::all_of(copies.begin(), copies.end(), [](const std::string& n) {
+            return n.size() > 11 && n.substr(n.size() - 11) == "_PIT-11.pdf";
+        }));
     }
 }
 

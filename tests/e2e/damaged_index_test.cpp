@@ -73,7 +73,8 @@ const std::vector<Damage>& damages() {
              fs::remove(f);
              fs::create_directories(f);
          }},
-        {"another order's key", [](const fs::path& f, const std::string& g) { writeAll(f, withKey(g, "UPPER(SKROT)")); }},
+        {"another order's key",
+         [](const fs::path& f, const std::string& g) { writeAll(f, withKey(g, "UPPER(SKROT)")); }},
     };
     return d;
 }

@@ -78,34 +78,48 @@ struct Damage {
 TEST(VevevezProgram, ADamagedTableEndsTheRunBeforeItsFirstEmployee) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
     const std::vector<Damage> damages = {
-        {"ARCHIW cut to half, its header unchanged", "PRZEDS\\0001\\ARCHIW",
+        {"ARCHIW cut to half, its header unchanged",
+         "PRZEDS\\0001\\ARCHIW",
          [](const std::string& g) {
              const size_t records = (g.size() - rd16(g, 8)) / rd16(g, 10);
              return g.substr(0, rd16(g, 8) + records / 2 * rd16(g, 10) + 100);
          },
-         "rekordów, a plik mieści", {pit11Call(), pit40Call()}},
-        {"ARCHIW's header length past the end", "PRZEDS\\0001\\ARCHIW",
-         [](const std::string& g) { return withHeaderLen(g, 0xFFFF); }, "nie zgadza się z opisem pól",
+         "rekordów, a plik mieści",
          {pit11Call(), pit40Call()}},
-        {"MAIN_2's header length 7 bytes too long", "PRZEDS\\0001\\MAIN_2",
-         [](const std::string& g) { return withHeaderLen(g, rd16(g, 8) + 7); }, "nie zgadza się z opisem pól",
+        {"ARCHIW's header length past the end",
+         "PRZEDS\\0001\\ARCHIW",
+         [](const std::string& g) { return withHeaderLen(g, 0xFFFF); },
+         "nie zgadza się z opisem pól",
          {pit11Call(), pit40Call()}},
-        {"MAIN_2's header length a byte short", "PRZEDS\\0001\\MAIN_2",
-         [](const std::string& g) { return withHeaderLen(g, rd16(g, 8) - 1); }, "nie zgadza się z opisem pól",
+        {"MAIN_2's header length 7 bytes too long",
+         "PRZEDS\\0001\\MAIN_2",
+         [](const std::string& g) { return withHeaderLen(g, rd16(g, 8) + 7); },
+         "nie zgadza się z opisem pól",
          {pit11Call(), pit40Call()}},
-        {"ARCHIW's header length 40 bytes short", "PRZEDS\\0001\\ARCHIW",
-         [](const std::string& g) { return withHeaderLen(g, rd16(g, 8) - 40); }, "długość rekordu",
+        {"MAIN_2's header length a byte short",
+         "PRZEDS\\0001\\MAIN_2",
+         [](const std::string& g) { return withHeaderLen(g, rd16(g, 8) - 1); },
+         "nie zgadza się z opisem pól",
          {pit11Call(), pit40Call()}},
-        {"FUN_TABL cut short", "FUN_TABL",
-         [](const std::string& g) { return g.substr(0, rd16(g, 8) + rd16(g, 10) * 2 + 5); }, "rekordów, a plik mieści",
+        {"ARCHIW's header length 40 bytes short",
+         "PRZEDS\\0001\\ARCHIW",
+         [](const std::string& g) { return withHeaderLen(g, rd16(g, 8) - 40); },
+         "długość rekordu",
+         {pit11Call(), pit40Call()}},
+        {"FUN_TABL cut short",
+         "FUN_TABL",
+         [](const std::string& g) { return g.substr(0, rd16(g, 8) + rd16(g, 10) * 2 + 5); },
+         "rekordów, a plik mieści",
          {pit40Call(), pit8cCall(), kPit2}},
-        {"an amount of FUN_TABL that is no number", "FUN_TABL",
+        {"an amount of FUN_TABL that is no number",
+         "FUN_TABL",
          [](const std::string& g) {
              std::string b = g;
              b[rd16(g, 8) + 2 * rd16(g, 10) - 1] = 'x';  // the last field of the second record
              return b;
          },
-         "rekord 2", {pit40Call(), pit8cCall(), kPit2}},
+         "rekord 2",
+         {pit40Call(), pit8cCall(), kPit2}},
     };
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.name);
@@ -207,8 +221,7 @@ TEST(VevevezProgram, AnIndexThatCannotBeRebuiltRefusesTheRun) {
         {"MAIN_2.NTX of the other enterprise, the data read-only", "MAIN_2", true,
          "Indeks C:\\VOVOR\\PRZEDS\\0001\\MAIN_2.NTX nie odpowiada bazie"},
         {"ARCHIW.NTX deleted, the data read-only", "ARCHIW", true, "Brak indeksu C:\\VOVOR\\PRZEDS\\0001\\ARCHIW.NTX"},
-        {"MAIN_2.NTX deleted, the table held by another user", "MAIN_2", false,
-         "używana przez innego użytkownika"},
+        {"MAIN_2.NTX deleted, the table held by another user", "MAIN_2", false, "używana przez innego użytkownika"},
     };
     for (const Unbuildable& c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,10 +231,10 @@ TEST(VevevezProgram, AnIndexThatCannotBeRebuiltRefusesTheRun) {
         const fs::path dir = root / "VOVOR" / "PRZEDS" / "0001";
         p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
         const fs::path ntx = dir / (std::string(c.ntx) + ".NTX");
-        if (std::string(c.name).find("deleted") != std::string::npos)
-            fs::remove(ntx);
+        if (std::string(c.name).find("deleted") != std::string::npos) fs::remove(ntx);
         else
-            fs::copy_file(root / "VOVOR" / "PRZEDS" / "0002" / ntx.filename(), ntx, fs::copy_options::overwrite_existing);
+            fs::copy_file(root / "VOVOR" / "PRZEDS" / "0002" / ntx.filename(), ntx,
+                          fs::copy_options::overwrite_existing);
         std::optional<HeldOpen> other;
         if (c.readOnly && !p.makeReadOnly()) {
             GTEST_SKIP() << "no unprivileged user to run as";
@@ -238,7 +251,8 @@ TEST(VevevezProgram, AnIndexThatCannotBeRebuiltRefusesTheRun) {
         const std::string window = windowText(snap);
         EXPECT_NE(window.find(c.told), std::string::npos) << screen;
         EXPECT_NE(window.find("Nie można odbudować indeksu"), std::string::npos) << screen;
-        EXPECT_NE(window.find(std::string("Bez indeksu nie można liczyć z bazy ") + c.ntx), std::string::npos) << screen;
+        EXPECT_NE(window.find(std::string("Bez indeksu nie można liczyć z bazy ") + c.ntx), std::string::npos)
+            << screen;
         EXPECT_EQ(window.find("brak identyfikatora"), std::string::npos) << screen;
         EXPECT_EQ(declarationsWritten(root), 0u) << screen;
     }

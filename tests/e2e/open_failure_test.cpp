@@ -26,8 +26,8 @@ TEST(VevevezProgram, ADamagedTableIsNamedOnTheScreen) {
     ASSERT_NE(p.run(e2e::kPit11FromTheMenu + answer("- podsumowanie", "SNAP ESC ESC ESC ESC") + e2e::leaveAnswer()),
               -1);  // ended by itself
     const std::string screen = p.screen();
-    const std::string snap = screen.substr(0, screen.find("=== SNAP 1") == std::string::npos ? screen.size()
-                                                                                              : screen.find("=== EXIT"));
+    const std::string snap =
+        screen.substr(0, screen.find("=== SNAP 1") == std::string::npos ? screen.size() : screen.find("=== EXIT"));
     EXPECT_NE(snap.find("MAIN"), std::string::npos) << screen;
     EXPECT_NE(snap.find("uszkodzona"), std::string::npos) << screen;
 }

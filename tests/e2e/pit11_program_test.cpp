@@ -26,7 +26,8 @@ TEST(VevevezProgram, DeclarationsOfAllEmployeesFromTheMenu) {
     // The saved parameters: e-declarations always, into C:\EDEKLAR.
     p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
     // Its positions below are the newest edition's.
-    SCOPED_TRACE("the newest PIT-11 edition: " + std::to_string(support::newestEdition(forms::pit11::kEditions).number));
+    SCOPED_TRACE("the newest PIT-11 edition: " +
+                 std::to_string(support::newestEdition(forms::pit11::kEditions).number));
     // Back in the menu after the run, snapped; out of the three menus.
     int status = p.run(e2e::kPit11FromTheMenu + e2e::pit11ToTheEnd("ENTER SNAP ESC ESC ESC"));
     EXPECT_EQ(status, 0) << p.screen();
@@ -131,12 +132,11 @@ TEST(VevevezProgram, Edition17OfficialFormsFromTheMenu) {
     // next-employee question only after a form printed); any notice closed
     // (a missing income period, address, identifier); the run's end; then
     // leave.
-    int status = p.run("\"PIT11_17(.T.)\" ENTER\n" + answer("deklaracje dla zerowych kwot", "ENTER") +
-                       answer("Czy uwzględniać pracowników zwolnionych", "ENTER") +
-                       answer("Cel złożenia formularza", "ENTER") +
-                       answer("Czy drukować deklarację dla kolejnego pracownika", "ENTER") +
-                       answer("Czy przerwać", "\"N\"") + support::answerNotices() +
-                       answer("- podsumowanie", "ENTER SNAP ESC") + e2e::leaveAnswer());
+    int status =
+        p.run("\"PIT11_17(.T.)\" ENTER\n" + answer("deklaracje dla zerowych kwot", "ENTER") +
+              answer("Czy uwzględniać pracowników zwolnionych", "ENTER") + answer("Cel złożenia formularza", "ENTER") +
+              answer("Czy drukować deklarację dla kolejnego pracownika", "ENTER") + answer("Czy przerwać", "\"N\"") +
+              support::answerNotices() + answer("- podsumowanie", "ENTER SNAP ESC") + e2e::leaveAnswer());
     EXPECT_EQ(status, 0) << p.screen();
     const fs::path printed = root / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI";
     size_t forms = 0;

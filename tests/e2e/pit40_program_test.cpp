@@ -33,14 +33,15 @@ TEST(VevevezProgram, Pit40TextPrintFromTheMenu) {
     ASSERT_EQ(p.error(), "");
     // The first employee alone (the range the family's range choice
     // keeps, saved as the parameters are).
-    p.saveParameters({{"pl_tabela", rt::Value("SKALA2022")}, {"ky_zakres", rt::Value(3)}, {"ky_tab", rt::Value("    1")}});
+    p.saveParameters(
+        {{"pl_tabela", rt::Value("SKALA2022")}, {"ky_zakres", rt::Value(3)}, {"ky_tab", rt::Value("    1")}});
     // No item for the difference: told at the start, snapped; pages 1 to
     // 3, not back to the first; the run's end snapped, then back out of
     // the menus (snapped) and leave.
-    int status = p.run(newestEdition() + "\n" + answer("Nie podłączono składnika płacowego", "SNAP ENTER") +
-                       toThePages() + answer("Wybierz stronę do wydruku", "ENTER") +
-                       answer("Czy wrócić do wydruku pierwszej strony", "\"N\"") +
-                       answer("- podsumowanie", "SNAP ENTER SNAP ESC ESC ESC") + e2e::leaveAnswer());
+    int status =
+        p.run(newestEdition() + "\n" + answer("Nie podłączono składnika płacowego", "SNAP ENTER") + toThePages() +
+              answer("Wybierz stronę do wydruku", "ENTER") + answer("Czy wrócić do wydruku pierwszej strony", "\"N\"") +
+              answer("- podsumowanie", "SNAP ENTER SNAP ESC ESC ESC") + e2e::leaveAnswer());
     EXPECT_EQ(status, 0) << p.screen();
 
     const fs::path file = p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI" / "rozlicz.prn";
@@ -71,7 +72,8 @@ TEST(VevevezProgram, KeysRunningOutInAPrintEndTheProgramCleanly) {
     ASSERT_EQ(p.error(), "");
     // To the pages, two of them and no more.
     const std::string twoPages = answer("Wybierz stronę do wydruku", "ENTER", 2);
-    int status = p.runToUnanswered(newestEdition() + "\n" + toThePages() + twoPages, "Wybierz Wybierz stronę do wydruku");
+    int status =
+        p.runToUnanswered(newestEdition() + "\n" + toThePages() + twoPages, "Wybierz Wybierz stronę do wydruku");
     EXPECT_EQ(status, tui::kKeysExhaustedStatus) << p.screen();
     const fs::path prints = p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI";
     EXPECT_FALSE(fs::exists(prints / "rozlicz.prn"));

@@ -52,10 +52,10 @@ TEST(VevevezProgram, Pit4rDeclarationFromTheMenu) {
     // benefits, other sources) and nothing in January; row 3, those of
     // art. 13, October's mandate contracts, supervisory board and
     // management contract; row 4, activation agreements, nothing.
-    EXPECT_NE(doc.find("<P_34>0</P_34>"), std::string::npos);    // row 2, January
-    EXPECT_NE(doc.find("<P_43>1027</P_43>"), std::string::npos); // row 2, October
-    EXPECT_NE(doc.find("<P_55>1539</P_55>"), std::string::npos); // row 3, October
-    EXPECT_NE(doc.find("<P_58>0</P_58>"), std::string::npos);    // row 4, January
+    EXPECT_NE(doc.find("<P_34>0</P_34>"), std::string::npos);     // row 2, January
+    EXPECT_NE(doc.find("<P_43>1027</P_43>"), std::string::npos);  // row 2, October
+    EXPECT_NE(doc.find("<P_55>1539</P_55>"), std::string::npos);  // row 3, October
+    EXPECT_NE(doc.find("<P_58>0</P_58>"), std::string::npos);     // row 4, January
 }
 
 // The same declaration from a read-only copy of the data set: the run only

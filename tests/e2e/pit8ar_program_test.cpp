@@ -17,10 +17,10 @@ const std::string kNewest = "DOWN DOWN ENTER ENTER ";  // PIT-8AR, its newest ed
 
 // The run's questions: the year 2022, a filing, no dismissed; any notice
 // closed; its window closed, back out of the menus, leave.
-const std::string kDeclaration =
-    answer("Rok uzyskania dochodów", "\"2022\"") + answer("Cel złożenia formularza", "ENTER") +
-    answer("Czy uwzględniać pracowników zwolnionych", "\"N\"") + support::answerNotices() +
-    answer("- podsumowanie", "ENTER ESC ESC ESC") + e2e::leaveAnswer();
+const std::string kDeclaration = answer("Rok uzyskania dochodów", "\"2022\"") +
+                                 answer("Cel złożenia formularza", "ENTER") +
+                                 answer("Czy uwzględniać pracowników zwolnionych", "\"N\"") + support::answerNotices() +
+                                 answer("- podsumowanie", "ENTER ESC ESC ESC") + e2e::leaveAnswer();
 
 const forms::pit8ar::Pit8arEdition& newest() { return support::newestEdition(forms::pit8ar::kEditions); }
 
@@ -35,9 +35,9 @@ TEST(VevevezProgram, Pit8arDeclarationFromTheMenu) {
     const fs::path file = p.root() / "EDEKLAR" / "2022" / "KOMPLEKSPIT-8AR.xml";
     ASSERT_TRUE(fs::exists(file)) << p.screen();
     const std::string doc = e2e::readAll(file);
-    EXPECT_NE(doc.find("<KodFormularza kodSystemowy=\"PT-8AR (" + std::to_string(newest().number) +
-                       ")\" kodPodatku=\"PPR\""),
-              std::string::npos);
+    EXPECT_NE(
+        doc.find("<KodFormularza kodSystemowy=\"PT-8AR (" + std::to_string(newest().number) + ")\" kodPodatku=\"PPR\""),
+        std::string::npos);
     EXPECT_NE(doc.find("<Rok>2022</Rok>"), std::string::npos);
     // As a firm's books hold it (the boxes of the newest edition): the
     // demo's only flat-rate tax is that of its small contracts (RYCZALT),

@@ -31,12 +31,12 @@ TEST(VevevezProgram, Pit8cOfficialFormFromTheMenuWithEnterToEveryQuestion) {
     // next; then the seven after him; the run's end tells where his form
     // was kept.  Enter to each: the year offered, no dismissed, a filing,
     // do not stop, go on; then back out of the three menus and leave.
-    int status = p.run(pit8cEdition(7) + "ENTER\n" +  // PIT-8C, edition 07, the official form
-                       answer("Rok uzyskania dochodów", "ENTER") +
-                       answer("Czy uwzględniać pracowników zwolnionych", "ENTER") +
-                       answer("Cel złożenia formularza", "ENTER") + answer("Wszystkie kwoty zerowe", "ENTER") +
-                       answer("Czy drukować deklarację dla kolejnego pracownika", "ENTER") +
-                       answer("- podsumowanie", "ENTER SNAP ESC ESC ESC") + e2e::leaveAnswer());
+    int status =
+        p.run(pit8cEdition(7) + "ENTER\n" +  // PIT-8C, edition 07, the official form
+              answer("Rok uzyskania dochodów", "ENTER") + answer("Czy uwzględniać pracowników zwolnionych", "ENTER") +
+              answer("Cel złożenia formularza", "ENTER") + answer("Wszystkie kwoty zerowe", "ENTER") +
+              answer("Czy drukować deklarację dla kolejnego pracownika", "ENTER") +
+              answer("- podsumowanie", "ENTER SNAP ESC ESC ESC") + e2e::leaveAnswer());
     EXPECT_EQ(status, 0) << p.screen();
     const fs::path pdf = p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI" / "C07-001.pdf";
     ASSERT_TRUE(fs::exists(pdf)) << p.screen();
@@ -63,12 +63,11 @@ TEST(VevevezProgram, Pit8cNewestEditionDeclarationFromTheMenu) {
     // The year offered, no dismissed, a filing; the others' amounts all
     // zero: go on; the file's notice closed; then back out of the three
     // menus and leave.
-    int status = p.run(pit8cEdition(newest) + "DOWN ENTER\n" +  // PIT-8C, the newest edition, the e-declaration
-                       answer("Rok uzyskania dochodów", "ENTER") +
-                       answer("Czy uwzględniać pracowników zwolnionych", "\"N\"") +
-                       answer("Cel złożenia formularza", "ENTER") + answer("Wszystkie kwoty zerowe", "\"N\"") +
-                       support::answerNotices() + answer("- podsumowanie", "ENTER SNAP ESC ESC ESC") +
-                       e2e::leaveAnswer());
+    int status =
+        p.run(pit8cEdition(newest) + "DOWN ENTER\n" +  // PIT-8C, the newest edition, the e-declaration
+              answer("Rok uzyskania dochodów", "ENTER") + answer("Czy uwzględniać pracowników zwolnionych", "\"N\"") +
+              answer("Cel złożenia formularza", "ENTER") + answer("Wszystkie kwoty zerowe", "\"N\"") +
+              support::answerNotices() + answer("- podsumowanie", "ENTER SNAP ESC ESC ESC") + e2e::leaveAnswer());
     EXPECT_EQ(status, 0) << p.screen();
     std::vector<fs::path> files;
     for (auto& e : fs::recursive_directory_iterator(p.root() / "EDEKLAR"))

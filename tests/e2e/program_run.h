@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -12,8 +14,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "demo_data/demo_data.h"
@@ -160,9 +160,8 @@ inline std::string textPrintAnswers() {
     return answer("Rok uzyskania dochodów", "\"2022\"") + answer("Data wypełnienia deklaracji", "\"20012023\"") +
            decemberAnswer() + answer("Numer informacji", "ENTER") +
            answer("Czy uwzględniać pracowników zwolnionych", "ENTER") +
-           answer("Czy same E-deklaracje bez wydruku", "\"N\"") +
-           answer("deklaracje dla zerowych kwot", "ENTER") + answer("Cel złożenia formularza", "ENTER") +
-           answer("Wprowadź koszty uzyskania przychodów", "ENTER") +
+           answer("Czy same E-deklaracje bez wydruku", "\"N\"") + answer("deklaracje dla zerowych kwot", "ENTER") +
+           answer("Cel złożenia formularza", "ENTER") + answer("Wprowadź koszty uzyskania przychodów", "ENTER") +
            answer("Wprowadź kwotę pobranego podatku", "ENTER") + answer("Liczba podatników zatrudnionych", "ENTER") +
            answer("Wybierz urządzenie wydruku", "RIGHT ENTER") + answer("Wybierz stronę do wydruku", "ENTER") +
            answer("Czy wrócić do wydruku pierwszej strony", "\"N\"") + support::answerNotices();

@@ -23,7 +23,8 @@ using e2e::writeAll;
 
 uint32_t rd32(const std::string& b, size_t at) {
     return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8) |
-           (static_cast<unsigned char>(b[at + 2]) << 16) | (static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24);
+           (static_cast<unsigned char>(b[at + 2]) << 16) |
+           (static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24);
 }
 
 // The index `ntx` of the table built on a copy of it keeping only its first
@@ -94,22 +95,24 @@ TEST(VevevezProgram, AnIndexOutOfStepWithItsTableIsRebuilt) {
         const fs::path root = p.root();
         const fs::path dir = root / "VOVOR" / "PRZEDS" / "0001";
         p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
-        if (s.make)
-            s.make(root);
+        if (s.make) s.make(root);
         else
-            fs::copy_file(root / "VOVOR" / "PRZEDS" / "0002" / s.ntx, dir / s.ntx, fs::copy_options::overwrite_existing);
+            fs::copy_file(root / "VOVOR" / "PRZEDS" / "0002" / s.ntx, dir / s.ntx,
+                          fs::copy_options::overwrite_existing);
         ASSERT_NE(outOfStep(root, s.table, s.ntx), "");
         // The message of the rebuilt index snapped, then as in the run on
         // the sound data set; the run's end; leave.
-        const int status = p.run(e2e::kPit11FromTheMenu +
-                                 support::answer("Indeks odbudowano z definicji bazy", "SNAP ENTER") +
-                                 e2e::pit11ToTheEnd("ENTER ESC ESC ESC"));
+        const int status =
+            p.run(e2e::kPit11FromTheMenu + support::answer("Indeks odbudowano z definicji bazy", "SNAP ENTER") +
+                  e2e::pit11ToTheEnd("ENTER ESC ESC ESC"));
         EXPECT_EQ(status, 0) << p.screen();
         const std::string screen = p.screen();
         const std::string snap = screen.substr(0, screen.find("=== EXIT"));
-        EXPECT_NE(snap.find(std::string("C:\\VOVOR\\PRZEDS\\0001\\") + s.ntx + " nie odpowiada bazie"), std::string::npos)
+        EXPECT_NE(snap.find(std::string("C:\\VOVOR\\PRZEDS\\0001\\") + s.ntx + " nie odpowiada bazie"),
+                  std::string::npos)
             << screen;
-        EXPECT_NE(snap.find(std::string("Indeks odbudowano z definicji bazy ") + s.table + "."), std::string::npos) << screen;
+        EXPECT_NE(snap.find(std::string("Indeks odbudowano z definicji bazy ") + s.table + "."), std::string::npos)
+            << screen;
         EXPECT_EQ(snap.find("/tmp"), std::string::npos) << screen;  // never the host's directories
         size_t files = 0;
         if (fs::exists(root / "EDEKLAR" / "2022"))

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "db/work_areas.h"
@@ -44,9 +44,9 @@ protected:
         std::error_code ec;
         cwd_ = std::filesystem::current_path(ec);
         if (ec) cwd_ = std::filesystem::temp_directory_path();
-        root_ = std::filesystem::temp_directory_path() /
-                ("vevevez_startup_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root_ =
+            std::filesystem::temp_directory_path() / ("vevevez_startup_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_);
         ASSERT_EQ(family::makeDemo(root_.string()), "");

@@ -49,15 +49,16 @@ TEST_F(StartedProgram, NoSavedFileGivesDefaultsByTheSystemDate) {
 TEST_F(StartedProgram, ParametersLeftWithEnterAreSavedAndRestoredAtTheNextStart) {
     start();
     headless_->setScreenFile(snapFile());
-    keys("SNAP RIGHT RIGHT ENTER "   // option 1: fill in always
-         "RIGHT ENTER ENTER "        // 2, 3: PIT-4R no, PIT-8AR yes
-         "RIGHT ENTER "              // 4: only the first page
-         "RIGHT ENTER RIGHT ENTER "  // 5: do not ask, 6: print zeros
-         "ENTER RIGHT ENTER "        // 7: unchanged, 8: PDF yes
-         "RIGHT RIGHT ENTER "        // 9: always
-         "\"EDEKLTEST\" ENTER "       // 10: a directory that does not exist yet
-         "SNAP RIGHT RIGHT ENTER "   // 11: always
-         "RIGHT ENTER");             // 12: "???.??", Enter on the last ends
+    keys(
+        "SNAP RIGHT RIGHT ENTER "   // option 1: fill in always
+        "RIGHT ENTER ENTER "        // 2, 3: PIT-4R no, PIT-8AR yes
+        "RIGHT ENTER "              // 4: only the first page
+        "RIGHT ENTER RIGHT ENTER "  // 5: do not ask, 6: print zeros
+        "ENTER RIGHT ENTER "        // 7: unchanged, 8: PDF yes
+        "RIGHT RIGHT ENTER "        // 9: always
+        "\"EDEKLTEST\" ENTER "      // 10: a directory that does not exist yet
+        "SNAP RIGHT RIGHT ENTER "   // 11: always
+        "RIGHT ENTER");             // 12: "???.??", Enter on the last ends
     call("PAR_PODAT");
 
     std::string shown = snaps();
@@ -198,9 +199,10 @@ TEST_F(StartedProgram, ParametersThatCannotBeSavedAreToldInPolish) {
 TEST_F(StartedProgram, PeriodDatesOfTwoYearsAreRefused) {
     start();
     headless_->setScreenFile(snapFile());
-    keys("\"01012020\" ENTER \"31122021\" ENTER ENTER "  // years differ
-         "SNAP ENTER "                                 // the message
-         "ENTER \"31122020\" ENTER \"15012021\" ENTER");
+    keys(
+        "\"01012020\" ENTER \"31122021\" ENTER ENTER "  // years differ
+        "SNAP ENTER "                                   // the message
+        "ENTER \"31122020\" ENTER \"15012021\" ENTER");
     call("DATY");
     EXPECT_NE(snaps().find("Lata w datach nr 1. i 2. muszą być identyczne !"), std::string::npos);
     EXPECT_EQ(var("pl_d_p").asDate(), ymd(2020, 1, 1));
@@ -212,12 +214,14 @@ TEST_F(StartedProgram, PeriodDatesOfTwoYearsAreRefused) {
 TEST_F(StartedProgram, PeriodDatesThatCannotBeAreRefusedWithTheReason) {
     start();
     headless_->setScreenFile(snapFile());
-    keys("\"31022020\" ENTER SNAP ENTER "                  // no such day: told, typed again
-         "\"01062020\" ENTER \"01012020\" ENTER ENTER "   // the end before the start
-         "SNAP ENTER ESC ESC");                           // told; left without saving
+    keys(
+        "\"31022020\" ENTER SNAP ENTER "                // no such day: told, typed again
+        "\"01062020\" ENTER \"01012020\" ENTER ENTER "  // the end before the start
+        "SNAP ENTER ESC ESC");                          // told; left without saving
     call("DATY");
     EXPECT_NE(snaps().find("Nie ma takiej daty: 31.02.2020."), std::string::npos) << snaps();
-    EXPECT_NE(snaps().find("Koniec okresu (data nr 2.) nie może być wcześniejszy od jego początku !"), std::string::npos)
+    EXPECT_NE(snaps().find("Koniec okresu (data nr 2.) nie może być wcześniejszy od jego początku !"),
+              std::string::npos)
         << snaps();
     EXPECT_FALSE(paramFileExists());
     EXPECT_EQ(var("pl_d_p").asDate(), ymd(2020, 1, 1));

@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "demo_data/demo_data.h"
 #include "program_run.h"
@@ -57,7 +57,11 @@ TEST(VevevezProgram, CommandLineFromTheStartingDirectory) {
     fs::create_directories(dir / "pusty");
     ASSERT_EQ(family::makeDemo((dir / "root").string()), "");
     std::ofstream(dir / "keys.txt") << e2e::leaveFromTheMenuAnswers();
-    struct Case { const char* args; int status; const char* says; };
+    struct Case {
+        const char* args;
+        int status;
+        const char* says;
+    };
     const Case cases[] = {
         {"--root root --keys keys.txt --screen screen.txt", 0, ""},
         {"--root root --kolor", 2, "Nieznana opcja: --kolor"},
@@ -69,8 +73,8 @@ TEST(VevevezProgram, CommandLineFromTheStartingDirectory) {
         {"--root nie_ma_takiego", 1, "Brak katalogu danych"},
     };
     for (const auto& c : cases) {
-        std::string cmd = "cd '" + dir.string() + "' && timeout 60 '" + program.string() + "' " + c.args +
-                          " 2>err.txt </dev/null";
+        std::string cmd =
+            "cd '" + dir.string() + "' && timeout 60 '" + program.string() + "' " + c.args + " 2>err.txt </dev/null";
         int status = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << c.args;
         EXPECT_EQ(WEXITSTATUS(status), c.status) << c.args;
@@ -123,7 +127,8 @@ TEST(VevevezProgram, ADamagedEnterpriseOrPlantTableIsNamedAtTheStart) {
             ASSERT_TRUE(WIFEXITED(status));
             EXPECT_EQ(WEXITSTATUS(status), 1);
             const std::string err = e2e::readAll(errFile);
-            EXPECT_NE(err.find("Baza C:\\VOVOR\\" + std::string(table) + ".DBF jest uszkodzona"), std::string::npos) << err;
+            EXPECT_NE(err.find("Baza C:\\VOVOR\\" + std::string(table) + ".DBF jest uszkodzona"), std::string::npos)
+                << err;
             EXPECT_NE(err.find("trzeba ją odtworzyć z kopii zapasowej"), std::string::npos) << err;
             EXPECT_EQ(err.find("Brak "), std::string::npos) << err;
         }

@@ -237,8 +237,8 @@ TEST(VevevezProgram, EveryStopAnswerAccountsForEveryEmployee) {
         // Esc at the question after Jankowski's failed checks (the first
         // whether to stop for all): Mazur kept.
         {"PIT-11 official forms, Nie after the failed checks", pit11Title,
-         pit11Forms + answer(kStopAll, "ESC", 1) + answer(kNextForm, "ENTER") + pit11Run, kPrints, pit11Printed,
-         ".pdf", 24},
+         pit11Forms + answer(kStopAll, "ESC", 1) + answer(kNextForm, "ENTER") + pit11Run, kPrints, pit11Printed, ".pdf",
+         24},
         {"PIT-11 official forms, Przerwij after the first", pit11Title,
          pit11Forms + answer(kNextForm, "ESC") + pit11Run, kPrints, pit11Printed, ".pdf", -1},
         // Edition 24's text print, both outputs: Esc at Kowalski's "back to
@@ -246,9 +246,8 @@ TEST(VevevezProgram, EveryStopAnswerAccountsForEveryEmployee) {
         // question (Nowak kept), then the page chooser given up at
         // Wiśniewska (after Nowak's three pages) and the run stopped there.
         {"PIT-11 (24) text print, a page question", "PIT-11 (wzór 24)",
-         call("PIT11_24", ".F.") + answer("Czy same E-deklaracje bez wydruku", "\"N\"") +
-             answer(kPage, "ENTER", 6) + answer(kPage, "ESC") +
-             answer("Czy wrócić do wydruku pierwszej strony", "ESC", 1) +
+         call("PIT11_24", ".F.") + answer("Czy same E-deklaracje bez wydruku", "\"N\"") + answer(kPage, "ENTER", 6) +
+             answer(kPage, "ESC") + answer("Czy wrócić do wydruku pierwszej strony", "ESC", 1) +
              answer("Czy wrócić do wydruku pierwszej strony", "\"N\"") + answer(kStopAll, "\"N\"", 1) +
              answer(kStopAll, "\"T\"") + pit11Run,
          kDeclarations, "", ".xml", -1, true},
@@ -270,8 +269,8 @@ TEST(VevevezProgram, EveryStopAnswerAccountsForEveryEmployee) {
          pit8cTexts + answer(kZero, "\"N\"", 18) + answer(kZero, "ESC", 1) + answer(kStopThese, "\"N\"") +
              answer(kZero, "\"N\""),
          kDeclarations, "", ".xml", 1},
-        {"PIT-8C, Tak at the zero question", pit8cTitle, pit8cTexts + answer(kZero, "\"T\""), kDeclarations, "",
-         ".xml", -1},
+        {"PIT-8C, Tak at the zero question", pit8cTitle, pit8cTexts + answer(kZero, "\"T\""), kDeclarations, "", ".xml",
+         -1},
         // The date offered; the next form after the first two, then Przerwij.
         {"PIT-2 official forms, Przerwij after the third", "PIT-2 (wzór 06)",
          call("PIT2_06", ".T.") + answer("Data wypełnienia deklaracji", "ENTER") + answer(kNextForm, "ENTER", 2) +
@@ -279,16 +278,16 @@ TEST(VevevezProgram, EveryStopAnswerAccountsForEveryEmployee) {
          kPrints, "B6-", ".pdf", -1},
         // The employer's declaration sums everyone: a "Nie" to its grosze
         // warning makes it, a "Tak" makes none and names nobody.
-        {"PIT-4R, Nie at the grosze warning", pit4rTitle, pit4rTexts + answer("wykryto grosze", "\"N\""),
-         kDeclarations, "", ".xml", 1, false, false, true, true},
-        {"PIT-4R, Tak at the grosze warning", pit4rTitle, pit4rTexts + answer("wykryto grosze", "\"T\""),
-         kDeclarations, "", ".xml", -1, false, false, true, true},
+        {"PIT-4R, Nie at the grosze warning", pit4rTitle, pit4rTexts + answer("wykryto grosze", "\"N\""), kDeclarations,
+         "", ".xml", 1, false, false, true, true},
+        {"PIT-4R, Tak at the grosze warning", pit4rTitle, pit4rTexts + answer("wykryto grosze", "\"T\""), kDeclarations,
+         "", ".xml", -1, false, false, true, true},
     };
     // Each case on its own: one whose window is not found does not end
     // the others.
     const auto check = [](const StopCase& c) {
-        e2e::ProgramRun p("vevevez_stops", c.everyRowFilled ? family::DemoAlgorithms::EveryRowFilled
-                                                            : family::DemoAlgorithms::Model);
+        e2e::ProgramRun p("vevevez_stops",
+                          c.everyRowFilled ? family::DemoAlgorithms::EveryRowFilled : family::DemoAlgorithms::Model);
         ASSERT_EQ(p.error(), "");
         const fs::path root = p.root();
         std::vector<rt::SavedVariable> parameters = e2e::formRunParameters();
@@ -304,7 +303,8 @@ TEST(VevevezProgram, EveryStopAnswerAccountsForEveryEmployee) {
         ASSERT_FALSE(lines.empty()) << p.screen();
         EXPECT_EQ(title, c.title);
         const std::string shown = windowShown(p.screen());
-        const std::set<int> named = namedEmployees(lines, std::string(c.suffix) == ".xml" ? "e-deklaracja" : "formularz");
+        const std::set<int> named =
+            namedEmployees(lines, std::string(c.suffix) == ".xml" ? "e-deklaracja" : "formularz");
         const size_t files = filesBelow(root / c.dir, c.prefix, c.suffix);
         const bool stopped = shown.find("Wykonanie przerwano.") != std::string::npos;
         EXPECT_EQ(stopped, c.whole < 0) << shown;
@@ -386,8 +386,6 @@ TEST(VevevezProgram, APit40EndedByAnErrorSaysWhatItWroteAndARepeatMakesItWhole) 
     EXPECT_TRUE(rowsOf(dir / "DANE_WE.DBF") == rowsOf(soundDaneWe));
 }
 
-
-
 // PIT-40 with the extra data asked for: a stop asked at employee 4 (Esc in
 // the window of the other deductions in edition 22, at the question
 // itself in edition 20, then "Tak") lets his checks and his forms be made
@@ -419,9 +417,10 @@ TEST(VevevezProgram, APit40StoppedAtAnEmployeeWritesNoDifferenceForHim) {
         const std::string firstThree = answer(kExtraData, "\"N\"", 3);
         EXPECT_EQ(p.run(call(c.run, ".F.") + firstThree + c.atFourth + kRunAnswers + kWindowAndLeave), 0) << p.screen();
         const std::string shown = windowShown(p.screen());
-        EXPECT_NE(shown.find("Różnice roczne zapisane w DANE_WE: 3, dla pracowników:\n  1 Kowalski Jan\n  2 Nowak Anna\n"
-                             "  3 Wiśniewska Magdalena\nWykonanie przerwano.\n"),
-                  std::string::npos)
+        EXPECT_NE(
+            shown.find("Różnice roczne zapisane w DANE_WE: 3, dla pracowników:\n  1 Kowalski Jan\n  2 Nowak Anna\n"
+                       "  3 Wiśniewska Magdalena\nWykonanie przerwano.\n"),
+            std::string::npos)
             << shown;
         EXPECT_NE(shown.find("  4 Wójcik Piotr - różnica nie została zapisana w DANE_WE: wykonanie\n    przerwano\n"),
                   std::string::npos)

@@ -4,9 +4,9 @@
 // key does in its field is what these tests check.
 
 #include "family/text_helpers.h"
+#include "rt/settings.h"
 #include "shell/taxpayer/insurance_flags.h"
 #include "taxpayer_fixture.h"
-#include "rt/settings.h"
 #include "tui/keyboard.h"
 #include "tui/keys.h"
 #include "tui/ui/screen_port.h"
@@ -227,9 +227,10 @@ TEST_F(TaxpayerScreen, AnOfficeIsSavedOnlyWithItsCodeAndName) {
     headless_->setScreenFile(snapFile());
     // A new office saved with every field empty: the code is asked for,
     // then the name, the cursor back in each; then it is saved.
-    keys("INS CTRL-W SNAP ENTER \"77\" CTRL-W SNAP ENTER \"US Testowy\" CTRL-W "
-         // An office's name cleared: refused, and Esc leaves it as it was.
-         "HOME ENTER DOWN CTRL-Y CTRL-W SNAP ENTER ESC ESC");
+    keys(
+        "INS CTRL-W SNAP ENTER \"77\" CTRL-W SNAP ENTER \"US Testowy\" CTRL-W "
+        // An office's name cleared: refused, and Esc leaves it as it was.
+        "HOME ENTER DOWN CTRL-Y CTRL-W SNAP ENTER ESC ESC");
     call("EDIT_SKARB", {false});
     const std::string shown = snaps();
     const size_t code = shown.find("Pole \"Kod urzędu w systemie\" jest puste.");

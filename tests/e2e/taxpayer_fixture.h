@@ -7,12 +7,12 @@
 #include <map>
 #include <string>
 
-#include "support/files.h"
 #include "db/work_areas.h"
 #include "family/data_model.h"
 #include "family/table_sets.h"
 #include "rt/text.h"
 #include "startup_fixture.h"
+#include "support/files.h"
 
 namespace taxpayertest {
 

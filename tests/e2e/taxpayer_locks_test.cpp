@@ -34,8 +34,7 @@ public:
             auto& wa = db::areas();
             if (wa.use(family::tablePath(*family::findTable("MAIN_2")), "__other", db::OpenMode::Shared, -1)) {
                 db::Table& t = wa.cur();
-                for (t.goTop(); !t.eof() && t.textOr("NR_PRAC") != nr; t.skip(1)) {
-                }
+                for (t.goTop(); !t.eof() && t.textOr("NR_PRAC") != nr; t.skip(1)) {}
                 if (!t.eof() && t.rlock()) rc = 0;
             }
             char c = rc ? 'F' : 'L';
@@ -76,9 +75,10 @@ TEST_F(TaxpayerScreen, ALockedRowIsToldAndNothingTypedIsLost) {
         historyWhileLocked = row("MIRTMAIN", kKowalski);
         other.release();
     });
-    runScreen("ENTER \"Zenon\" DOWN*5 \"75042804567\" CTRL-W "  // a new second name and PESEL: refused
-              "SNAP ENTER "                                       // the message
-              "F9 CTRL-W ESC");                                   // the other user is gone: saved
+    runScreen(
+        "ENTER \"Zenon\" DOWN*5 \"75042804567\" CTRL-W "  // a new second name and PESEL: refused
+        "SNAP ENTER "                                     // the message
+        "F9 CTRL-W ESC");                                 // the other user is gone: saved
     tui::setKey(tui::key::F9, tui::KeyHandler());
     EXPECT_NE(snaps().find("Dane pracownika są właśnie zmieniane przez innego użytkownika."), std::string::npos)
         << snaps();
@@ -115,8 +115,9 @@ TEST_F(TaxpayerScreen, APit11OfEdition27CarriesWhatWasSaved) {
     // to any question whether to stop; any notice closed; the run's end.
     keys(support::answer("Rok uzyskania dochodów", "\"2022\" ENTER") + support::answer("Numer informacji", "ENTER") +
          support::answer("Czy uwzględniać pracowników zwolnionych", "\"N\"") +
-         support::answer("deklaracje dla zerowych kwot", "\"N\"") + support::answer("Cel złożenia formularza", "ENTER") +
-         support::answer("Czy przerwać", "\"N\"") + support::answerNotices() + support::answer("- podsumowanie", "ENTER"));
+         support::answer("deklaracje dla zerowych kwot", "\"N\"") +
+         support::answer("Cel złożenia formularza", "ENTER") + support::answer("Czy przerwać", "\"N\"") +
+         support::answerNotices() + support::answer("- podsumowanie", "ENTER"));
     f.call(support::newestEdition(forms::pit11::kEditions).runName, {false});  // the edition filed for 2022
     headless_->clear();
     declaration::releaseDeclarationTree();

@@ -13,14 +13,15 @@ const std::string kKowalski = "    1";
 
 TEST_F(TaxpayerScreen, EverythingTypedLandsInTheNewTaxRowAndTheBirthDateInMain) {
     ASSERT_EQ(rowCount("MAIN_2", kJankowski), 0);
-    runScreen("DOWN*19 ENTER "
-              "\"Zenon\" ENTER \"Adam\" ENTER \"Ewa\" ENTER \"Radom\" ENTER \"28041977\" ENTER "
-              "\"77042801230\" ENTER \"5260079194\" ENTER ENTER "  // PESEL, NIP, the country stays PL
-              "\"MAZOWIECKIE\" ENTER \"radomski\" ENTER \"Radom\" ENTER \"Lipowa\" ENTER \"12\" ENTER \"3\" ENTER "
-              "\"26600\" ENTER \"Radom\" ENTER \"Radom\" ENTER ENTER "  // postcode, post office, town, office
-              "F3 RIGHT ENTER RIGHT ENTER RIGHT ENTER "              // costs 2, PIT-R yes, NIP printed yes
-              "\"1234.56\" ENTER "                                   // the refund; Enter on the last field saves
-              "ESC");
+    runScreen(
+        "DOWN*19 ENTER "
+        "\"Zenon\" ENTER \"Adam\" ENTER \"Ewa\" ENTER \"Radom\" ENTER \"28041977\" ENTER "
+        "\"77042801230\" ENTER \"5260079194\" ENTER ENTER "  // PESEL, NIP, the country stays PL
+        "\"MAZOWIECKIE\" ENTER \"radomski\" ENTER \"Radom\" ENTER \"Lipowa\" ENTER \"12\" ENTER \"3\" ENTER "
+        "\"26600\" ENTER \"Radom\" ENTER \"Radom\" ENTER ENTER "  // postcode, post office, town, office
+        "F3 RIGHT ENTER RIGHT ENTER RIGHT ENTER "                 // costs 2, PIT-R yes, NIP printed yes
+        "\"1234.56\" ENTER "                                      // the refund; Enter on the last field saves
+        "ESC");
     ASSERT_EQ(rowCount("MAIN_2", kJankowski), 1);
     Row r = row("MAIN_2", kJankowski);
     EXPECT_EQ(r.text("IMIE_2"), "Zenon");
@@ -108,8 +109,9 @@ TEST_F(TaxpayerScreen, LeavingWithoutSavingKeepsOnlyTheNewRowAndNoLock) {
 
 TEST_F(TaxpayerScreen, AWrongCheckDigitIsToldAndNeverSaved) {
     headless_->setScreenFile(snapFile());
-    runScreen("ENTER DOWN*5 \"75031401079\" CTRL-W SNAP ENTER "  // the PESEL's last digit is wrong
-              "ESC ESC ESC");                                     // give up the edit
+    runScreen(
+        "ENTER DOWN*5 \"75031401079\" CTRL-W SNAP ENTER "  // the PESEL's last digit is wrong
+        "ESC ESC ESC");                                    // give up the edit
     EXPECT_NE(snaps().find("Nieprawidłowy numer PESEL !"), std::string::npos) << snaps();
     EXPECT_EQ(row("MAIN_2", kKowalski).text("NR_PESEL"), "75031401078");
     runScreen("ENTER DOWN*6 CTRL-Y \"5260079195\" CTRL-W SNAP ENTER ESC ESC ESC");
@@ -139,9 +141,20 @@ TEST_F(TaxpayerScreen, ASaveNormalisesOnlyWhatItMust) {
          {{"KRAJ_KOD", "DE"}, {"KRAJ", "Niemcy"}, {"REZYDENT", 0}},
          {{"REZYDENT", 1}, {"KRAJ_KOD", "DE"}, {"ULICA", "Marszal`kowska"}}},
         {"in Poland, foreign leftovers",
-         {{"KRAJ_KOD", "PL"}, {"REZYDENT", 2}, {"ZAGRNRID", "X1"}, {"RODZNRID", 4}, {"KRAJNRID", "UA"},
-          {"STREET", "Long St"}, {"CITY", "Kyiv"}, {"ZIPCODE", "01001"}},
-         {{"REZYDENT", 1}, {"ZAGRNRID", ""}, {"RODZNRID", 0}, {"KRAJNRID", ""}, {"STREET", ""}, {"CITY", ""},
+         {{"KRAJ_KOD", "PL"},
+          {"REZYDENT", 2},
+          {"ZAGRNRID", "X1"},
+          {"RODZNRID", 4},
+          {"KRAJNRID", "UA"},
+          {"STREET", "Long St"},
+          {"CITY", "Kyiv"},
+          {"ZIPCODE", "01001"}},
+         {{"REZYDENT", 1},
+          {"ZAGRNRID", ""},
+          {"RODZNRID", 0},
+          {"KRAJNRID", ""},
+          {"STREET", ""},
+          {"CITY", ""},
           {"ZIPCODE", ""}}},
     };
     for (const auto& c : cases) {
@@ -168,12 +181,13 @@ TEST_F(TaxpayerScreen, ASaveNormalisesOnlyWhatItMust) {
 }
 
 TEST_F(TaxpayerScreen, AForeignResidenceEmptiesThePolishAddressAndBackInPolandTheForeignData) {
-    runScreen("ENTER DOWN*7 \"DE\" ENTER "       // the country field: Germany opens the dialog
-              "RIGHT ENTER \"X123\" ENTER RIGHT*3 ENTER "  // limited obligation, number, a passport
-              "ENTER ENTER "                         // issuing country and residence DE (taken from it)
-              "\"Hauptstrasse\" ENTER \"5\" ENTER ENTER \"Berlin\" ENTER \"10115\" ENTER "
-              "ENTER ENTER "                         // the office, the refund: saved
-              "ESC");
+    runScreen(
+        "ENTER DOWN*7 \"DE\" ENTER "                 // the country field: Germany opens the dialog
+        "RIGHT ENTER \"X123\" ENTER RIGHT*3 ENTER "  // limited obligation, number, a passport
+        "ENTER ENTER "                               // issuing country and residence DE (taken from it)
+        "\"Hauptstrasse\" ENTER \"5\" ENTER ENTER \"Berlin\" ENTER \"10115\" ENTER "
+        "ENTER ENTER "  // the office, the refund: saved
+        "ESC");
     Row r = row("MAIN_2", kKowalski);
     EXPECT_EQ(r.text("KRAJ_KOD"), "DE");
     EXPECT_EQ(r.text("KRAJ"), "Niemcy");
@@ -191,15 +205,17 @@ TEST_F(TaxpayerScreen, AForeignResidenceEmptiesThePolishAddressAndBackInPolandTh
 
     // Back to Poland: the address can be typed again, the foreign data go
     // (the save names the number it clears).
-    runScreen("ENTER DOWN*7 \"PL\" ENTER "
-              "\"POMORSKIE\" ENTER \"Gdansk\" ENTER \"Gdansk\" ENTER \"Dluga\" ENTER \"1\" ENTER \"2\" ENTER "
-              "\"80001\" ENTER \"Gdansk\" ENTER \"Gdansk\" ENTER ENTER ENTER ENTER ESC");
+    runScreen(
+        "ENTER DOWN*7 \"PL\" ENTER "
+        "\"POMORSKIE\" ENTER \"Gdansk\" ENTER \"Gdansk\" ENTER \"Dluga\" ENTER \"1\" ENTER \"2\" ENTER "
+        "\"80001\" ENTER \"Gdansk\" ENTER \"Gdansk\" ENTER ENTER ENTER ENTER ESC");
     r = row("MAIN_2", kKowalski);
     EXPECT_EQ(r.text("KRAJ_KOD"), "PL");
     EXPECT_EQ(r.text("KRAJ"), "Polska");
     EXPECT_EQ(r["REZYDENT"].asNum(), 1);
     EXPECT_EQ(r["RODZNRID"].asNum(), 0);
-    for (const char* f : {"ZAGRNRID", "KRAJNRID", "STREET", "HOUSE_NO", "CITY", "ZIPCODE"}) EXPECT_EQ(r.text(f), "") << f;
+    for (const char* f : {"ZAGRNRID", "KRAJNRID", "STREET", "HOUSE_NO", "CITY", "ZIPCODE"})
+        EXPECT_EQ(r.text(f), "") << f;
     EXPECT_EQ(r.text("WOJEWODZ"), "POMORSKIE");
     EXPECT_EQ(r.text("ULICA"), "Dluga");
     EXPECT_EQ(r.text("NR_MIESZK"), "2");
@@ -275,10 +291,11 @@ TEST_F(TaxpayerScreen, AChoiceLeftWithEscInADialogIsKept) {
 TEST_F(TaxpayerScreen, AnotherIssuingCountryIsAskedAboutBeforeTheDialogCloses) {
     headless_->setScreenFile(snapFile());
     // Mueller lives in Germany; F4 opens the dialog, option 4 gets CZ.
-    runScreen("DOWN*17 ENTER F4 ENTER ENTER ENTER \"CZ\" ENTER "
-              "CTRL-W SNAP ENTER "   // leaving asks; the default answer no stays in the dialog
-              "CTRL-W \"T\" "        // asked again: yes
-              "CTRL-W ESC");        // the form saved
+    runScreen(
+        "DOWN*17 ENTER F4 ENTER ENTER ENTER \"CZ\" ENTER "
+        "CTRL-W SNAP ENTER "  // leaving asks; the default answer no stays in the dialog
+        "CTRL-W \"T\" "       // asked again: yes
+        "CTRL-W ESC");        // the form saved
     EXPECT_NE(snaps().find("Czy mimo to chcesz zakończyć edycję danych ?"), std::string::npos) << snaps();
     EXPECT_NE(snaps().find("Kraj zamieszkania różny od kraju wydania dokumentu !"), std::string::npos);
     Row r = row("MAIN_2", "   18");
@@ -315,14 +332,14 @@ TEST_F(TaxpayerScreen, F2ChoosesTheOfficeAndTheCountryFromTheirLists) {
     EXPECT_EQ(row("MAIN_2", kKowalski).text("KRAJ_KOD"), "ZA");
 }
 
-
 TEST_F(TaxpayerScreen, WhatTheRowLacksIsShownAsTheScreensOfferUntilSaved) {
     // Jankowski has no tax data: the country, the office and the costs are
     // the screen's offers, and the form says so; F4 offers the unlimited
     // liability of a resident of Poland.
     headless_->setScreenFile(snapFile());
-    runScreen("DOWN*19 ENTER SNAP F4 SNAP ESC CTRL-W "  // the form, the dialog, then saved
-              "ENTER SNAP ESC ESC ESC");                 // the same employee again
+    runScreen(
+        "DOWN*19 ENTER SNAP F4 SNAP ESC CTRL-W "  // the form, the dialog, then saved
+        "ENTER SNAP ESC ESC ESC");                // the same employee again
     const std::string all = snaps();
     const std::string note = "Propozycje (niezapisane): kraj, urząd skarbowy, koszty uzyskania";
     const size_t first = all.find("=== SNAP 1 ==="), second = all.find("=== SNAP 2 ==="),

@@ -68,8 +68,8 @@ TEST(VevevezProgram, AStoppedOrFailedTextPrintLeavesTheEarlierOneAsItWas) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        e2e::ProgramRun p("vevevez_stopped_print", c.everyRowFilled ? family::DemoAlgorithms::EveryRowFilled
-                                                                    : family::DemoAlgorithms::Model);
+        e2e::ProgramRun p("vevevez_stopped_print",
+                          c.everyRowFilled ? family::DemoAlgorithms::EveryRowFilled : family::DemoAlgorithms::Model);
         ASSERT_EQ(p.error(), "");
         p.saveParameters(e2e::formRunParameters());
         const fs::path dir = p.root() / "VOVOR" / "PRZEDS" / "0001";
@@ -80,11 +80,12 @@ TEST(VevevezProgram, AStoppedOrFailedTextPrintLeavesTheEarlierOneAsItWas) {
             told += std::to_string(record);
         }
         fs::create_directories(dir / "SPEC" / "WYDRUKI");
-        for (const char* print : kPrints) e2e::writeAll(dir / "SPEC" / "WYDRUKI" / print, std::string("earlier ") + print);
-        EXPECT_EQ(p.run("\"" + std::string(c.call) + "\" ENTER\n" + c.answers +
-                        answer("W katalogu wydruków jest już plik", "\"T\"") + e2e::textPrintAnswers() +
-                        kWindowAndLeave),
-                  0)
+        for (const char* print : kPrints)
+            e2e::writeAll(dir / "SPEC" / "WYDRUKI" / print, std::string("earlier ") + print);
+        EXPECT_EQ(
+            p.run("\"" + std::string(c.call) + "\" ENTER\n" + c.answers +
+                  answer("W katalogu wydruków jest już plik", "\"T\"") + e2e::textPrintAnswers() + kWindowAndLeave),
+            0)
             << p.screen();
         const std::string screen = p.screen();
         const std::string snap = screen.substr(screen.rfind("=== SNAP"));
@@ -112,10 +113,10 @@ TEST(VevevezProgram, AFileSizeLimitNeverEndsTheProgram) {
     e2e::writeAll(prints / "PIT-4.prn", "earlier PIT-4.prn");
     // The PIT-4's whole print (its two pages) in place of the earlier one,
     // the failure told, the window, leave.
-    const int status = p.runWithFileSizeLimit("\"PIT4_17(.F.)\" ENTER\n" +
-                                                  answer("W katalogu wydruków jest już plik", "\"T\"") +
-                                                  e2e::textPrintAnswers() + kWindowAndLeave,
-                                              1);
+    const int status =
+        p.runWithFileSizeLimit("\"PIT4_17(.F.)\" ENTER\n" + answer("W katalogu wydruków jest już plik", "\"T\"") +
+                                   e2e::textPrintAnswers() + kWindowAndLeave,
+                               1);
     const std::string screen = p.screen();
     EXPECT_EQ(status, 0) << screen;
     const std::string window = windowText(screen.substr(0, screen.find("=== EXIT")));
@@ -203,17 +204,21 @@ TEST(VevevezProgram, NoByteOfTheTablesBecomesAPrinterCommand) {
         SCOPED_TRACE(c.name);
         e2e::ProgramRun p("vevevez_print_bytes");
         ASSERT_EQ(p.error(), "");
-        std::vector<rt::SavedVariable> parameters = {{"pl_edekl", rt::Value(1)},
-                                                     {"pl_roznica", rt::Value("40")},
-                                                     {"pl_tabela", rt::Value("SKALA2022")}};
+        std::vector<rt::SavedVariable> parameters = {
+            {"pl_edekl", rt::Value(1)}, {"pl_roznica", rt::Value("40")}, {"pl_tabela", rt::Value("SKALA2022")}};
         if (c.transfer) parameters.push_back({"pl_przelp4", rt::Value(2)});
         p.saveParameters(parameters);
         putText(p.root(), "PRZEDS\\0001\\MAIN.DBF", {"MAIN1.NTX", "MAIN2.NTX", "NR_PSEUDO.NTX"}, firstEmployee,
-                "NAZWISKO", "Kow\x1b" "E\x07\x01" "alski");
+                "NAZWISKO",
+                "Kow\x1b"
+                "E\x07\x01"
+                "alski");
         putText(p.root(), "PRZEDS\\0001\\MAIN_2.DBF", {"MAIN_2.NTX"}, firstEmployee, "ULICA",
                 std::string("Marsz\0al`kowska\x7f", 16));
         putText(p.root(), "ZAKLAD.DBF", {"ZAKLAD.NTX"}, firstPlant, "NAZWA",
-                "Kom\x1b" "E\x07\x01" "pleks & Partnerzy Sp. z o.o. - Centrala");
+                "Kom\x1b"
+                "E\x07\x01"
+                "pleks & Partnerzy Sp. z o.o. - Centrala");
         putText(p.root(), "ZAKLAD.DBF", {"ZAKLAD.NTX"}, firstPlant, "ULICA", std::string("X`el\0azna\x7f", 11));
         EXPECT_EQ(p.run("\"" + std::string(c.call) + "\" ENTER\n" + answers), 0) << p.screen();
         const std::string print = readAll(p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI" / c.file);
@@ -222,9 +227,9 @@ TEST(VevevezProgram, NoByteOfTheTablesBecomesAPrinterCommand) {
             const auto b = static_cast<unsigned char>(byte);
             return (b < 0x20 && b != '\r' && b != '\n' && b != '\f') || b == 0x7f;
         });
-        EXPECT_EQ(command, print.end())
-            << "byte " << int(static_cast<unsigned char>(*command)) << " after "
-            << rt::cp852ToUtf8(std::string(command - std::min<ptrdiff_t>(40, command - print.begin()), command));
+        EXPECT_EQ(command, print.end()) << "byte " << int(static_cast<unsigned char>(*command)) << " after "
+                                        << rt::cp852ToUtf8(std::string(
+                                               command - std::min<ptrdiff_t>(40, command - print.begin()), command));
         std::vector<std::string> shown = {"Kom E  pleks"};
         if (c.payerStreet) shown.push_back(rt::fromBackquote("X`el azna"));
         if (c.employee) {

@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -71,6 +71,7 @@ TEST(ToolsCommandLine, HelpAndAnUnknownOption) {
         "python3 " + src + "/scripts/form_outputs.py",
         "python3 " + src + "/scripts/check_layers.py",
         "python3 " + src + "/scripts/check_spelling.py",
+        "python3 " + src + "/scripts/check_format.py",
     };
     for (const std::string& tool : tools) {
         const Outcome help = run(tool, "--help");
@@ -112,8 +113,8 @@ TEST(ToolsCommandLine, DirectoriesRelativeAndWithPolishLetters) {
         {bin + "/tools/make_supplement/make_supplement zażółć/próba", dir / "zażółć/próba/SUPP/update.dat", ""},
     };
     for (const auto& c : cases) {
-        const std::string cmd = "cd '" + dir.string() + "' && timeout 120 " + c.command + " >/dev/null 2>'" +
-                                (dir / "err").string() + "'";
+        const std::string cmd =
+            "cd '" + dir.string() + "' && timeout 120 " + c.command + " >/dev/null 2>'" + (dir / "err").string() + "'";
         const int status = std::system(cmd.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.command << "\n" << readAll(dir / "err");
         EXPECT_TRUE(fs::exists(c.made)) << c.made;

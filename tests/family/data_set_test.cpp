@@ -77,7 +77,9 @@ TEST_F(DataSet, WorkingContextFromTheConfiguration) {
     EXPECT_EQ(v.get("kav_data").asDate(), rt::Date::fromYmd(2023, 1, 20));
     EXPECT_EQ(v.get("_path_spec").asText(), "C:\\VOVOR\\PRZEDS\\0001\\SPEC\\");
     EXPECT_EQ(v.get("p_lpt").asNum(), 10);
-    EXPECT_EQ(v.get("dev_b_on").asText(), "\x1b" "E");
+    EXPECT_EQ(v.get("dev_b_on").asText(),
+              "\x1b"
+              "E");
     EXPECT_EQ(v.get("zaglarch").asNum(), 24);
     EXPECT_EQ(v.get("esc").asNum(), 27);
     // The relative folder "SPEC\" is `_path_spec`.
@@ -99,13 +101,24 @@ TEST_F(DataSet, EveryPayrollItemKeepsItsWholeName) {
 }
 
 TEST_F(DataSet, EverySetAPartNamesOpensAndClosesWhole) {
-    struct Case { const char* list; const char* modes; };
+    struct Case {
+        const char* list;
+        const char* modes;
+    };
     const Case cases[] = {
-        {"MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS |ZAKLAD | WLASNOSC | SKARBOWY ", "SSSsSSSSSS"},
-        {"MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY | SL_KRAJ", "SSSsSSSSSSSS"},
-        {"MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY", "SSSsSSSSSSS"},
-        {"MAIN | SLOWNIK | DANE_WE | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY ", "SSSSsSSSSSSS"},
-        {"MAIN | SLOWNIK | DANE_WE | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY | SL_KRAJ", "SSSSsSSSSSSSS"},
+        {"MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS |ZAKLAD | WLASNOSC | SKARBOWY ",
+         "SSSsSSSSSS"},
+        {"MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY | "
+         "SL_KRAJ",
+         "SSSsSSSSSSSS"},
+        {"MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY",
+         "SSSsSSSSSSS"},
+        {"MAIN | SLOWNIK | DANE_WE | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | "
+         "SKARBOWY ",
+         "SSSSsSSSSSSS"},
+        {"MAIN | SLOWNIK | DANE_WE | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | "
+         "SKARBOWY | SL_KRAJ",
+         "SSSSsSSSSSSSS"},
         {"MAIN | SLOWNIK | STATUS | PODATNIK | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC", "SSsSSSSS"},
         {"MAIN | MIRTMAIN | SLOWNIK | PRZEDS | ZAKLAD | MAIN_2 | SKARBOWY | SL_KRAJ", "SSSSSSSS"},
         {"ALGORYTM | ARCH_ALG", "EE"},
@@ -155,8 +168,7 @@ TEST_F(DataSet, AScopedSetIsClosedOnEveryWayOut) {
         ASSERT_TRUE(set.isOpen());
         EXPECT_NE(wa.areaOf("zaklad"), 0);
         throw rt::Error("a fault inside the run");
-    } catch (const rt::Error&) {
-    }
+    } catch (const rt::Error&) {}
     EXPECT_EQ(wa.areaOf("main"), 0);
     EXPECT_EQ(wa.areaOf("zaklad"), 0);
 
@@ -180,9 +192,8 @@ TEST_F(DataSet, IndexWithAForbiddenKeyIsRebuiltFromTheDefinition) {
         f.write(key.c_str(), static_cast<std::streamsize>(key.size() + 1));
     }
     std::vector<std::string> shown;
-    family::setMessageHook([&](const std::vector<std::string>& lines) {
-        shown.insert(shown.end(), lines.begin(), lines.end());
-    });
+    family::setMessageHook(
+        [&](const std::vector<std::string>& lines) { shown.insert(shown.end(), lines.begin(), lines.end()); });
     rt::Status opened = family::openSet("MAIN", "S");
     family::setMessageHook(nullptr);
     ASSERT_TRUE(opened) << opened.message();
@@ -201,9 +212,8 @@ TEST_F(DataSet, MissingIndexIsRebuilt) {
     EXPECT_TRUE(fs::exists(idx));
     fs::remove(idx);
     std::vector<std::string> shown;
-    family::setMessageHook([&](const std::vector<std::string>& lines) {
-        shown.insert(shown.end(), lines.begin(), lines.end());
-    });
+    family::setMessageHook(
+        [&](const std::vector<std::string>& lines) { shown.insert(shown.end(), lines.begin(), lines.end()); });
     rt::Status opened = family::openSet("MAIN", "S");
     family::setMessageHook(nullptr);
     ASSERT_TRUE(opened) << opened.message();
@@ -222,9 +232,8 @@ TEST_F(DataSet, TheCatalogueIndexIsComparedWithTheDefinition) {
     fs::path idx = rt::Path::toHost("C:\\VOVOR\\PRZEDS\\0001\\DANEPLAC.NTX");
     fs::copy_file(rt::Path::toHost("C:\\VOVOR\\PRZEDS\\0001\\SKROT.NTX"), idx, fs::copy_options::overwrite_existing);
     std::vector<std::string> shown;
-    family::setMessageHook([&](const std::vector<std::string>& lines) {
-        shown.insert(shown.end(), lines.begin(), lines.end());
-    });
+    family::setMessageHook(
+        [&](const std::vector<std::string>& lines) { shown.insert(shown.end(), lines.begin(), lines.end()); });
     int items = family::loadPayrollCatalogue(1);
     family::setMessageHook(nullptr);
     ASSERT_GT(items, 1);
@@ -257,9 +266,8 @@ TEST_F(DataSet, AnIndexThatCannotBeRebuiltLeavesRecordOrderForReading) {
         other = db::areas().current();
     }
     std::vector<std::string> shown;
-    family::setMessageHook([&](const std::vector<std::string>& lines) {
-        shown.insert(shown.end(), lines.begin(), lines.end());
-    });
+    family::setMessageHook(
+        [&](const std::vector<std::string>& lines) { shown.insert(shown.end(), lines.begin(), lines.end()); });
     rt::Status opened = family::openSet("DANE_WE", "S");
     family::setMessageHook(nullptr);
     ASSERT_TRUE(opened) << opened.message();
@@ -302,7 +310,8 @@ void concurrentPayrollWritesLeaveOneRowPerKey(bool kept) {
             for (int m = 1; m <= months && rc == 0; ++m)
                 for (int e = 1; e <= employees && rc == 0; ++e) {
                     std::string nr = "    " + std::to_string(e);
-                    if (int r = family::writePayrollInput("97", nr, Money::fromGrosze(100 * w + m), m, 2030); r != 0) rc = 20 + r;
+                    if (int r = family::writePayrollInput("97", nr, Money::fromGrosze(100 * w + m), m, 2030); r != 0)
+                        rc = 20 + r;
                     if (batches && e % 4 == 0) batches->giveBack();
                 }
             batches.reset();
@@ -335,14 +344,21 @@ void concurrentPayrollWritesLeaveOneRowPerKey(bool kept) {
 
 TEST_F(DataSet, ConcurrentPayrollWritesLeaveOneRowPerKey) { concurrentPayrollWritesLeaveOneRowPerKey(false); }
 
-TEST_F(DataSet, ConcurrentPayrollWritesInKeptBatchesLeaveOneRowPerKey) { concurrentPayrollWritesLeaveOneRowPerKey(true); }
+TEST_F(DataSet, ConcurrentPayrollWritesInKeptBatchesLeaveOneRowPerKey) {
+    concurrentPayrollWritesLeaveOneRowPerKey(true);
+}
 
 TEST_F(DataSet, ArchiveVectorStartsWithTheOpenMonth) {
     ASSERT_TRUE(family::openSet("MAIN | ARCHIW", "SS"));
     auto& wa = db::areas();
     rt::PrivateFrame frame;
     rt::vars().declarePrivate("tablica", rt::Value::array(25));
-    struct Case { const char* nr; const char* kod; int index; double value; };
+    struct Case {
+        const char* nr;
+        const char* kod;
+        int index;
+        double value;
+    };
     const Case cases[] = {
         {"    1", "01", 1, 0},        // January 2023, the open month: nothing yet
         {"    1", "01", 2, 6500},     // December 2022
@@ -360,7 +376,8 @@ TEST_F(DataSet, ArchiveVectorStartsWithTheOpenMonth) {
         rt::functions().call("POB_RC_AR", {rt::Value("tablica")});
         const rt::Array& t = rt::vars().get("tablica").asArray();
         ASSERT_EQ(t.size(), 25u);
-        EXPECT_DOUBLE_EQ(t[static_cast<size_t>(c.index - 1)].asNum(), c.value) << c.nr << " " << c.kod << " " << c.index;
+        EXPECT_DOUBLE_EQ(t[static_cast<size_t>(c.index - 1)].asNum(), c.value)
+            << c.nr << " " << c.kod << " " << c.index;
     }
     // POB_AR counts months back from the working date (January 2023).
     db::Table* main = wa.find("main");
@@ -382,7 +399,10 @@ TEST_F(DataSet, DeletedRowsAreHidden) {
         for (t->goTop(); !t->eof(); t->skip(1)) ++n;
         return n;
     };
-    struct Case { const char* alias; const char* key; };
+    struct Case {
+        const char* alias;
+        const char* key;
+    };
     const Case cases[] = {{"main", "    1"}, {"archiw", "    101"}, {"algorytm", ""}};
     for (const auto& c : cases) {
         db::Table* t = wa.find(c.alias);
@@ -422,7 +442,12 @@ TEST_F(DataSet, DemoIdentifiersAreValid) {
         return (sum % 11) % 10 == r[8] - '0';
     };
     ASSERT_TRUE(family::openSet("PRZEDS | ZAKLAD | PODATNIK | MAIN_2", "SSSS"));
-    struct Case { const char* alias; const char* nip; const char* pesel; const char* regon; };
+    struct Case {
+        const char* alias;
+        const char* nip;
+        const char* pesel;
+        const char* regon;
+    };
     const Case cases[] = {{"przeds", "NIP", "", "REGON"},
                           {"zaklad", "NIP", "", "REGON"},
                           {"podatnik", "NIP", "PESEL", ""},
@@ -672,7 +697,10 @@ TEST(DemoVariant, DiffersFromTheDemoOnlyWhereMeant) {
             return static_cast<size_t>(static_cast<unsigned char>(t[at])) |
                    static_cast<size_t>(static_cast<unsigned char>(t[at + 1])) << 8;
         };
-        struct F { std::string name; size_t offset, len; };
+        struct F {
+            std::string name;
+            size_t offset, len;
+        };
         std::vector<F> fields;
         for (size_t at = 32, offset = 1; at + 32 <= b.size() && b[at] != 0x0d; at += 32) {
             const size_t len = static_cast<unsigned char>(b[at + 16]);
@@ -709,16 +737,17 @@ TEST(DemoVariant, DiffersFromTheDemoOnlyWhereMeant) {
     const std::vector<std::string> abroad = {
         // Shevchenko has gone home, her Polish address kept; Kovalenko is
         // taxed as a non-resident at his.
-        "VOVOR/PRZEDS/0001/MAIN_2.DBF#16 KRAJ=Ukraina", "VOVOR/PRZEDS/0001/MAIN_2.DBF#16 KRAJ_KOD=UA",
+        "VOVOR/PRZEDS/0001/MAIN_2.DBF#16 KRAJ=Ukraina",        "VOVOR/PRZEDS/0001/MAIN_2.DBF#16 KRAJ_KOD=UA",
         "VOVOR/PRZEDS/0001/MAIN_2.DBF#16 STREET=Khreshchatyk", "VOVOR/PRZEDS/0001/MAIN_2.DBF#16 HOUSE_NO=17",
-        "VOVOR/PRZEDS/0001/MAIN_2.DBF#16 CITY=Kyiv", "VOVOR/PRZEDS/0001/MAIN_2.DBF#16 ZIPCODE=01001",
-        "VOVOR/PRZEDS/0001/MAIN_2.DBF#16 REZYDENT=2", "VOVOR/PRZEDS/0001/MAIN_2.DBF#17 REZYDENT=2",
+        "VOVOR/PRZEDS/0001/MAIN_2.DBF#16 CITY=Kyiv",           "VOVOR/PRZEDS/0001/MAIN_2.DBF#16 ZIPCODE=01001",
+        "VOVOR/PRZEDS/0001/MAIN_2.DBF#16 REZYDENT=2",          "VOVOR/PRZEDS/0001/MAIN_2.DBF#17 REZYDENT=2",
     };
     std::vector<std::string> company = plants;
     company.insert(company.end(), abroad.begin(), abroad.end());
     std::vector<std::string> owner = {
         "VOVOR/PRZEDS.DBF#1 FORMA=2",
-        "VOVOR/WLASNOSC.DBF#1 FIZYCZNA=T", "VOVOR/WLASNOSC.DBF#1 NR_PODAT=    2",
+        "VOVOR/WLASNOSC.DBF#1 FIZYCZNA=T",
+        "VOVOR/WLASNOSC.DBF#1 NR_PODAT=    2",
     };
     std::vector<std::string> person = company;
     person.insert(person.end(), owner.begin(), owner.end());
@@ -752,7 +781,10 @@ TEST(Configuration, MissingOrDamagedIsAMessage) {
     family::WorkingContext c;
     std::string err = family::loadContext(c, rt::Date::fromYmd(2023, 1, 1)).message();
     EXPECT_NE(err.find("VOVOR.INI"), std::string::npos) << err;
-    struct Case { const char* text; const char* needle; };
+    struct Case {
+        const char* text;
+        const char* needle;
+    };
     const Case cases[] = {
         {"[Default]\nSYSTEM=C:\\VOVOR\n[TORVELA\nPRZEDS=1\n", "wiersz 3"},
         {"[Default]\nSYSTEM=C:\\VOVOR\n[TORVELA]\nPRZEDS=0001\nZAKLAD=0001\nDATA=2023-02-30\n", "DATA"},

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "family/export_folder.h"
 #include "family/ini_writer.h"
@@ -53,7 +53,8 @@ TEST_F(IniWriterTest, ValuesInTheWritersForms) {
     ASSERT_TRUE(family::updateIniFile());
     EXPECT_EQ(read("PIT4.ini"),
               "[Pola]\r\nP_1=526-025-02-74\r\nP_2=0\r\nP_3=1234\r\nP_4=12.50\r\nP_5=T\r\nP_6=20221201\r\nP_7=\r\n"
-              "P_8=\xC5\xBB" "elazna 5 & Syn\r\n");
+              "P_8=\xC5\xBB"
+              "elazna 5 & Syn\r\n");
 }
 
 TEST_F(IniWriterTest, AFileThatCannotBeWrittenIsToldAndLeavesNothing) {
@@ -90,8 +91,10 @@ TEST(FamilyTexts, StrZerAndTheTransfersAmount) {
         int form;
         const char* text;
     } cases[] = {
-        {"917.00", 1, "917 zl` 00 gr"}, {"1230.56", 1, "1230 zl` 56 gr"},
-        {"1230.56", 2, "1230.56"},      {"1230.56", 3, "1230,56"},
+        {"917.00", 1, "917 zl` 00 gr"},
+        {"1230.56", 1, "1230 zl` 56 gr"},
+        {"1230.56", 2, "1230.56"},
+        {"1230.56", 3, "1230,56"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(family::screen::transferAmountText(rt::Money::parse(c.amount), c.form), c.text) << c.amount;

@@ -77,8 +77,7 @@ TEST_F(PrintOriginTest, AShiftBeyondTheRangeIsRefusedWithTheReason) {
     call("USTAL_PUNKT", {rt::Value("M25")});
     EXPECT_DOUBLE_EQ(family::screen::printOrigin("M25").xMm, 8.0);
     EXPECT_EQ(keysLeft(), 0u);
-    EXPECT_NE(readSnaps().find("Przesunięcie wydruku może wynosić od -50 do 50 mm."), std::string::npos)
-        << readSnaps();
+    EXPECT_NE(readSnaps().find("Przesunięcie wydruku może wynosić od -50 do 50 mm."), std::string::npos) << readSnaps();
 }
 
 TEST_F(PrintOriginTest, TheDialogNamesTheFormAndShowsItsLabelsWhole) {
@@ -89,7 +88,8 @@ TEST_F(PrintOriginTest, TheDialogNamesTheFormAndShowsItsLabelsWhole) {
     const std::string shot = readSnaps();
     EXPECT_NE(shot.find("Punkt początkowy wydruku PIT-11 (wzór 27)"), std::string::npos) << shot;
     // Each label whole, its field after it, the window's frame after both.
-    for (const std::string label : {"│ Przesunięcie w prawo (mm, -50 do 50): ", "│ Przesunięcie w dół  (mm, -50 do 50): "}) {
+    for (const std::string label :
+         {"│ Przesunięcie w prawo (mm, -50 do 50): ", "│ Przesunięcie w dół  (mm, -50 do 50): "}) {
         const size_t at = shot.find(label);
         ASSERT_NE(at, std::string::npos) << label << shot;
         const std::string rest = shot.substr(at + label.size(), shot.find('\n', at) - at - label.size());

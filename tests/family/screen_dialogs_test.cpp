@@ -3,11 +3,11 @@
 
 #include "screen_fixture.h"
 
-#include <filesystem>
-#include <functional>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
 
 #include "family/screen/family_dialogs.h"
 #include "family/screen/print_front.h"
@@ -42,7 +42,8 @@ TEST(MessageLines, ALongPathGoesOnWholeAfterASeparator) {
 // at its end, and the file's name would go), the reason on its own line.
 TEST(MessageLines, AFailuresPathIsCutFromItsStartSoTheFileNameStays) {
     const std::string dir = "/home/kadry/dane/firma/przedsiebiorstwo/zaklad/wydruki/rok2022/grudzien";
-    const auto lines = family::screen::failureLines("nie można utworzyć " + dir + "/.PIT11.prn.123.ab.tmp: Brak miejsca");
+    const auto lines =
+        family::screen::failureLines("nie można utworzyć " + dir + "/.PIT11.prn.123.ab.tmp: Brak miejsca");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_LE(lines[0].size(), 74u);
     EXPECT_EQ(lines[0].rfind("nie można utworzyć ...", 0), 0u) << lines[0];
@@ -61,7 +62,8 @@ TEST(MessageLines, AFailuresPathIsCutFromItsStartSoTheFileNameStays) {
     EXPECT_EQ(two[2], "Brak uprawnień");
     // A DOS path the same way, cut at a backslash.
     const std::string dos = "C:\\VOVOR\\PRZEDSIEBIORSTWA\\0001\\SPECJALNE\\WYDRUKI_FORMULARZY_ROCZNYCH\\ROK2022";
-    const auto three = family::screen::failureLines("nie można utworzyć " + dos + "\\M27-001.pdf: brak miejsca na dysku");
+    const auto three =
+        family::screen::failureLines("nie można utworzyć " + dos + "\\M27-001.pdf: brak miejsca na dysku");
     ASSERT_EQ(three.size(), 2u);
     EXPECT_EQ(three[0].rfind("nie można utworzyć ...\\", 0), 0u) << three[0];
     EXPECT_NE(three[0].find("\\ROK2022\\M27-001.pdf"), std::string::npos) << three[0];
@@ -179,13 +181,10 @@ struct DecisionCase {
 
 TEST_F(ScreenDialogs, DecisionAnswersAndLastKey) {
     const DecisionCase cases[] = {
-        {"ENTER", true, true, key::Enter},
-        {"ENTER", false, false, key::Enter},
-        {"ESC", true, false, key::Esc},
-        {"RIGHT ENTER", true, false, key::Enter},
-        {"LEFT ENTER", false, true, key::Enter},
-        {"RIGHT RIGHT ENTER", true, true, key::Enter},  // wraps
-        {"\"n\"", true, false, key::Enter},             // sole match taken at once
+        {"ENTER", true, true, key::Enter},       {"ENTER", false, false, key::Enter},
+        {"ESC", true, false, key::Esc},          {"RIGHT ENTER", true, false, key::Enter},
+        {"LEFT ENTER", false, true, key::Enter}, {"RIGHT RIGHT ENTER", true, true, key::Enter},  // wraps
+        {"\"n\"", true, false, key::Enter},  // sole match taken at once
         {"\"T\"", false, true, key::Enter},
     };
     for (const auto& c : cases) {
@@ -214,14 +213,27 @@ TEST_F(ScreenDialogs, ABoxThatWaitsNamesItsKeysAndGivesTheLineBack) {
         std::function<void()> show;
         const char* keys;
     } cases[] = {
-        {"question", [this] { call("DECYZJA", {true, "Czy zapisac` zmiany ?"}); },
+        {"question",
+         [this] {
+             call("DECYZJA", {true, "Czy zapisac` zmiany ?"});
+         },
          "T-Tak  N-Nie  ←→↑↓ PgUp PgDn Home End-Wybór  Enter-Zatwierdź  Esc-Nie"},
         {"message", [this] { call("KOM3", {"Jeden tekst"}); }, "Enter-Zamknij"},
-        {"print preview", [] { family::screen::showText("strona 1\r\n\fstrona 2\r\n", "Podgl\xA5" "d"); },
+        {"print preview",
+         [] {
+             family::screen::showText("strona 1\r\n\fstrona 2\r\n",
+                                      "Podgl\xA5"
+                                      "d");
+         },
          "↑↓←→ PgUp PgDn Home End-Przewijanie  Enter/Esc-Zamknij"},
-        {"month", [this] { call("WYB_OKRESU", {5, 20, 0}); }, "Enter-Wybór  Esc-Rezygnacja"},
+        {"month",
+         [this] {
+             call("WYB_OKRESU", {5, 20, 0});
+         },
+         "Enter-Wybór  Esc-Rezygnacja"},
     };
-    const std::string file = (std::filesystem::temp_directory_path() / ("boxes_" + std::to_string(::getpid()))).string();
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("boxes_" + std::to_string(::getpid()))).string();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         family::screen::showStatus("Ekran pod oknem");
@@ -247,14 +259,14 @@ struct AlertCase {
 
 TEST_F(ScreenDialogs, ChoiceBoxResults) {
     const AlertCase cases[] = {
-        {"ENTER", false, 2},          // starts on the third argument
+        {"ENTER", false, 2},  // starts on the third argument
         {"ESC", false, 0},
-        {"ESC", true, 1},             // any fourth argument: Esc is the first
+        {"ESC", true, 1},  // any fourth argument: Esc is the first
         {"HOME ENTER", false, 1},
         {"END ENTER", false, 3},
         {"RIGHT RIGHT ENTER", false, 1},
-        {"\"d\"", false, 2},          // typed letter: the only "D..." accepted
-        {"\"k\" ENTER", false, 3},      // two "K...": moves to the next, does not accept
+        {"\"d\"", false, 2},              // typed letter: the only "D..." accepted
+        {"\"k\" ENTER", false, 3},        // two "K...": moves to the next, does not accept
         {"\"k\" \"k\" ENTER", false, 1},  // and on round to the first
     };
     for (const auto& c : cases) {

@@ -111,8 +111,8 @@ TEST_F(ScreenMenu, OpenMenusStayOnTheScreenAfterACall) {
     runMenu();
     ASSERT_EQ(screens.size(), 2u);
     const std::string& after = screens[1];
-    for (const char* shown : {"Menu", "PIT-11", "Parametry", "Wz\xC3\xB3r", "Wydruk tekstowy / e-deklaracja",
-                              "System TORVELA"})
+    for (const char* shown :
+         {"Menu", "PIT-11", "Parametry", "Wz\xC3\xB3r", "Wydruk tekstowy / e-deklaracja", "System TORVELA"})
         EXPECT_NE(after.find(shown), std::string::npos) << shown << "\n" << after;
     EXPECT_EQ(after.find("xxxx"), std::string::npos) << after;
     EXPECT_EQ(keysLeft(), 0u);
@@ -132,11 +132,12 @@ TEST_F(ScreenMenu, QuickEntryRunsANameWithLiteralArguments) {
 
 TEST_F(ScreenMenu, QuickEntryRefusesWhatIsNoMenuCall) {
     // Each refusal shows a message that a key closes; nothing runs.
-    keys("\"PIT11_26\" ENTER SPACE "           // a menu name, not registered
-         "\"FERASE('x')\" ENTER SPACE "        // not a menu function
-         "\"PARAM_DK(ky_zakres)\" ENTER SPACE "  // a variable, no literal
-         "\"PARAM_DK(1)+PIT11_27()\" ENTER SPACE "
-         "ESC \"t\"");
+    keys(
+        "\"PIT11_26\" ENTER SPACE "             // a menu name, not registered
+        "\"FERASE('x')\" ENTER SPACE "          // not a menu function
+        "\"PARAM_DK(ky_zakres)\" ENTER SPACE "  // a variable, no literal
+        "\"PARAM_DK(1)+PIT11_27()\" ENTER SPACE "
+        "ESC \"t\"");
     runMenu();
     EXPECT_TRUE(seen_.empty());
     EXPECT_EQ(keysLeft(), 0u);
@@ -150,10 +151,18 @@ TEST_F(ScreenMenu, QuickCallParser) {
         size_t args;
     };
     const Case cases[] = {
-        {"PIT11_27", true, 0},       {"pit11_27()", true, 0},        {"PIT11_27(.T.)", true, 1},
-        {" PARAM_DK( 3 ) ", true, 1}, {"PARAM_DK(1,,\"a\")", true, 3}, {"PARAM_DK(-1.5)", true, 1},
-        {"PARAM_DK(x)", false, 0},   {"PARAM_DK(1", false, 0},       {"PARAM_DK(1))", false, 0},
-        {"UNKNOWN_FN()", false, 0},  {"", false, 0},                 {"PARAM_DK(\"a)", false, 0},
+        {"PIT11_27", true, 0},
+        {"pit11_27()", true, 0},
+        {"PIT11_27(.T.)", true, 1},
+        {" PARAM_DK( 3 ) ", true, 1},
+        {"PARAM_DK(1,,\"a\")", true, 3},
+        {"PARAM_DK(-1.5)", true, 1},
+        {"PARAM_DK(x)", false, 0},
+        {"PARAM_DK(1", false, 0},
+        {"PARAM_DK(1))", false, 0},
+        {"UNKNOWN_FN()", false, 0},
+        {"", false, 0},
+        {"PARAM_DK(\"a)", false, 0},
         {"PARAM_DK(NIL)", true, 1},
     };
     for (const auto& c : cases) {

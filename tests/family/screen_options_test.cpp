@@ -49,12 +49,12 @@ TEST_F(ScreenOptions, ChoiceInPlaceStoresByTheVariablesType) {
     };
     const Case cases[] = {
         {rt::Value(1), "RIGHT ENTER", three, rt::Value(2), key::Enter},
-        {rt::Value(1), "LEFT DOWN", three, rt::Value(3), key::Down},       // wraps back
-        {rt::Value(2), "\"t\" ENTER", three, rt::Value(3), key::Enter},    // typed letter
-        {rt::Value(2), "RIGHT ESC", three, rt::Value(2), key::Esc},        // Esc keeps
+        {rt::Value(1), "LEFT DOWN", three, rt::Value(3), key::Down},     // wraps back
+        {rt::Value(2), "\"t\" ENTER", three, rt::Value(3), key::Enter},  // typed letter
+        {rt::Value(2), "RIGHT ESC", three, rt::Value(2), key::Esc},      // Esc keeps
         {rt::Value(true), "RIGHT ENTER", takNie, rt::Value(false), key::Enter},
         {rt::Value(false), "SPACE CTRL-W", rt::Value(), rt::Value(true), key::CtrlW},
-        {rt::Value(2), "LEFT ENTER", takNie, rt::Value(1), key::Enter},     // a number stays a number
+        {rt::Value(2), "LEFT ENTER", takNie, rt::Value(1), key::Enter},  // a number stays a number
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -104,8 +104,8 @@ TEST_F(ScreenOptions, OptionStepperByLastKey) {
         bool ends;
     };
     const Case cases[] = {
-        {1, 3, key::Enter, 2, false}, {3, 3, key::Enter, 3, true},  {3, 3, key::Down, 1, false},
-        {1, 3, key::Up, 3, false},    {2, 3, key::Esc, 2, true},    {2, 3, key::CtrlW, 2, true},
+        {1, 3, key::Enter, 2, false}, {3, 3, key::Enter, 3, true}, {3, 3, key::Down, 1, false},
+        {1, 3, key::Up, 3, false},    {2, 3, key::Esc, 2, true},   {2, 3, key::CtrlW, 2, true},
         {2, 3, key::PgDn, 2, true},   {2, 3, key::F2, 2, false},
     };
     for (const auto& c : cases) {

@@ -320,8 +320,7 @@ TEST_F(ScreenPickers, TheRunsDeviceIsClosedOnEveryWayOut) {
         ASSERT_TRUE(device.open());
         family::screen::deviceLine("Przed bl`e`dem");
         throw rt::Error("damaged");
-    } catch (const rt::Error&) {
-    }
+    } catch (const rt::Error&) {}
     EXPECT_EQ(family::screen::openPrintDevice(), nullptr);
     std::ifstream in(file, std::ios::binary);
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

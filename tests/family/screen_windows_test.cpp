@@ -224,7 +224,8 @@ protected:
     static std::string cells() { return tui::screen().save(0, 0, tui::kRows - 1, tui::kCols - 1); }
     static void setCells(const std::string& c) { tui::screen().restore(0, 0, tui::kRows - 1, tui::kCols - 1, c); }
     static std::vector<std::string> comment(const std::string& who) {
-        return {"Pracownikowi: " + who, "przypisano koszty uzyskania na podstawie", "wydatkow faktycznie poniesionych,"};
+        return {"Pracownikowi: " + who, "przypisano koszty uzyskania na podstawie",
+                "wydatkow faktycznie poniesionych,"};
     }
     static std::string whileAsking(const std::string& who) {
         try {

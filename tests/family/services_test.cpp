@@ -6,9 +6,9 @@
 #include "family/amounts.h"
 #include "family/identifiers.h"
 #include "family/register_data.h"
-#include "rt/functions.h"
 #include "family/tax_scale.h"
 #include "family/text_helpers.h"
+#include "rt/functions.h"
 
 using rt::Money;
 
@@ -17,18 +17,19 @@ namespace {
 Money gr(int64_t g) { return Money::fromGrosze(g); }
 
 TEST(Identifiers, PeselChecksumAndDate) {
-    struct Case { const char* pesel; bool valid; };
+    struct Case {
+        const char* pesel;
+        bool valid;
+    };
     const Case cases[] = {
-        {"44051401359", true},   // 14 May 1944
-        {"02270803624", true},   // 8 July 2002 (month + 20)
-        {"00222900016", true},   // 29 February 2000
-        {"81123100015", true},   // 31 December 1981
-        {"44051401358", false},  // wrong check digit
-        {"99022900014", false},  // 29 February 1999 does not exist
-        {"4405140135", false},   // ten digits
-        {"4405140135a", false},
-        {"", false},
-        {" 44051401359 ", true},  // blanks around, as a field holds it
+        {"44051401359", true},                                         // 14 May 1944
+        {"02270803624", true},                                         // 8 July 2002 (month + 20)
+        {"00222900016", true},                                         // 29 February 2000
+        {"81123100015", true},                                         // 31 December 1981
+        {"44051401358", false},                                        // wrong check digit
+        {"99022900014", false},                                        // 29 February 1999 does not exist
+        {"4405140135", false},                                         // ten digits
+        {"4405140135a", false}, {"", false}, {" 44051401359 ", true},  // blanks around, as a field holds it
     };
     for (const auto& c : cases) EXPECT_EQ(family::peselValid(c.pesel), c.valid) << c.pesel;
     EXPECT_TRUE(family::peselBlankOrValid("           "));  // a blank field is acceptable
@@ -36,12 +37,24 @@ TEST(Identifiers, PeselChecksumAndDate) {
 }
 
 TEST(Identifiers, NipChecksum) {
-    struct Case { const char* nip; bool valid; };
+    struct Case {
+        const char* nip;
+        bool valid;
+    };
     const Case cases[] = {
-        {"5260250274", true},    {"526-025-02-74", true}, {"123-45-63-218", true},
-        {"1111111111", true},    {"5260250275", false},   {"1000000160", false},  // remainder 10
-        {"526025027", false},    {"52602502741", false},  {"-5260250274", false},
-        {"526 025 02 74", false}, {"5260250274-", false}, {"52-60-25-02-74-1", false}, {"", false},
+        {"5260250274", true},
+        {"526-025-02-74", true},
+        {"123-45-63-218", true},
+        {"1111111111", true},
+        {"5260250275", false},
+        {"1000000160", false},  // remainder 10
+        {"526025027", false},
+        {"52602502741", false},
+        {"-5260250274", false},
+        {"526 025 02 74", false},
+        {"5260250274-", false},
+        {"52-60-25-02-74-1", false},
+        {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(family::nipValid(c.nip), c.valid) << c.nip;
     EXPECT_TRUE(family::validNip(""));
@@ -72,17 +85,23 @@ TEST(Amounts, WholeZlotyAndGroszeJoinBack) {
 }
 
 TEST(Amounts, StatutoryRounding) {
-    struct Case { int64_t in, out; };
+    struct Case {
+        int64_t in, out;
+    };
     const Case cases[] = {
-        {0, 0}, {149, 100}, {150, 200}, {151, 200}, {199, 200}, {100, 100},
-        {-149, -100}, {-150, -200}, {-49, 0}, {-50, -100}, {123449, 123400}, {123450, 123500},
+        {0, 0},       {149, 100},   {150, 200}, {151, 200},  {199, 200},       {100, 100},
+        {-149, -100}, {-150, -200}, {-49, 0},   {-50, -100}, {123449, 123400}, {123450, 123500},
     };
     for (const auto& c : cases) EXPECT_EQ(family::roundForForm(gr(c.in), 1), gr(c.out)) << c.in;
     EXPECT_EQ(family::roundForForm(gr(151), 0), gr(151));
 }
 
 TEST(Amounts, Pictures) {
-    struct Case { rt::Value v; const char* pic; const char* out; };
+    struct Case {
+        rt::Value v;
+        const char* pic;
+        const char* out;
+    };
     const Case cases[] = {
         {rt::Value(1234567.5), "999 999 999.99", "  1 234 567.50"},
         {rt::Value(0.05), "999 999 999.99", "          0.05"},
@@ -120,7 +139,10 @@ TEST(TextHelpers, AlignAndCentre) {
 }
 
 TEST(TextHelpers, FileNamesCannotLeaveTheirDirectory) {
-    struct Case { const char* in; const char* out; };
+    struct Case {
+        const char* in;
+        const char* out;
+    };
     const Case cases[] = {
         {"Kowalski_Jan_44051401359_PIT-11.xml", "Kowalski_Jan_44051401359_PIT-11.xml"},
         {"..\\..\\etc\\passwd", "etcpasswd"},
@@ -151,20 +173,23 @@ const family::TaxTable& table(const char* name) {
 }
 
 TEST(TaxScale, EachYearAtItsThresholds) {
-    struct Case { const char* table; int64_t base, tax; };
+    struct Case {
+        const char* table;
+        int64_t base, tax;
+    };
     const Case cases[] = {
-        {"SKALA2018", 500000, 0},          {"SKALA2018", 800000, 0},
-        {"SKALA2018", 1000000, 71359},     {"SKALA2018", 1300000, 178398},
-        {"SKALA2018", 8552800, 1483902},   {"SKALA2018", 10000000, 1966409},
-        {"SKALA2018", 12700000, 2866608},  {"SKALA2018", 20000000, 5202608},
-        {"SKALA2019", 8552800, 1463292},   {"SKALA2019", 800000, 0},
-        {"SKALA2019A", 8552800, 1483902},  {"SKALA2019B", 1300000, 168488},
-        {"SKALA2020", 1300000, 168488},    {"SKALA2020", 8552800, 1401464},
-        {"SKALA2021", 12700000, 2781080},
-        {"SKALA2022", 3000000, 0},         {"SKALA2022", 12000000, 1080000},
-        {"SKALA2022", 13000000, 1400000},  {"SKALA2022A", 3000000, 0},
-        {"SKALA2022A", 12000000, 1530000}, {"SKALA2023", 5000000, 240000},
-        {"SKALA2023", 0, 0},               {"SKALA2023", -100000, 0},
+        {"SKALA2018", 500000, 0},         {"SKALA2018", 800000, 0},
+        {"SKALA2018", 1000000, 71359},    {"SKALA2018", 1300000, 178398},
+        {"SKALA2018", 8552800, 1483902},  {"SKALA2018", 10000000, 1966409},
+        {"SKALA2018", 12700000, 2866608}, {"SKALA2018", 20000000, 5202608},
+        {"SKALA2019", 8552800, 1463292},  {"SKALA2019", 800000, 0},
+        {"SKALA2019A", 8552800, 1483902}, {"SKALA2019B", 1300000, 168488},
+        {"SKALA2020", 1300000, 168488},   {"SKALA2020", 8552800, 1401464},
+        {"SKALA2021", 12700000, 2781080}, {"SKALA2022", 3000000, 0},
+        {"SKALA2022", 12000000, 1080000}, {"SKALA2022", 13000000, 1400000},
+        {"SKALA2022A", 3000000, 0},       {"SKALA2022A", 12000000, 1530000},
+        {"SKALA2023", 5000000, 240000},   {"SKALA2023", 0, 0},
+        {"SKALA2023", -100000, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(family::taxOn(table(c.table), gr(c.base)), gr(c.tax)) << c.table << " " << c.base;
@@ -181,7 +206,9 @@ TEST(ByName, AmountServicesTakeNumbersExactly) {
         double g = f.call("DAJ_GROSZE", {x}).asNum();
         EXPECT_EQ(Money::fromDouble(z) + Money::fromGrosze(static_cast<int64_t>(g)), Money::fromDouble(x)) << x;
     }
-    struct Case { double in, out; };
+    struct Case {
+        double in, out;
+    };
     const Case rounding[] = {{2.5, 3}, {2.49, 2}, {-2.5, -3}, {-2.49, -2}, {0.1 + 0.4, 1}, {1.005, 1}};
     for (const auto& c : rounding) EXPECT_EQ(f.call("LICZ_ZAOKR", {c.in, 1}).asNum(), c.out) << c.in;
     EXPECT_TRUE(f.call("VPESEL", {"44051401359", 2}).asBool());

@@ -159,7 +159,8 @@ TEST(TextPage, APagePrintedOntoTheDevice) {
     rt::Value text = family::screen::declarationPage("P1", 1, cells, "999 999", true, 1);
     ASSERT_TRUE(text.isText());
     EXPECT_EQ(text.asText(), " Pl`atnik: K\xA2n\n\n         12");
-    EXPECT_EQ(printed, " Pl`atnik: K\xA2n\r\n\r\n         12\r\n\r\nbrak pliku wzorcowego dla wydruku komputerowego\r\n");
+    EXPECT_EQ(printed,
+              " Pl`atnik: K\xA2n\r\n\r\n         12\r\n\r\nbrak pliku wzorcowego dla wydruku komputerowego\r\n");
     rt::paths().unmapDrive('C');
     fs::remove_all(dir);
     family::screen::setTextTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data/text");

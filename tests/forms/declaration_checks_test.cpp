@@ -28,7 +28,8 @@ struct Builder {
 };
 const Builder kBuilders[] = {
     {"PIT-8C (9)", [] { return forms::pit8c::buildPit8cDeclaration("PIT-8C", 9); }, "xml\\PIT8C_09.txt"},
-    {"PIT-40 (20)", [] { return forms::pit40::buildPit40Declaration(*forms::findEdition(forms::pit40::kEditions, 20), "PIT-40"); },
+    {"PIT-40 (20)",
+     [] { return forms::pit40::buildPit40Declaration(*forms::findEdition(forms::pit40::kEditions, 20), "PIT-40"); },
      "xml\\PIT40_20.txt"},
     {"PIT-11 (18)",
      [] { return forms::pit11::buildDeclaration(*forms::findEdition(forms::pit11::kEditions, 18), "PIT-11", 18); },
@@ -46,12 +47,34 @@ protected:
         run_.context.taxpayerCountry = "PL";
         // A legal payer with its seat, a taxpayer by his PESEL, one kind of
         // other income.
-        const std::pair<size_t, std::string> texts[] = {
-            {1, "526-025-02-74"}, {2, "2022"}, {4, "@1"}, {5, "@1"}, {6, "Kompleks, 012345675"},
-            {8, "MAZOWIECKIE"}, {9, "Warszawa"}, {10, "Warszawa"}, {12, "3"}, {14, "Warszawa"}, {15, "00-001"},
-            {16, "Warszawa"}, {18, "Nowak"}, {19, "Anna"}, {20, "05-03-1961"}, {21, "61030512349"},
-            {23, "MAZOWIECKIE"}, {24, "Warszawa"}, {25, "Warszawa"}, {27, "1"}, {29, "Warszawa"}, {30, "00-001"},
-            {31, "Warszawa"}, {32, "@"}, {33, "@"}, {116, "@2"}, {125, "Kompleks, 012345675"}, {126, "Najem"}};
+        const std::pair<size_t, std::string> texts[] = {{1, "526-025-02-74"},
+                                                        {2, "2022"},
+                                                        {4, "@1"},
+                                                        {5, "@1"},
+                                                        {6, "Kompleks, 012345675"},
+                                                        {8, "MAZOWIECKIE"},
+                                                        {9, "Warszawa"},
+                                                        {10, "Warszawa"},
+                                                        {12, "3"},
+                                                        {14, "Warszawa"},
+                                                        {15, "00-001"},
+                                                        {16, "Warszawa"},
+                                                        {18, "Nowak"},
+                                                        {19, "Anna"},
+                                                        {20, "05-03-1961"},
+                                                        {21, "61030512349"},
+                                                        {23, "MAZOWIECKIE"},
+                                                        {24, "Warszawa"},
+                                                        {25, "Warszawa"},
+                                                        {27, "1"},
+                                                        {29, "Warszawa"},
+                                                        {30, "00-001"},
+                                                        {31, "Warszawa"},
+                                                        {32, "@"},
+                                                        {33, "@"},
+                                                        {116, "@2"},
+                                                        {125, "Kompleks, 012345675"},
+                                                        {126, "Najem"}};
         for (const auto& [i, t] : texts) cell(i) = t;
         cell(127) = 127.0;
         cell(128) = 5.0;
@@ -65,7 +88,8 @@ protected:
         declaration::beginDeclarationTree(30);
         const bool ok = b.build();
         std::string doc;
-        if (ok && declaration::exportDeclarationTree(b.templateFile, "E:\\doc.xml", "1-0E")) doc = readFile(out("doc.xml"));
+        if (ok && declaration::exportDeclarationTree(b.templateFile, "E:\\doc.xml", "1-0E"))
+            doc = readFile(out("doc.xml"));
         declaration::releaseDeclarationTree();
         return doc;
     }
@@ -108,14 +132,16 @@ TEST_F(DeclarationChecks, TheCorrectionsJustificationIsTheAttachmentOfTheEdition
         {kBuilders[0], false},  // PIT-8C (9)
         {kBuilders[1], true},   // PIT-40 (20)
         {kBuilders[2], false},  // PIT-11 (18)
-        {{"PIT-11 (20)", [] { return forms::pit11::buildDeclaration(*forms::findEdition(forms::pit11::kEditions, 20), "PIT-11", 20); },
+        {{"PIT-11 (20)",
+          [] { return forms::pit11::buildDeclaration(*forms::findEdition(forms::pit11::kEditions, 20), "PIT-11", 20); },
           "xml\\PIT11_20.txt"},
          true},
         {{"PIT-8C (7)", [] { return forms::pit8c::buildPit8cDeclaration("PIT-8C", 7); }, "xml\\PIT8C_07.txt"}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.builder.what);
-        run_.context.justification = rt::Value::array({rt::Value(" Korekta  kwoty "), rt::Value("   "), rt::Value("z 2022 ")});
+        run_.context.justification =
+            rt::Value::array({rt::Value(" Korekta  kwoty "), rt::Value("   "), rt::Value("z 2022 ")});
         std::string doc = build(c.builder);
         ASSERT_FALSE(doc.empty());
         EXPECT_TRUE(formtest::wellFormed(doc));
@@ -237,11 +263,16 @@ TEST(IdentifierDigits, AsTheOfficeReadsThem) {
         IdentifierKind kind;
         const char* digits;
     } cases[] = {
-        {"61030512349", IdentifierKind::Pesel, "61030512349"},  {" 61030512349 ", IdentifierKind::Pesel, "61030512349"},
-        {"610305-12349", IdentifierKind::Pesel, "61030512349"}, {"7503140107 ", IdentifierKind::Pesel, ""},
-        {"1234567890A", IdentifierKind::Pesel, ""},             {"", IdentifierKind::Pesel, ""},
-        {"526-126-70-41", IdentifierKind::Nip, "5261267041"},   {"526 126 70 41", IdentifierKind::Nip, ""},
-        {"52612670411", IdentifierKind::Nip, ""},               {"PL5261267041", IdentifierKind::Nip, ""},
+        {"61030512349", IdentifierKind::Pesel, "61030512349"},
+        {" 61030512349 ", IdentifierKind::Pesel, "61030512349"},
+        {"610305-12349", IdentifierKind::Pesel, "61030512349"},
+        {"7503140107 ", IdentifierKind::Pesel, ""},
+        {"1234567890A", IdentifierKind::Pesel, ""},
+        {"", IdentifierKind::Pesel, ""},
+        {"526-126-70-41", IdentifierKind::Nip, "5261267041"},
+        {"526 126 70 41", IdentifierKind::Nip, ""},
+        {"52612670411", IdentifierKind::Nip, ""},
+        {"PL5261267041", IdentifierKind::Nip, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(forms::identifierDigits(c.stored, c.kind), c.digits) << c.stored;
 }
@@ -291,7 +322,8 @@ TEST_F(RefusalInARun, AControlCharacterInTheSurnameIsNamedWithThePerson) {
     setSurname("Grabowski");
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     EXPECT_NE(seen.find("E-deklaracja PIT-8C: Grabow?ski Robert"), std::string::npos) << seen;
-    EXPECT_NE(seen.find("Element Nazwisko: tekst zawiera znak sterujący (niedozwolony w pliku XML)!"), std::string::npos);
+    EXPECT_NE(seen.find("Element Nazwisko: tekst zawiera znak sterujący (niedozwolony w pliku XML)!"),
+              std::string::npos);
     EXPECT_NE(seen.find("Plik nie zostanie zapisany!"), std::string::npos);
     EXPECT_NE(seen.find("  23 Grabow?ski Robert - e-deklaracja: Element Nazwisko: tekst zawiera"), std::string::npos)
         << seen;

@@ -53,12 +53,10 @@ TEST_F(DeclarationNames, ADeclarationNeverTakesThePlaceOfAnotherOfTheSameRun) {
         const char* file;
         const char* counted;  // the window's line of the files written
     } forms[] = {
-        {"PIT-11",
-         [] { forms::pit11::runPit11(support::newestEdition(forms::pit11::kEditions), rt::Value(false)); },
+        {"PIT-11", [] { forms::pit11::runPit11(support::newestEdition(forms::pit11::kEditions), rt::Value(false)); },
          answer("Numer informacji", "ENTER") + answer("Czy tworzyć deklaracje dla zerowych kwot", "\"N\""),
          "2022/Kowalski_Jan_75031401078_PIT-11.xml", "E-deklaracje: 1, plik"},
-        {"PIT-40",
-         [] { forms::pit40::runPit40(support::newestEdition(forms::pit40::kEditions), rt::Value(false)); },
+        {"PIT-40", [] { forms::pit40::runPit40(support::newestEdition(forms::pit40::kEditions), rt::Value(false)); },
          answer("Wybierz urządzenie wydruku", "DOWN ENTER"), "2022/Kowalski_Jan_75031401078_PIT-40.xml",
          "E-deklaracje do wglądu: 1, plik"},
     };

@@ -15,17 +15,21 @@ TEST(PairAmount, SameAsFromPartsOnBothSidesOfTheShortWay) {
     const struct {
         double zloty, grosze;
     } cases[] = {
-        {0, 0}, {1234, 56}, {-1, -25}, {0, -5}, {12, 99}, {-12, -99},
-        {7.9, 45.6},                        // parts taken toward zero, as fromParts' callers cut them
+        {0, 0},
+        {1234, 56},
+        {-1, -25},
+        {0, -5},
+        {12, 99},
+        {-12, -99},
+        {7.9, 45.6},  // parts taken toward zero, as fromParts' callers cut them
         {-7.9, -45.6},
-        {999'999'999'999'999.0, 99},        // the last amount of the short way
-        {1'000'000'000'000'000.0, 1},       // past it: through fromParts
+        {999'999'999'999'999.0, 99},   // the last amount of the short way
+        {1'000'000'000'000'000.0, 1},  // past it: through fromParts
         {-1'000'000'000'000'000.0, -1},
         {9.0e16, 0},
     };
     for (const auto& c : cases) {
-        const rt::Money want =
-            rt::Money::fromParts(static_cast<int64_t>(c.zloty), static_cast<int>(c.grosze));
+        const rt::Money want = rt::Money::fromParts(static_cast<int64_t>(c.zloty), static_cast<int>(c.grosze));
         EXPECT_EQ(forms::moneyOfParts(c.zloty, c.grosze), want) << c.zloty << " " << c.grosze;
     }
 }

@@ -69,8 +69,10 @@ std::vector<EditionRow> collect() {
         r.years = e.years();
         if (*e.textTitle) r.titles.push_back(e.textTitle);
     });
-    numbered(all, forms::pit4r::kForm, forms::pit4r::kEditions, [](const auto& e, EditionRow& r) { r.years = e.years; });
-    numbered(all, forms::pit8ar::kForm, forms::pit8ar::kEditions, [](const auto& e, EditionRow& r) { r.years = e.years; });
+    numbered(all, forms::pit4r::kForm, forms::pit4r::kEditions,
+             [](const auto& e, EditionRow& r) { r.years = e.years; });
+    numbered(all, forms::pit8ar::kForm, forms::pit8ar::kEditions,
+             [](const auto& e, EditionRow& r) { r.years = e.years; });
     numbered(all, forms::pit40::kForm, forms::pit40::kEditions, [](const auto& e, EditionRow& r) { annualRun(e, r); });
     numbered(all, forms::pit8c::kForm, forms::pit8c::kEditions, [](const auto& e, EditionRow& r) { annualRun(e, r); });
     for (const auto& e : forms::pit4::kMonthlyEditions)

@@ -168,10 +168,10 @@ TEST(EditionRows, TheNewestEditionKnowsItsYearsWhereItsFormsAreKnown) {
     }
     for (const auto& [form, known] : knowing) {
         const EditionRow& last = *newest[form];
-        EXPECT_TRUE(last.years.known())
-            << last.name() << ": its years are not known, so it takes every year, " << known->name() << "'s ("
-            << yearsText(known->years) << ") too: give its row the years it is filed for, and the edition before it"
-            << " its last";
+        EXPECT_TRUE(last.years.known()) << last.name() << ": its years are not known, so it takes every year, "
+                                        << known->name() << "'s (" << yearsText(known->years)
+                                        << ") too: give its row the years it is filed for, and the edition before it"
+                                        << " its last";
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +19,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <libxml/parser.h>
@@ -366,7 +366,8 @@ inline void declarePersonRunParameters() {
 inline std::vector<std::string> printPages(const std::string& prn) {
     std::vector<std::string> v;
     size_t from = 0;
-    for (size_t at; (at = prn.find('\f', from)) != std::string::npos; from = at + 1) v.push_back(prn.substr(from, at - from));
+    for (size_t at; (at = prn.find('\f', from)) != std::string::npos; from = at + 1)
+        v.push_back(prn.substr(from, at - from));
     if (from < prn.size()) v.push_back(prn.substr(from));
     return v;
 }
@@ -433,9 +434,9 @@ protected:
     // The tests of a form whose newest edition they follow: every failure
     // names that edition (`form` "PIT-4R", `number` 11).
     void followNewest(const std::string& form, int number) {
-        newestTrace_.emplace(__FILE__, __LINE__,
-                             "the newest " + form + " edition, which the tests of the current form run: " +
-                                 std::to_string(number));
+        newestTrace_.emplace(
+            __FILE__, __LINE__,
+            "the newest " + form + " edition, which the tests of the current form run: " + std::to_string(number));
     }
 
     // The keys and answers (support::answer) of the next run: its answers

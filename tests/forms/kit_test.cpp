@@ -70,11 +70,7 @@ TEST_F(Pit11Test, KeyListOrderByTagOrKeyExpression) {
         const char* index;
         int before, want;
     } cases[] = {
-        {"MAIN2", 1, 2},
-        {"NR_PRAC", 2, 1},
-        {" upper(nazwisko+imie) ", 1, 2},
-        {"NIEMA", 2, 2},
-        {"", 1, 1},
+        {"MAIN2", 1, 2}, {"NR_PRAC", 2, 1}, {" upper(nazwisko+imie) ", 1, 2}, {"NIEMA", 2, 2}, {"", 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
@@ -156,8 +152,9 @@ TEST_F(Pit11Test, TheRunsStopEndsEveryWalkWithTheEmployeeAtHand) {
         for (size_t i = 0; i < passed.size(); ++i) {
             main.goTo(all[i + first]);
             EXPECT_EQ(passed[i].who, forms::employeeNamed());
-            EXPECT_EQ(passed[i].why, std::vector<std::string>{i + first == 1 ? "wykonanie przerwano z powodu bl`e`du"
-                                                                              : "wykonanie przerwano, zanim do niego doszl`o"});
+            EXPECT_EQ(passed[i].why,
+                      std::vector<std::string>{i + first == 1 ? "wykonanie przerwano z powodu bl`e`du"
+                                                              : "wykonanie przerwano, zanim do niego doszl`o"});
         }
     }
 }
@@ -241,13 +238,12 @@ TEST_F(Pit11Test, AnEmployeeIsLockedWhileHisFormsRunAndNeverAfterTheWalk) {
         forms::RunContext context("Test");
         context.dismissed = true;
         size_t seen = 0;
-        forms::walkAll(
-            context,
-            [&] {
-                forms::EmployeeLock lock;
-                if (++seen == 3) context.stop();
-            },
-            {});
+        forms::walkAll(context,
+                       [&] {
+                           forms::EmployeeLock lock;
+                           if (++seen == 3) context.stop();
+                       },
+                       {});
         EXPECT_EQ(seen, 3u);
         EXPECT_EQ(lockedForAnotherUser(path, all), peers);
         EXPECT_TRUE(main.lockedRecords().empty());
@@ -321,8 +317,9 @@ TEST_F(Pit11Test, IncomeYearRefusalSaysWhy) {
 // is told so at once.  Rows of no year say nothing.
 TEST_F(Pit11Test, IncomeYearRefusalNamesTheAmountsYear) {
     const forms::AmountYears of2022{2022, 2022, "20.01.2023"}, of2021to2022{2021, 2022, "20.01.2023"};
-    const std::string why2022 = "Kwoty pochodza` z roku 2022: lata algorytmo`w podatkowych\n"
-                                "licza` sie` od daty roboczej (20.01.2023).\n";
+    const std::string why2022 =
+        "Kwoty pochodza` z roku 2022: lata algorytmo`w podatkowych\n"
+        "licza` sie` od daty roboczej (20.01.2023).\n";
     struct Case {
         forms::IncomeYears years;
         forms::AmountYears amounts;
@@ -336,7 +333,9 @@ TEST_F(Pit11Test, IncomeYearRefusalNamesTheAmountsYear) {
         {{2020, 2020}, of2022, 2020, why2022 + "PIT-11 wzo`r nr (26) dotyczy dochodo`w za rok 2020."},
         {{2020, 2020}, of2022, 2022, "PIT-11 wzo`r nr (26) dotyczy dochodo`w za rok 2020."},
         {{0, 0}, of2021to2022, 2021, ""},
-        {{0, 0}, of2021to2022, 2020,
+        {{0, 0},
+         of2021to2022,
+         2020,
          "Kwoty pochodza` z lat 2021-2022: lata algorytmo`w podatkowych\n"
          "licza` sie` od daty roboczej (20.01.2023).\nPodaj rok od 2021 do 2022."},
         {{0, 0}, {}, 2018, ""},
@@ -496,7 +495,8 @@ TEST(RunReportFiles, TheTextPrintsNoPrinterTookAreTold) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         forms::RunReport report;
-        for (const char* f : {"PIT-4.prn", "PRZELEW.prn"}) document::noteWritten(document::FileKind::TextPrint, dir + f);
+        for (const char* f : {"PIT-4.prn", "PRZELEW.prn"})
+            document::noteWritten(document::FileKind::TextPrint, dir + f);
         for (const char* f : c.notPrinted) document::noteNotPrinted(dir + f);
         for (const char* f : c.rewritten) document::noteWritten(document::FileKind::TextPrint, dir + f);
         std::vector<std::string> told;
@@ -508,8 +508,11 @@ TEST(RunReportFiles, TheTextPrintsNoPrinterTookAreTold) {
 
 TEST(CellWriter, CellsEndAsTheValuesMadeForThem) {
     rt::PrivateFrame frame;
-    const std::vector<rt::Value> before = {rt::Value(), rt::Value(3.0), rt::Value("a text longer than the short form"),
-                                           rt::Value(std::string()), rt::Value(rt::Date::fromYmd(2024, 2, 29)),
+    const std::vector<rt::Value> before = {rt::Value(),
+                                           rt::Value(3.0),
+                                           rt::Value("a text longer than the short form"),
+                                           rt::Value(std::string()),
+                                           rt::Value(rt::Date::fromYmd(2024, 2, 29)),
                                            rt::Value(true)};
     const rt::Money amount = rt::Money::fromDouble(-1234.56);
     for (const rt::Value& old : before) {
@@ -569,10 +572,13 @@ TEST_F(Pit11Test, PersonRowShowsPolishLettersInItsColumns) {
     struct Case {
         const char *imie, *nazwisko, *shown;
     } cases[] = {
-        {"Zdzisl`aw", "Go`rski", "Zdzis\x88" "aw G\xA2rski"},
+        {"Zdzisl`aw", "Go`rski",
+         "Zdzis\x88"
+         "aw G\xA2rski"},
         {"Pawel`", "Xak", "Pawe\x88 Xak"},
         {"Maksymilian-Bartl`om", "Wis`niewska-Zaja`czkowska-Do`l",
-         "Maksymilian-Bart\x88om Wi\x98niewska-Zaj\xA5" "czkows"},
+         "Maksymilian-Bart\x88om Wi\x98niewska-Zaj\xA5"
+         "czkows"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.imie);

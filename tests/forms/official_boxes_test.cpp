@@ -155,8 +155,7 @@ rt::Array cellsOf(const document::FormLayout& layout, int option) {
             case document::FieldKind::Strike:
                 if (c == f.cell) return rt::Value("_");
                 break;
-            default:
-                break;
+            default: break;
         }
         return std::nullopt;
     });
@@ -170,17 +169,13 @@ std::string shownBy(const document::FormField& f, int option) {
         return s;
     };
     switch (f.kind) {
-        case document::FieldKind::Text:
-            return textOf(f.firstCell ? f.firstCell : f.cell);
+        case document::FieldKind::Text: return textOf(f.firstCell ? f.firstCell : f.cell);
         case document::FieldKind::Amount:
             if (f.whole) return noBlanks(zlotyOf(f.cell));
             return noBlanks(zlotyOf(f.cell)) + "," + (f.groszeCell ? groszeOf(f.groszeCell) : std::string("00"));
-        case document::FieldKind::Tick:
-            return f.option == option ? "X" : "";
-        case document::FieldKind::Comb:
-            return combOf(f.cell, f.boxes);
-        default:
-            return {};
+        case document::FieldKind::Tick: return f.option == option ? "X" : "";
+        case document::FieldKind::Comb: return combOf(f.cell, f.boxes);
+        default: return {};
     }
 }
 
@@ -188,12 +183,9 @@ std::string shownBy(const document::FormField& f, int option) {
 // above the baseline.
 std::pair<double, double> anchorOf(const document::FormField& f) {
     switch (f.kind) {
-        case document::FieldKind::Tick:
-            return {f.x, f.y - 1};
-        case document::FieldKind::Comb:
-            return {f.x + f.pitch / 2, f.y - 1};
-        default:
-            return {f.x + std::max(f.w, 1.0) / 2, f.y - 1};
+        case document::FieldKind::Tick: return {f.x, f.y - 1};
+        case document::FieldKind::Comb: return {f.x + f.pitch / 2, f.y - 1};
+        default: return {f.x + std::max(f.w, 1.0) / 2, f.y - 1};
     }
 }
 
@@ -253,9 +245,7 @@ DeclaredBoxes pit11Boxes(const forms::pit11::Pit11Edition& e) {
                 d[n] = std::to_string(p.cell) + "," + std::to_string(p.cell + 1);
                 break;
             case forms::pit11::XmlPosition::Kind::Whole:
-            case forms::pit11::XmlPosition::Kind::Text:
-                d[n] = std::to_string(p.cell);
-                break;
+            case forms::pit11::XmlPosition::Kind::Text: d[n] = std::to_string(p.cell); break;
         }
     }
     return d;
@@ -265,7 +255,8 @@ DeclaredBoxes pit11Boxes(const forms::pit11::Pit11Edition& e) {
 // boxes that declaration fills from the box vector.
 std::map<std::string, DeclaredBoxes> declaredBoxes() {
     std::map<std::string, DeclaredBoxes> all;
-    for (const auto* e = forms::pit11::kEditions.data(); e != forms::pit11::kEditions.data() + forms::pit11::kEditions.size(); ++e)
+    for (const auto* e = forms::pit11::kEditions.data();
+         e != forms::pit11::kEditions.data() + forms::pit11::kEditions.size(); ++e)
         if (e->positions) all[e->formCode] = pit11Boxes(*e);
     for (const auto& e : forms::pit4r::kEditions) {
         DeclaredBoxes& d = all[e.formCode];
@@ -288,20 +279,20 @@ std::map<std::string, DeclaredBoxes> declaredBoxes() {
         int box, cell;
         bool pair;
     } pit40[] = {
-        {29, 36, true},  {30, 38, true},  {31, 44, true},  {32, 46, false}, {33, 40, true},  {34, 42, true},
-        {35, 47, true},  {36, 49, true},  {37, 51, false}, {38, 52, true},  {39, 54, true},  {40, 56, false},
-        {41, 57, true},  {42, 59, true},  {43, 61, false}, {44, 62, true},  {45, 64, true},  {46, 66, true},
-        {47, 68, false}, {48, 123, true}, {49, 73, true},  {50, 75, false}, {51, 69, true},  {52, 71, true},
-        {53, 76, true},  {54, 78, true},  {55, 80, true},  {56, 82, false}, {57, 83, true},  {58, 85, true},
-        {59, 87, true},  {60, 89, false}, {61, 90, true},  {62, 92, true},  {63, 94, true},  {64, 96, false},
-        {65, 97, true},  {66, 99, false}, {67, 100, true}, {68, 102, true}, {69, 104, true}, {70, 106, true},
+        {29, 36, true},  {30, 38, true},  {31, 44, true},   {32, 46, false}, {33, 40, true},   {34, 42, true},
+        {35, 47, true},  {36, 49, true},  {37, 51, false},  {38, 52, true},  {39, 54, true},   {40, 56, false},
+        {41, 57, true},  {42, 59, true},  {43, 61, false},  {44, 62, true},  {45, 64, true},   {46, 66, true},
+        {47, 68, false}, {48, 123, true}, {49, 73, true},   {50, 75, false}, {51, 69, true},   {52, 71, true},
+        {53, 76, true},  {54, 78, true},  {55, 80, true},   {56, 82, false}, {57, 83, true},   {58, 85, true},
+        {59, 87, true},  {60, 89, false}, {61, 90, true},   {62, 92, true},  {63, 94, true},   {64, 96, false},
+        {65, 97, true},  {66, 99, false}, {67, 100, true},  {68, 102, true}, {69, 104, true},  {70, 106, true},
         {71, 108, true}, {72, 110, true}, {73, 112, false}, {74, 113, true}, {75, 115, false},
     };
     for (const auto& e : forms::pit40::kEditions) {
         const int shift = e.residence ? 0 : 4;
         for (const auto& b : pit40)
-            all[e.formCode][b.box - shift] = b.pair ? std::to_string(b.cell) + "," + std::to_string(b.cell + 1)
-                                                    : std::to_string(b.cell);
+            all[e.formCode][b.box - shift] =
+                b.pair ? std::to_string(b.cell) + "," + std::to_string(b.cell + 1) : std::to_string(b.cell);
     }
     // The PIT-8C: the three kinds of income (a name and its amount) from
     // box 24, their total in box 30.

@@ -17,20 +17,37 @@ protected:
         v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(199, rt::Value(std::string()))));
         run_.context.officeCode = "1471";
         run_.context.taxpayerCountry = "PL";
-        const std::pair<size_t, std::string> texts[] = {
-            {1, "526-025-02-74"}, {2, "2022"}, {4, "@1"}, {5, "@1"}, {6, "A &amp; B"}, {17, ""},
-            {18, "Nowak"}, {19, "Anna"}, {20, "05-03-1961"}, {21, "61030512349"}, {23, "MAZOWIECKIE"},
-            {24, "Warszawa"}, {25, "Warszawa"}, {27, "1"}, {29, "Warszawa"}, {30, "00-001"},
-            {32, "@"}, {33, "@"}, {116, "@2"}, {125, "@1"}, {130, "____________"}, {197, " 7"}};
+        const std::pair<size_t, std::string> texts[] = {{1, "526-025-02-74"},
+                                                        {2, "2022"},
+                                                        {4, "@1"},
+                                                        {5, "@1"},
+                                                        {6, "A &amp; B"},
+                                                        {17, ""},
+                                                        {18, "Nowak"},
+                                                        {19, "Anna"},
+                                                        {20, "05-03-1961"},
+                                                        {21, "61030512349"},
+                                                        {23, "MAZOWIECKIE"},
+                                                        {24, "Warszawa"},
+                                                        {25, "Warszawa"},
+                                                        {27, "1"},
+                                                        {29, "Warszawa"},
+                                                        {30, "00-001"},
+                                                        {32, "@"},
+                                                        {33, "@"},
+                                                        {116, "@2"},
+                                                        {125, "@1"},
+                                                        {130, "____________"},
+                                                        {197, " 7"}};
         for (const auto& [i, t] : texts) cell(i) = t;
-        for (size_t i : {34, 36, 38, 40, 42, 44, 46, 52, 54, 56, 58, 69, 71, 73, 75, 83, 85, 87, 89, 97, 99, 101, 103,
-                         104, 106, 108, 110, 112, 114, 123, 131, 134, 137, 140, 142, 144, 150, 152, 154, 156, 158,
-                         160, 162, 163, 165, 167, 169, 170, 172, 174, 176, 177, 179, 181, 183, 185, 187, 189, 191,
-                         193, 195})
+        for (size_t i :
+             {34,  36,  38,  40,  42,  44,  46,  52,  54,  56,  58,  69,  71,  73,  75,  83,  85,  87,  89,  97,  99,
+              101, 103, 104, 106, 108, 110, 112, 114, 123, 131, 134, 137, 140, 142, 144, 150, 152, 154, 156, 158, 160,
+              162, 163, 165, 167, 169, 170, 172, 174, 176, 177, 179, 181, 183, 185, 187, 189, 191, 193, 195})
             cell(i) = 0.0;
-        for (size_t i : {35, 37, 39, 41, 43, 45, 53, 55, 57, 70, 72, 74, 84, 86, 88, 98, 100, 102, 105, 107, 109, 111,
-                         113, 115, 124, 132, 135, 138, 141, 143, 145, 151, 153, 155, 157, 159, 161, 164, 166, 168,
-                         171, 173, 175, 178, 180, 182, 184, 186, 188, 190, 192, 194, 196})
+        for (size_t i : {35,  37,  39,  41,  43,  45,  53,  55,  57,  70,  72,  74,  84,  86,  88,  98,  100, 102,
+                         105, 107, 109, 111, 113, 115, 124, 132, 135, 138, 141, 143, 145, 151, 153, 155, 157, 159,
+                         161, 164, 166, 168, 171, 173, 175, 178, 180, 182, 184, 186, 188, 190, 192, 194, 196})
             cell(i) = 0.0;
     }
     static rt::Value& cell(size_t i) { return rt::vars().get("dane").asArray()[i - 1]; }
@@ -38,9 +55,11 @@ protected:
     // Builds and exports; "" when the builder refused.
     std::string build(int edition = 27) {
         declaration::beginDeclarationTree(30);
-        bool ok = forms::pit11::buildDeclaration(*forms::findEdition(forms::pit11::kEditions, edition), "PIT-11", edition);
+        bool ok =
+            forms::pit11::buildDeclaration(*forms::findEdition(forms::pit11::kEditions, edition), "PIT-11", edition);
         std::string doc;
-        if (ok && declaration::exportDeclarationTree("xml\\PIT11_" + std::to_string(edition) + ".txt", "E:\\doc.xml", "1-0E"))
+        if (ok &&
+            declaration::exportDeclarationTree("xml\\PIT11_" + std::to_string(edition) + ".txt", "E:\\doc.xml", "1-0E"))
             doc = readFile(out("doc.xml"));
         declaration::releaseDeclarationTree();
         return doc;
@@ -88,9 +107,10 @@ TEST_F(BuilderTest, NaturalPayerAndBox28ZeroRules) {
     cell(38) = 100.0;
     std::string doc = build();
     ASSERT_FALSE(doc.empty());
-    EXPECT_TRUE(has(doc, "<OsobaFizyczna>\n      <etd:NIP>5260250274</etd:NIP>\n"
-                         "      <etd:ImiePierwsze>Ryszard</etd:ImiePierwsze>\n      <etd:Nazwisko>Słowik</etd:Nazwisko>\n"
-                         "      <etd:DataUrodzenia>1961-03-05</etd:DataUrodzenia>"));
+    EXPECT_TRUE(has(doc,
+                    "<OsobaFizyczna>\n      <etd:NIP>5260250274</etd:NIP>\n"
+                    "      <etd:ImiePierwsze>Ryszard</etd:ImiePierwsze>\n      <etd:Nazwisko>Słowik</etd:Nazwisko>\n"
+                    "      <etd:DataUrodzenia>1961-03-05</etd:DataUrodzenia>"));
     EXPECT_TRUE(has(doc, "<P_28>4</P_28>"));
     EXPECT_TRUE(has(doc, "<P_29>0.00</P_29>"));
     EXPECT_TRUE(has(doc, "<P_33>0</P_33>"));
@@ -213,9 +233,10 @@ TEST_F(BuilderTest, Edition18NaturalPayerWithPeselAndEveryPosition) {
     cell(47) = std::string();  // row 3's income not filled: written as 0
     std::string doc = build(18);
     ASSERT_FALSE(doc.empty());
-    EXPECT_TRUE(has(doc, "<OsobaFizyczna>\n      <NIP>5260250274</NIP>\n"
-                         "      <ImiePierwsze>Ryszard</ImiePierwsze>\n      <Nazwisko>Słowik</Nazwisko>\n"
-                         "      <DataUrodzenia>1970-03-15</DataUrodzenia>\n      <PESEL>70031512340</PESEL>"))
+    EXPECT_TRUE(has(doc,
+                    "<OsobaFizyczna>\n      <NIP>5260250274</NIP>\n"
+                    "      <ImiePierwsze>Ryszard</ImiePierwsze>\n      <Nazwisko>Słowik</Nazwisko>\n"
+                    "      <DataUrodzenia>1970-03-15</DataUrodzenia>\n      <PESEL>70031512340</PESEL>"))
         << doc;
     EXPECT_TRUE(has(doc, "<NIP>5260079194</NIP>\n      <ImiePierwsze>Anna</ImiePierwsze>"));
     EXPECT_TRUE(has(doc, "<PESEL>61030512349</PESEL>"));

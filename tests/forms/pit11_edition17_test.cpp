@@ -61,9 +61,9 @@ TEST_F(Pit11Edition17Test, TextRunBoxByBoxWithThePeriod) {
         size_t cell;
         double value;
     } boxes[] = {
-        {35, 4000}, {36, 50}, {37, 250}, {38, 0},    {43, 3750}, {44, 50},  {45, 0},    {46, 0},   {47, 300},
-        {70, 600},  {71, 0},  {74, 600}, {75, 0},    {76, 50},   {84, 1000}, {85, 0},   {86, 500}, {87, 0},
-        {88, 500},  {89, 0},  {90, 0},   {105, 548}, {106, 47},  {107, 0},  {108, 0},   {109, 310}, {110, 66},
+        {35, 4000}, {36, 50}, {37, 250}, {38, 0},    {43, 3750}, {44, 50},   {45, 0},  {46, 0},    {47, 300},
+        {70, 600},  {71, 0},  {74, 600}, {75, 0},    {76, 50},   {84, 1000}, {85, 0},  {86, 500},  {87, 0},
+        {88, 500},  {89, 0},  {90, 0},   {105, 548}, {106, 47},  {107, 0},   {108, 0}, {109, 310}, {110, 66},
         {111, 0},   {112, 0}, {113, 0},  {114, 0},   {115, 0},   {116, 0},
     };
     for (const auto& b : boxes) {
@@ -112,11 +112,11 @@ TEST(Pit11PeriodPrintCells, AreTheShiftedVectorEmployeeAfterEmployee) {
     // Cell i of each employee's vector, by the employee's number.
     auto cellOf = [](int employee, size_t i) -> rt::Value {
         switch ((i + static_cast<size_t>(employee)) % 5) {
-        case 0: return rt::Value(std::string(employee == 0 ? 40 : 3, static_cast<char>('a' + i % 26)));
-        case 1: return rt::Value(static_cast<double>(i) * (employee + 1));
-        case 2: return rt::Value(rt::Date::fromYmd(2022, 1 + static_cast<int>(i % 12), 1));
-        case 3: return rt::Value();
-        default: return rt::Value(employee == 1 ? std::string() : std::string("@1"));
+            case 0: return rt::Value(std::string(employee == 0 ? 40 : 3, static_cast<char>('a' + i % 26)));
+            case 1: return rt::Value(static_cast<double>(i) * (employee + 1));
+            case 2: return rt::Value(rt::Date::fromYmd(2022, 1 + static_cast<int>(i % 12), 1));
+            case 3: return rt::Value();
+            default: return rt::Value(employee == 1 ? std::string() : std::string("@1"));
         }
     };
     rt::vars().declarePrivate("dane", rt::Value::array(0));
@@ -139,8 +139,7 @@ TEST(Pit11PeriodPrintCells, AreTheShiftedVectorEmployeeAfterEmployee) {
         // PeriodCells leaves cell 2 empty after it; the print's copy never touches it.
         const rt::Array& d = family::dane();
         ASSERT_EQ(printed.size(), shifted.size());
-        for (size_t i = 0; i < shifted.size(); ++i)
-            EXPECT_TRUE(printed[i].identical(shifted[i])) << "cell " << i + 1;
+        for (size_t i = 0; i < shifted.size(); ++i) EXPECT_TRUE(printed[i].identical(shifted[i])) << "cell " << i + 1;
         EXPECT_EQ(printed[1].asText(), employee == 1 ? "" : "1" + std::to_string(5 + employee) + ".03.2022");
         cells[1] = std::string();
         for (size_t i = 0; i < cells.size(); ++i) EXPECT_TRUE(d[i].identical(cells[i])) << "cell " << i + 1;

@@ -37,11 +37,10 @@ TEST_F(Pit11Test, Edition18TextRunBoxByBoxAndEveryPosition) {
         size_t cell;
         double value;
     } boxes[] = {
-        {34, 4000}, {35, 50}, {36, 250}, {37, 0},  {38, 0},   {39, 0},   {40, 0},   {41, 0},   {42, 3750},
-        {43, 50},   {44, 0},  {45, 0},   {46, 300}, {47, 0},  {69, 600}, {70, 0},   {71, 0},   {72, 0},
-        {73, 600},  {74, 0},  {75, 50},  {83, 1000}, {84, 0}, {85, 500}, {86, 0},   {87, 500}, {88, 0},
-        {89, 0},    {104, 548}, {105, 47}, {106, 0}, {107, 0}, {108, 310}, {109, 66}, {110, 0}, {111, 0},
-        {112, 0},   {113, 0}, {114, 0},  {115, 0},
+        {34, 4000}, {35, 50},   {36, 250},  {37, 0},   {38, 0},   {39, 0},   {40, 0},  {41, 0},  {42, 3750}, {43, 50},
+        {44, 0},    {45, 0},    {46, 300},  {47, 0},   {69, 600}, {70, 0},   {71, 0},  {72, 0},  {73, 600},  {74, 0},
+        {75, 50},   {83, 1000}, {84, 0},    {85, 500}, {86, 0},   {87, 500}, {88, 0},  {89, 0},  {104, 548}, {105, 47},
+        {106, 0},   {107, 0},   {108, 310}, {109, 66}, {110, 0},  {111, 0},  {112, 0}, {113, 0}, {114, 0},   {115, 0},
     };
     for (const auto& b : boxes) {
         SCOPED_TRACE(b.cell);
@@ -56,14 +55,14 @@ TEST_F(Pit11Test, Edition18TextRunBoxByBoxAndEveryPosition) {
 
     const std::string doc = onlyDeclaration();
     ASSERT_FALSE(doc.empty());
-    expectPositions(doc, {
-                             {"P_34", "1"},      {"P_35", "4000.50"}, {"P_36", "250.00"}, {"P_37", "3750.50"},
-                             {"P_38", "0.00"},   {"P_39", "300"},     {"P_40", "0.00"},   {"P_41", "0.00"},
-                             {"P_42", "0.00"},   {"P_44", "0"},       {"P_55", "600.00"}, {"P_57", "600.00"},
-                             {"P_58", "50"},     {"P_63", "1000.00"}, {"P_64", "500.00"}, {"P_65", "500.00"},
-                             {"P_66", "0"},      {"P_75", "548.47"},  {"P_76", "0.00"},   {"P_77", "310.66"},
-                             {"P_78", "0.00"},   {"P_79", "0.00"},    {"P_80", "0.00"},   {"P_81", "2"},
-                         });
+    expectPositions(
+        doc, {
+                 {"P_34", "1"},      {"P_35", "4000.50"}, {"P_36", "250.00"}, {"P_37", "3750.50"}, {"P_38", "0.00"},
+                 {"P_39", "300"},    {"P_40", "0.00"},    {"P_41", "0.00"},   {"P_42", "0.00"},    {"P_44", "0"},
+                 {"P_55", "600.00"}, {"P_57", "600.00"},  {"P_58", "50"},     {"P_63", "1000.00"}, {"P_64", "500.00"},
+                 {"P_65", "500.00"}, {"P_66", "0"},       {"P_75", "548.47"}, {"P_76", "0.00"},    {"P_77", "310.66"},
+                 {"P_78", "0.00"},   {"P_79", "0.00"},    {"P_80", "0.00"},   {"P_81", "2"},
+             });
     // Every position from P_34 to P_81, in order.
     size_t at = 0;
     for (int p = 34; p <= 81; ++p) {
@@ -150,8 +149,7 @@ TEST_F(Pit11Test, Edition18AsksZeroFormsFirstAndChecksTheOwnerOfTheWorkingYear) 
                 const bool company = w.get("PRZEDS").asText() == "0001" && !w.get("FIZYCZNA").asBool();
                 const bool owner = w.get("NR_PODAT").asText() == "    1" && w.get("FIZYCZNA").asBool();
                 if (!company && !owner) continue;
-                if (!kept.count(w.recNo()))
-                    kept[w.recNo()] = {w.get("PRZEDS"), w.get("ROK_OD"), w.get("ROK_DO")};
+                if (!kept.count(w.recNo())) kept[w.recNo()] = {w.get("PRZEDS"), w.get("ROK_OD"), w.get("ROK_DO")};
                 ASSERT_TRUE(w.rlock());
                 if (company) w.put("ROK_OD", rt::Value(naturalTo + 1));
                 else {
@@ -186,21 +184,28 @@ TEST_F(Pit11Test, Edition18AsksZeroFormsFirstAndChecksTheOwnerOfTheWorkingYear) 
     // A natural person up to 2022: the warning names 2023, before the year
     // is asked (the year 2022 typed is not what it looks at).
     owners.set(2022);
-    keys(answer("deklaracje dla zerowych kwot", "SNAP \"N\"") + answer("Nie określono właściciela na rok", "SNAP ENTER") +
-         answer("Rok uzyskania dochodów", "SNAP \"2022\"") +
+    keys(answer("deklaracje dla zerowych kwot", "SNAP \"N\"") +
+         answer("Nie określono właściciela na rok", "SNAP ENTER") + answer("Rok uzyskania dochodów", "SNAP \"2022\"") +
          opening({.year = "", .infoNumber = false, .zeroForms = std::nullopt}) + summary());
     run(18, true, false);
     EXPECT_EQ(notAsked(), kNone);
     std::string shown = readFile(screen);
     const size_t zero = shown.find("Czy drukowa\xC4\x87 deklaracje dla zerowych kwot ?");
-    const size_t owner = shown.find("Nie okre\xC5\x9Blono w\xC5\x82""a\xC5\x9B""ciciela na rok       2023");
+    const size_t owner = shown.find(
+        "Nie okre\xC5\x9Blono w\xC5\x82"
+        "a\xC5\x9B"
+        "ciciela na rok       2023");
     const size_t year = shown.find("Rok uzyskania dochod\xC3\xB3w");
     ASSERT_NE(zero, std::string::npos) << shown;
     ASSERT_NE(owner, std::string::npos) << shown;
     ASSERT_NE(year, std::string::npos) << shown;
     EXPECT_LT(zero, owner);
     EXPECT_LT(owner, year);
-    EXPECT_NE(shown.find("kopiowanie w\xC5\x82""a\xC5\x9B""ciciela:"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("kopiowanie w\xC5\x82"
+                         "a\xC5\x9B"
+                         "ciciela:"),
+              std::string::npos)
+        << shown;
     // A natural person up to 2020: the two years before 2022 would warn,
     // the year before the working date's does not.
     fs::remove(screen);

@@ -43,19 +43,19 @@ TEST_F(Pit11Edition23Test, AmountsGoToTheCellsOfEdition23) {
         size_t cell;
         double value;
     } cases[] = {
-        {34, 4000}, {35, 50}, {36, 250}, {37, 0},  // row 1 income and costs
-        {42, 3750}, {43, 50},                      // row 1 income less costs
-        {46, 300},                                 // the advance rounded
-        {69, 600},  {73, 600}, {75, 50},           // row 7 from two of its five keys
-        {83, 1000}, {85, 500}, {87, 500}, {89, 0},  // row 9
-        {123, 0},   {124, 0},                      // row 12 never fed
+        {34, 4000}, {35, 50},  {36, 250},  {37, 0},  // row 1 income and costs
+        {42, 3750}, {43, 50},                        // row 1 income less costs
+        {46, 300},                                   // the advance rounded
+        {69, 600},  {73, 600}, {75, 50},             // row 7 from two of its five keys
+        {83, 1000}, {85, 500}, {87, 500},  {89, 0},  // row 9
+        {123, 0},   {124, 0},                        // row 12 never fed
         {104, 548}, {105, 47}, {108, 310}, {109, 66}, {112, 0}, {113, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(num(c.cell), c.value) << "cell " << c.cell;
     EXPECT_EQ(d[3].asText(), "@1");
-    EXPECT_EQ(d[116].asText(), "Anna");   // the signatory by the run
-    EXPECT_EQ(d[128].asText(), "");       // cell 129 is the taxpayer's, empty
-    EXPECT_EQ(s.komunikat[0], 2);          // the grosze warning answered "N"
+    EXPECT_EQ(d[116].asText(), "Anna");  // the signatory by the run
+    EXPECT_EQ(d[128].asText(), "");      // cell 129 is the taxpayer's, empty
+    EXPECT_EQ(s.komunikat[0], 2);        // the grosze warning answered "N"
 }
 
 TEST_F(Pit11Edition23Test, DeclarationOfOneEmployee) {
@@ -81,7 +81,7 @@ TEST_F(Pit11Edition23Test, TextPrintOfThreePagesThenTheDeclaration) {
     auto p = pages(readFile(out("WYDRUKI/PIT11.prn")));
     ASSERT_EQ(p.size(), 3u);
     EXPECT_TRUE(has(p[0], "Wz\xA2r nr (23)"));  // code page 852
-    EXPECT_TRUE(has(p[0], "Numer PESEL"));       // the caption before the identification
+    EXPECT_TRUE(has(p[0], "Numer PESEL"));      // the caption before the identification
     EXPECT_TRUE(has(p[0], "Kowalski"));
     EXPECT_TRUE(has(p[1], "4 000"));
     EXPECT_TRUE(has(p[2], "Strona 3/3"));
@@ -257,8 +257,9 @@ TEST_F(Pit11Edition23Test, Edition24NaturalPersonPayerWithAndWithoutNip) {
         auto files = filesBelow("EDEKLAR");
         EXPECT_EQ(!files.empty(), c.files);
         if (!files.empty()) {
-            EXPECT_TRUE(has(readFile(out("EDEKLAR") / files[0]),
-                            "<etd:OsobaFizyczna>\n      <etd:NIP>7770000005</etd:NIP>\n      <etd:ImiePierwsze>Ryszard"));
+            EXPECT_TRUE(
+                has(readFile(out("EDEKLAR") / files[0]),
+                    "<etd:OsobaFizyczna>\n      <etd:NIP>7770000005</etd:NIP>\n      <etd:ImiePierwsze>Ryszard"));
         }
         fs::remove_all(out("EDEKLAR"));
     }

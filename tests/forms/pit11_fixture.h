@@ -26,15 +26,14 @@ using formtest::readFile;
 using support::answer;
 
 // An expected document of tests/forms/data/pit11.
-inline std::string expected(const std::string& name) {
-    return formtest::expectedFile("pit11", name);
-}
+inline std::string expected(const std::string& name) { return formtest::expectedFile("pit11", name); }
 
 // The pages of a text print (form feeds between them).
 inline std::vector<std::string> pages(const std::string& prn) {
     std::vector<std::string> v;
     size_t from = 0;
-    for (size_t at; (at = prn.find('\f', from)) != std::string::npos; from = at + 1) v.push_back(prn.substr(from, at - from));
+    for (size_t at; (at = prn.find('\f', from)) != std::string::npos; from = at + 1)
+        v.push_back(prn.substr(from, at - from));
     if (from < prn.size() && prn.find_first_not_of("\r\n", from) != std::string::npos) v.push_back(prn.substr(from));
     return v;
 }
@@ -55,18 +54,18 @@ struct FixtureItem {
 // The algorithm rows of the fixture (signs "+", period December 2022).
 inline const std::vector<FixtureItem>& fixtureItems() {
     static const std::vector<FixtureItem> items = {
-        {"Q1", "Pensja testowa", "50511  ", "5000.55"},   // E1.1 income
-        {"Q2", "Koszty testowe", "50512  ", "250.00"},    // E1.1 costs
-        {"Q3", "Zaliczka testowa", "50514  ", "400.40"},  // E1.1 advance, grosze
-        {"Q4", "Zaliczka inna", "50614  ", "120.00"},     // E8 advance
-        {"Q5", "Zlecenie", "50571  ", "700.30"},          // E5 income
-        {"Q6", "Koszty zlecenia", "50572  ", "900.00"},   // E5 costs above income
-        {"Q7", "Nagroda rzeczowa", "50621  ", "10.00"},   // row F
-        {"Q8", "Bon towarowy", "50621  ", "20.00"},       // row F
-        {"Q9", "Skladka spoleczna", "50516  ", "686.05"}, // social contributions
-        {"QA", "Skladka zdrowotna", "50519  ", "450.04"}, // health contributions
-        {"QB", "Stypendium", "50631  ", "300.00"},        // box 83
-        {"QC", "Umowa o dzielo", "5056671", "100.00"},    // E4, sub-position 67
+        {"Q1", "Pensja testowa", "50511  ", "5000.55"},    // E1.1 income
+        {"Q2", "Koszty testowe", "50512  ", "250.00"},     // E1.1 costs
+        {"Q3", "Zaliczka testowa", "50514  ", "400.40"},   // E1.1 advance, grosze
+        {"Q4", "Zaliczka inna", "50614  ", "120.00"},      // E8 advance
+        {"Q5", "Zlecenie", "50571  ", "700.30"},           // E5 income
+        {"Q6", "Koszty zlecenia", "50572  ", "900.00"},    // E5 costs above income
+        {"Q7", "Nagroda rzeczowa", "50621  ", "10.00"},    // row F
+        {"Q8", "Bon towarowy", "50621  ", "20.00"},        // row F
+        {"Q9", "Skladka spoleczna", "50516  ", "686.05"},  // social contributions
+        {"QA", "Skladka zdrowotna", "50519  ", "450.04"},  // health contributions
+        {"QB", "Stypendium", "50631  ", "300.00"},         // box 83
+        {"QC", "Umowa o dzielo", "5056671", "100.00"},     // E4, sub-position 67
     };
     return items;
 }
@@ -75,13 +74,13 @@ inline const std::vector<FixtureItem>& fixtureItems() {
 // 1 as well.
 inline const std::vector<FixtureItem>& fixtureItems23() {
     static const std::vector<FixtureItem> items = {
-        {"S1", "Pensja 23", " 21  ", "4000.50"},      // row 1 income
-        {"S2", "Koszty 23", " 22  ", "250.00"},       // row 1 costs
-        {"S3", "Zaliczka 23", " 24  ", "300.40"},     // row 1 advance, grosze
-        {"S4", "Dzialalnosc 23", "1861 ", "600.00"},  // row 7 income (art. 13 pkt 6)
-        {"S5", "Zaliczka dz. 23", "18104", "50.00"},  // row 7 advance (art. 13 pkt 8)
-        {"S6", "Spoleczne 23", " 26  ", "548.47"},    // social contributions
-        {"S7", "Zdrowotne 23", " 29  ", "310.66"},    // health contributions
+        {"S1", "Pensja 23", " 21  ", "4000.50"},        // row 1 income
+        {"S2", "Koszty 23", " 22  ", "250.00"},         // row 1 costs
+        {"S3", "Zaliczka 23", " 24  ", "300.40"},       // row 1 advance, grosze
+        {"S4", "Dzialalnosc 23", "1861 ", "600.00"},    // row 7 income (art. 13 pkt 6)
+        {"S5", "Zaliczka dz. 23", "18104", "50.00"},    // row 7 advance (art. 13 pkt 8)
+        {"S6", "Spoleczne 23", " 26  ", "548.47"},      // social contributions
+        {"S7", "Zdrowotne 23", " 29  ", "310.66"},      // health contributions
         {"S8", "Prawa autorskie", "201  ", "1000.00"},  // row 9 income
         {"S9", "Koszty autorskie", "202  ", "500.00"},  // row 9 costs
         {"SA", "Nagroda 24", " 91  ", "80.00"},         // edition 24, row F
@@ -99,9 +98,9 @@ inline const std::vector<FixtureItem>& fixtureItems23() {
 // asked for.
 struct Opening {
     bool dismissed = false;
-    std::string year = "2022";              // "": no year asked (edition 17's income period)
-    bool infoNumber = true;                 // asked from edition 25 on
-    std::optional<bool> zeroForms = false;  // nullopt: not asked (a run of 19 to 21 that prints nothing)
+    std::string year = "2022";                   // "": no year asked (edition 17's income period)
+    bool infoNumber = true;                      // asked from edition 25 on
+    std::optional<bool> zeroForms = false;       // nullopt: not asked (a run of 19 to 21 that prints nothing)
     std::optional<bool> xmlOnly = std::nullopt;  // asked in a text run of editions 19 to 24
     const char* purpose = "ENTER";
 };
@@ -124,8 +123,8 @@ inline const std::string kStopAll = "Czy przerwać wydruk deklaracji dla wszystk
 // A walk of every employee of the demo goes on past every warning: the
 // grosze, the costs the form cannot mark, each stop question; the checks'
 // notices are closed by the run's summary().
-inline const std::string kPastEveryWarning = kGoOnWithGrosze + answer("wydatków faktycznie poniesionych", "\"N\"") +
-                                             answer(kStopAll, "\"N\"");
+inline const std::string kPastEveryWarning =
+    kGoOnWithGrosze + answer("wydatków faktycznie poniesionych", "\"N\"") + answer(kStopAll, "\"N\"");
 // The continuous-PDF question of a run of originals with pl_org_pdf set.
 inline const std::string kContinuousPdf = "Czy kontynuować ciągły wydruk oryginałów do plików PDF?";
 
@@ -169,7 +168,8 @@ protected:
             // The stand-in prints an original as the edition's routine
             // would: the question after it names a printed form.
             else if (oryginal)
-                document::noteWritten(document::FileKind::OfficialForm, "M" + currentNr() + "-" + std::to_string(++printed));
+                document::noteWritten(document::FileKind::OfficialForm,
+                                      "M" + currentNr() + "-" + std::to_string(++printed));
             seen.dane.push_back(rt::vars().get("dane").asArray());
             // The run's stop as a number: 1 stopped, 2 a warning let pass.
             const forms::pit11::RunState& state = *forms::pit11::RunState::current();

@@ -36,7 +36,7 @@ TEST_F(Pit11Test, ResidentWithoutPeselIsNamedByHerNip) {
         // The identification line (box 12) holds the NIP, with its caption
         // on a text print.
         EXPECT_NE(d[120 - 1].asText().find("526-126-70-41"), std::string::npos);
-        EXPECT_EQ(d[121 - 1].asText(), "");                // "PESEL" is struck, not "NIP"
+        EXPECT_EQ(d[121 - 1].asText(), "");  // "PESEL" is struck, not "NIP"
         EXPECT_EQ(d[122 - 1].asText(), "____________");
         auto files = filesBelow("EDEKLAR");
         ASSERT_EQ(files.size(), 1u);
@@ -56,7 +56,8 @@ TEST_F(Pit11Test, NeitherPeselNorNipRefusesTheOfficialForm) {
     const rt::Value nip = putEmployeeField("MAIN_2", kNoPesel, "NR_NIP", rt::Value(""));
     watchScreen();
     // Zero forms; the message; the end.
-    keys(opening({.zeroForms = true}) + answer("Niewypełniony ani PESEL, ani NIP", "SNAP ENTER") + summary("SNAP ENTER"));
+    keys(opening({.zeroForms = true}) + answer("Niewypełniony ani PESEL, ani NIP", "SNAP ENTER") +
+         summary("SNAP ENTER"));
     Seen s = run(newest().number, true, true);
     putEmployeeField("MAIN_2", kNoPesel, "NR_NIP", nip);
     EXPECT_EQ(s.employees.size(), 1u);

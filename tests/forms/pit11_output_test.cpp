@@ -55,7 +55,8 @@ TEST_F(Pit11Test, DeclarationsOfAllEmployeesUnderTheirLongNames) {
     auto kowalski = std::find_if(files.begin(), files.end(),
                                  [](const std::string& f) { return f.rfind("2022/Kowalski_Jan_", 0) == 0; });
     ASSERT_NE(kowalski, files.end());
-    EXPECT_EQ(readFile(out("EDEKLAR") / *kowalski), expected("kowalski_" + support::twoDigits(newest().number) + ".xml"));
+    EXPECT_EQ(readFile(out("EDEKLAR") / *kowalski),
+              expected("kowalski_" + support::twoDigits(newest().number) + ".xml"));
 }
 
 TEST_F(Pit11Test, Edition26ExportsThroughItsOwnTemplate) {
@@ -110,7 +111,8 @@ TEST(Pit11AllZero, AnyAmountOnTheFormKeepsTheEmployee) {
         {"costs of row E8", [](BoxAmounts& a, Money m) { a.costs[11] = m; }, false},
         {"exempt income of row E3", [](BoxAmounts& a, Money m) { a.exemptIncome[4] = m; }, false},
         {"advance of row E1.1", [](BoxAmounts& a, Money m) { a.advances[1] = m; }, false},
-        {"an advance that rounds to no złoty", [](BoxAmounts& a, Money) { a.advances[1] = Money::parse("0.40"); }, true},
+        {"an advance that rounds to no złoty", [](BoxAmounts& a, Money) { a.advances[1] = Money::parse("0.40"); },
+         true},
         {"social contributions", [](BoxAmounts& a, Money m) { a.social = m; }, false},
         {"social contributions of rows E2.1 and E6", [](BoxAmounts& a, Money m) { a.socialUnder26 = m; }, false},
         {"social contributions on exempt income", [](BoxAmounts& a, Money m) { a.socialOnExempt = m; }, false},
@@ -123,8 +125,8 @@ TEST(Pit11AllZero, AnyAmountOnTheFormKeepsTheEmployee) {
          [](BoxAmounts& a, Money m) { a.exemptEmployment = a.exemptEmploymentAndMandates = m; }, false},
         {"exempt income from mandates",
          [](BoxAmounts& a, Money m) { a.exemptMandates = a.exemptEmploymentAndMandates = m; }, false},
-        {"exempt incomes that cancel out", [](BoxAmounts& a, Money m) { a.exemptEmployment = m, a.exemptMandates = -m; },
-         false},
+        {"exempt incomes that cancel out",
+         [](BoxAmounts& a, Money m) { a.exemptEmployment = m, a.exemptMandates = -m; }, false},
         {"an other income of row F", [](BoxAmounts& a, Money m) { a.rowFAmounts[0] = a.rowFAmounts[3] = m; }, false},
     };
     for (const auto& c : cases) {
@@ -185,7 +187,7 @@ TEST_F(Pit11Test, OfficialFormWithItsPdfCopy) {
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0].substr(0, 4), "M25-");
     EXPECT_EQ(readFile(out("WYDRUKI") / printed[0]), pdf);  // the copy is the printed file
-    EXPECT_TRUE(filesBelow("EDEKLAR/2019").size() == 1u);  // no XML beside the copy
+    EXPECT_TRUE(filesBelow("EDEKLAR/2019").size() == 1u);   // no XML beside the copy
 }
 
 // A PDF copy is named for its person, not for his form: two MAIN records

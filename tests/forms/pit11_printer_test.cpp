@@ -33,7 +33,9 @@ std::string pdfText(const fs::path& pdf) {
     return commandOutput("/usr/bin/pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
 }
 // The PDF's information (title, pages) as pdfinfo prints it.
-std::string pdfInfo(const fs::path& pdf) { return commandOutput("/usr/bin/pdfinfo '" + pdf.string() + "' 2>/dev/null"); }
+std::string pdfInfo(const fs::path& pdf) {
+    return commandOutput("/usr/bin/pdfinfo '" + pdf.string() + "' 2>/dev/null");
+}
 
 TEST_F(Pit11Test, OfficialFormPdfShowsTheBoxValues) {
     if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
@@ -45,7 +47,8 @@ TEST_F(Pit11Test, OfficialFormPdfShowsTheBoxValues) {
     std::string text = pdfText(out("WYDRUKI") / printed[0]);
     ASSERT_FALSE(text.empty());
     const std::string mark = "PIT-11(" + std::to_string(newest().number) + ")";
-    for (const char* want : {"PIT-11", mark.c_str(), "Kowalski", "Jan", "2 0 2 2", "5 000", "4 750", "520", "Nagroda rzeczowa"})
+    for (const char* want :
+         {"PIT-11", mark.c_str(), "Kowalski", "Jan", "2 0 2 2", "5 000", "4 750", "520", "Nagroda rzeczowa"})
         EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
     // The advance (box 33) is printed in whole złoty, as the form has it.
     EXPECT_EQ(text.find("520,00"), std::string::npos) << text;
@@ -169,7 +172,7 @@ TEST_F(Pit11Test, EscInTheWalkOverAllAsksAndNoGoesOnWithTheEmployeeAtHand) {
         });
     }
     ASSERT_GE(all.size(), 3u);
-    EXPECT_EQ(walk("\"N\""), all);  // "no": the second one too
+    EXPECT_EQ(walk("\"N\""), all);                               // "no": the second one too
     EXPECT_EQ(walk("\"T\""), std::vector<std::string>{all[0]});  // "yes": the run stops
 }
 

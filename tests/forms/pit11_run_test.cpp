@@ -38,12 +38,12 @@ TEST_F(Pit11Test, BoxAmountsOfOneEmployee) {
         size_t cell;
         double zl, gr;
     } pairs[] = {
-        {34, 5000, 55}, {36, 250, 0},  {42, 4750, 55},  // E1.1 and its income net of costs
-        {163, 700, 30}, {165, 900, 0}, {167, 0, 0},     // E5: costs above income give 0
-        {69, 100, 0},                                   // E4 from one sub-position
-        {134, 10, 0},   {137, 20, 0},  {140, 0, 0}, {142, 30, 0},  // row F
-        {179, 686, 5},  {104, 686, 5}, {185, 450, 4}, {108, 450, 4}, {106, 0, 0},
-        {144, 300, 0},  {131, 0, 0},   {112, 0, 0},
+        {34, 5000, 55}, {36, 250, 0},  {42, 4750, 55},                // E1.1 and its income net of costs
+        {163, 700, 30}, {165, 900, 0}, {167, 0, 0},                   // E5: costs above income give 0
+        {69, 100, 0},                                                 // E4 from one sub-position
+        {134, 10, 0},   {137, 20, 0},  {140, 0, 0},    {142, 30, 0},  // row F
+        {179, 686, 5},  {104, 686, 5}, {185, 450, 4},  {108, 450, 4},
+        {106, 0, 0},    {144, 300, 0}, {131, 0, 0},    {112, 0, 0},
     };
     for (const auto& p : pairs) {
         SCOPED_TRACE("cell " + std::to_string(p.cell));
@@ -72,19 +72,21 @@ TEST_F(Pit11Test, ExtraDataWindowAddsForeignContributions) {
     // Employee 1's own social contributions are 686.05, health 450.04; the
     // grosze warning of the amounts is answered "no" first.
     const std::string asked = answer("Czy wypełnić dane dodatkowe", "ENTER");  // yes by default
-    const auto contributions = [](const char* keys) { return answer("Składki społeczne i zdrowotne zagraniczne", keys); };
+    const auto contributions = [](const char* keys) {
+        return answer("Składki społeczne i zdrowotne zagraniczne", keys);
+    };
     struct Case {
         int sposob;
         std::string answers;  // to the question and the window
         double social, health;
     };
     const Case cases[] = {
-        {1, "", 0, 0},  // never
-        {3, contributions("\"12.34\" \"5\" ENTER"), 12.34, 5},  // always; full decimals leave the field
+        {1, "", 0, 0},                                                          // never
+        {3, contributions("\"12.34\" \"5\" ENTER"), 12.34, 5},                  // always; full decimals leave the field
         {3, contributions("\"123456.78\" \"10000\" ENTER"), 123456.78, 10000},  // a year's amounts above 9 999,99
-        {2, asked + contributions("\"0.5\" ENTER ENTER"), 0.5, 0},  // asked, yes by default
-        {2, answer("Czy wypełnić dane dodatkowe", "\"N\""), 0, 0},  // asked, no
-        {7, "", 0, 0},  // above 3: never
+        {2, asked + contributions("\"0.5\" ENTER ENTER"), 0.5, 0},              // asked, yes by default
+        {2, answer("Czy wypełnić dane dodatkowe", "\"N\""), 0, 0},              // asked, no
+        {7, "", 0, 0},                                                          // above 3: never
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("pl_sposob " + std::to_string(c.sposob) + ": " + c.answers);
@@ -184,7 +186,8 @@ TEST_F(Pit11Test, ThePickersF4SetsTheOriginOfTheFormItPrintsAndItsKeysAreNamed) 
     headless_->setScreenFile(out("picker.txt").string());
     formtest::ArchivedYear payrollOf2019(2019);
     keys(opening({.year = "2019"}) + answer("Miejsce zamieszkania", "SNAP F4", 1) +
-         answer("Punkt początkowy wydruku", "SNAP \" 12.5\" \" -3.0\"") + answer("Miejsce zamieszkania", "ESC") + summary());
+         answer("Punkt początkowy wydruku", "SNAP \" 12.5\" \" -3.0\"") + answer("Miejsce zamieszkania", "ESC") +
+         summary());
     Seen s = run(25, true, false);
     EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(s.employees.empty());
@@ -301,11 +304,11 @@ TEST_F(Pit11Test, OwnerWarningAndTheStopQuestionAfterIt) {
         size_t employees;
     };
     const Case cases[] = {
-        {25, "2019", warning("SNAP ENTER"), 1},                              // closed with Enter: no stop question
-        {25, "2019", warning("ESC") + answer(kStopAll, "\"N\""), 1},         // Esc, then "no": the run goes on
-        {25, "2019", warning("ESC") + answer(kStopAll, "\"T\""), 0},         // Esc, then "yes": nothing more is asked
-        {26, "2020", warning("ENTER"), 1},                                   // 2018 has the owner too: a warning
-        {27, "2021", "", 1},                                                 // two legal years before: no warning
+        {25, "2019", warning("SNAP ENTER"), 1},                       // closed with Enter: no stop question
+        {25, "2019", warning("ESC") + answer(kStopAll, "\"N\""), 1},  // Esc, then "no": the run goes on
+        {25, "2019", warning("ESC") + answer(kStopAll, "\"T\""), 0},  // Esc, then "yes": nothing more is asked
+        {26, "2020", warning("ENTER"), 1},                            // 2018 has the owner too: a warning
+        {27, "2021", "", 1},                                          // two legal years before: no warning
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.year + " / " + c.answers);
@@ -320,9 +323,14 @@ TEST_F(Pit11Test, OwnerWarningAndTheStopQuestionAfterIt) {
     }
     ownership(2000, "9999");
     const std::string shown = readFile(screen);
-    EXPECT_NE(shown.find("Nie okre\xC5\x9Blono w\xC5\x82""a\xC5\x9B""ciciela na rok       2019"), std::string::npos)
+    EXPECT_NE(shown.find("Nie okre\xC5\x9Blono w\xC5\x82"
+                         "a\xC5\x9B"
+                         "ciciela na rok       2019"),
+              std::string::npos)
         << shown;
-    EXPECT_NE(shown.find("Ewidencja >> P\xC5\x82""atnik\xC3\xB3w >> Przedsi\xC4\x99""biorstwo >> F7 >> CTRL+Insert"),
+    EXPECT_NE(shown.find("Ewidencja >> P\xC5\x82"
+                         "atnik\xC3\xB3w >> Przedsi\xC4\x99"
+                         "biorstwo >> F7 >> CTRL+Insert"),
               std::string::npos);
 }
 
@@ -394,12 +402,13 @@ TEST_F(Pit11Test, IncomeYearOtherThanTheAmountsIsRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE("edition " + std::to_string(c.edition) + ", " + c.year);
         formtest::ArchivedYear payroll(c.payroll);
-        const std::string amounts = "Kwoty pochodzą z roku " + std::to_string(c.payroll) + ": lata algorytmów podatkowych";
+        const std::string amounts =
+            "Kwoty pochodzą z roku " + std::to_string(c.payroll) + ": lata algorytmów podatkowych";
         const std::string working = "liczą się od daty roboczej (20.01." + std::to_string(c.payroll + 1) + ").";
         fs::remove(screen);
         // The year refused, the message closed; then Esc.
-        keys(answer("Rok uzyskania dochodów", std::string("\"") + c.year + "\"", 1) + answer(kAmountsYear, "SNAP ENTER") +
-             answer("Rok uzyskania dochodów", "ESC"));
+        keys(answer("Rok uzyskania dochodów", std::string("\"") + c.year + "\"", 1) +
+             answer(kAmountsYear, "SNAP ENTER") + answer("Rok uzyskania dochodów", "ESC"));
         Seen s = run(c.edition, false, false);
         EXPECT_TRUE(s.employees.empty());
         EXPECT_EQ(notAsked(), kNone);

@@ -24,7 +24,8 @@ std::vector<std::map<int, std::string>> statementsOf(const std::string& print) {
         }
         size_t eq = line.find("=["), end = line.rfind(']');
         if (eq == std::string::npos || end == std::string::npos) continue;
-        pages.back()[std::stoi(line.substr(eq - (eq > 1 && std::isdigit(static_cast<unsigned char>(line[eq - 2])) ? 2 : 1), 2))] =
+        pages.back()[std::stoi(
+            line.substr(eq - (eq > 1 && std::isdigit(static_cast<unsigned char>(line[eq - 2])) ? 2 : 1), 2))] =
             line.substr(eq + 2, end - eq - 2);
     }
     if (pages.back().empty()) pages.pop_back();
@@ -298,7 +299,9 @@ TEST_F(Pit2Statement, TheOfficialFormsIdentifierIsTheOneChosen) {
         auto files = filesBelow("WYDRUKI");
         ASSERT_EQ(files.size(), 1u);
         std::string text;
-        if (FILE* p = popen(("/usr/bin/pdftotext -layout '" + out("WYDRUKI/" + files[0]).string() + "' - 2>/dev/null").c_str(), "r")) {
+        if (FILE* p = popen(
+                ("/usr/bin/pdftotext -layout '" + out("WYDRUKI/" + files[0]).string() + "' - 2>/dev/null").c_str(),
+                "r")) {
             char buf[4096];
             for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
             pclose(p);
@@ -327,8 +330,8 @@ TEST_F(Pit2Statement, UnderThePickerTheQuestionsStopEndsThePicking) {
     rt::vars().get("ky_zakres") = 4;
     // The date; employees 1 and 2 picked; after employee 1's form
     // "Przerwij".  A picker offered again would find no answer.
-    keys(kDateTyped + answer("Miejsce zamieszkania", "SPACE SPACE ENTER", 1) + answer(kNextEmployee, "RIGHT RIGHT ENTER") +
-         summary());
+    keys(kDateTyped + answer("Miejsce zamieszkania", "SPACE SPACE ENTER", 1) +
+         answer(kNextEmployee, "RIGHT RIGHT ENTER") + summary());
     runPit2(true);
     EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(filesBelow("WYDRUKI").size(), 1u);

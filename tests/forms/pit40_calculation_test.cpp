@@ -77,8 +77,8 @@ TEST(Pit40Calculation, TableOfCases) {
         in.income[6] = m("1000.00");
         in.costs[6] = m("1500.00");
         in.advances[6] = m("200.49");
-        cases.push_back({"costs above income, a negative row, advances per row", "SKALA2021", in, "9500.00",
-                         "9500.00", "505.46", "0.00", "505.00", "205.00", true});
+        cases.push_back({"costs above income, a negative row, advances per row", "SKALA2021", in, "9500.00", "9500.00",
+                         "505.46", "0.00", "505.00", "205.00", true});
     }
     {
         AnnualInput in = row1("30000.00", "3000.00", "4000.00");
@@ -113,8 +113,8 @@ TEST(Pit40Calculation, TableOfCases) {
     {
         AnnualInput in = row1("1000.00", "0.00", "0.00");
         in.advances[2] = m("-5.40");  // a negative amount's grosze are not warned about
-        cases.push_back({"negative advance", "SKALA2022", in, "1000.00", "1000.00", "0.00", "0.00", "0.00", "5.00",
-                         false});
+        cases.push_back(
+            {"negative advance", "SKALA2022", in, "1000.00", "1000.00", "0.00", "0.00", "0.00", "5.00", false});
     }
 
     {

@@ -116,9 +116,7 @@ protected:
         if (from < prn.size()) v.push_back(prn.substr(from));
         return v;
     }
-    static std::string expected(const std::string& name) {
-        return formtest::expectedFile("pit40", name);
-    }
+    static std::string expected(const std::string& name) { return formtest::expectedFile("pit40", name); }
     // The year, dismissed employees no, filing, the print to a file.
     static std::string opening() { return kYear + answer(kDismissed, "\"N\"") + kFiling + kDiskFile; }
     // Kowalski's grosze warning; Kowalczyk's season tickets (cost option
@@ -155,7 +153,9 @@ TEST_F(Pit40Run, AllEmployeesGetTheirDifferenceOnceAndARunAgainChangesNothing) {
     // Jankowski's checks failed: no form, and so no difference.
     for (const auto& row : first) EXPECT_NE(row.substr(0, 5), "   20") << row;
     std::vector<std::string> files = filesBelow("EDEKLAR");
-    EXPECT_EQ(std::count_if(files.begin(), files.end(), [&](const std::string& f) { return f.find("Jankowski") != std::string::npos; }), 0);
+    EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                            [&](const std::string& f) { return f.find("Jankowski") != std::string::npos; }),
+              0);
     // Shevchenko, a resident without a PESEL, is named by her NIP.
     const std::string shevchenko = formtest::readFile(out("EDEKLAR/2022/Shevchenko_Olena_5261267041_PIT-40.xml"));
     EXPECT_NE(shevchenko.find("<NIP>5261267041</NIP>"), std::string::npos) << shevchenko;
@@ -207,8 +207,7 @@ TEST_F(Pit40Run, WithoutATaxTableNoFormAndNoDifferenceIsMadeForATaxedBase) {
     // The run's end names them with the reason.
     EXPECT_NE(shown.find("1 Kowalski Jan - deklaracja nie została wykonana: nie wskazano tabeli"), std::string::npos)
         << shown;
-    EXPECT_NE(shown.find("20 Jankowski Adam - brak wymaganych danych; różnica nie została zapisana"),
-              std::string::npos)
+    EXPECT_NE(shown.find("20 Jankowski Adam - brak wymaganych danych; różnica nie została zapisana"), std::string::npos)
         << shown;
     std::vector<std::string> prints = filesBelow("WYDRUKI");
     ASSERT_EQ(prints.size(), 1u);
@@ -314,12 +313,13 @@ TEST_F(Pit40OtherDeductions, AnAmountWithoutItsKindGoesBackToThatKindOnly) {
     // messages between them are the point; the notice before the file.
     keys(opening() + kGrosze + answer(kContributions, "SNAP \"100\" ENTER \"50\" ENTER") +
          answer(kDeductions,
-                "ENTER \"300\" ENTER SNAP ENTER "           // 60 left blank, 61 typed: told, back at 60
-                "ENTER ENTER "                            // 60 cannot be left blank while 61 is 300
-                "\"Ulga rehabilitacyjna\" ENTER ENTER "   // 60 given; 61 keeps its 300
-                "ENTER \"40\" ENTER ENTER "                 // 69 blank, 70 typed: told, back at 69
-                "\"Darowizna\" ENTER ENTER") +              // 69 given; 70 keeps its 40 and ends the entry
-         placeholder() + summary());
+                "ENTER \"300\" ENTER SNAP ENTER "        // 60 left blank, 61 typed: told, back at 60
+                "ENTER ENTER "                           // 60 cannot be left blank while 61 is 300
+                "\"Ulga rehabilitacyjna\" ENTER ENTER "  // 60 given; 61 keeps its 300
+                "ENTER \"40\" ENTER ENTER "              // 69 blank, 70 typed: told, back at 69
+                "\"Darowizna\" ENTER ENTER") +           // 69 given; 70 keeps its 40 and ends the entry
+         placeholder() +
+         summary());
     run(newest());
     EXPECT_EQ(notAsked(), kNone);
     std::string xml = declaration();
@@ -331,8 +331,7 @@ TEST_F(Pit40OtherDeductions, AnAmountWithoutItsKindGoesBackToThatKindOnly) {
     // The contributions' window names the employee from column 23.
     std::istringstream rows(shown);
     std::string row;
-    while (std::getline(rows, row) && row.find("Pracownik:") == std::string::npos) {
-    }
+    while (std::getline(rows, row) && row.find("Pracownik:") == std::string::npos) {}
     const size_t at = row.find("Jan  Kowalski");
     ASSERT_NE(at, std::string::npos) << shown;
     size_t column = 0;  // characters, not bytes: the frame's are wider
@@ -486,7 +485,8 @@ TEST_F(Pit40Run, PersonWindowRowStaysInsideTheBorder) {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     std::set<std::string> numbers;
     for (size_t i = 0; i + 9 < lines.size(); ++i) {
-        if (lines[i].rfind("=== SNAP", 0) != 0 || (lines[i + 7] + lines[i + 8]).find("Deklaracja dla pracownika") == std::string::npos)
+        if (lines[i].rfind("=== SNAP", 0) != 0 ||
+            (lines[i + 7] + lines[i + 8]).find("Deklaracja dla pracownika") == std::string::npos)
             continue;
         std::vector<std::string> chars = formtest::screenChars(lines[i + 9]);
         // A question box may cover the row; its left border shows when it does not.
@@ -524,7 +524,8 @@ TEST_F(Pit40Run, TextPrintGivesThreePagesForEachEmployeeWhoseChecksPass) {
     // Edition 22 on names the kind of a foreign number and its issuing
     // country.
     const std::string foreignId = "Rodzaj numeru: numer identyfikacyjny TIN   Kraj wydania: Niemcy";
-    EXPECT_TRUE(std::any_of(p.begin(), p.end(), [&](const std::string& page) { return page.find(foreignId) != std::string::npos; }));
+    EXPECT_TRUE(std::any_of(p.begin(), p.end(),
+                            [&](const std::string& page) { return page.find(foreignId) != std::string::npos; }));
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
 }
 
@@ -596,7 +597,8 @@ TEST_F(Pit40Run, Edition21CorrectionPrintsItsJustificationAfterThePages) {
     EXPECT_NE(p[3].find("Bledna kwota"), std::string::npos);
     // Edition 21 prints the kind's digit: Shevchenko's passport is "3".
     EXPECT_TRUE(std::any_of(p.begin(), p.end(), [](const std::string& page) {
-        return page.find("Shevchenko") != std::string::npos && page.find("Rodzaj numeru: 3   Kraj") != std::string::npos;
+        return page.find("Shevchenko") != std::string::npos &&
+               page.find("Rodzaj numeru: 3   Kraj") != std::string::npos;
     }));
     EXPECT_EQ(p.size() % 4, 0u);
     // The country dictionary its tables do not hold was opened for its
@@ -661,10 +663,13 @@ TEST_F(Pit40Run, Editions19And20WriteTheDifferenceOnceAndEdition20ItsDeclaration
     EXPECT_TRUE(formtest::wellFormed(kowalski));
     EXPECT_EQ(kowalski, expected("kowalski_20.xml"));
     const std::vector<std::string> files = filesBelow("EDEKLAR");
-    const auto shevchenko = std::find_if(files.begin(), files.end(), [](const std::string& f) { return f.find("Shevchenko") != std::string::npos; });
+    const auto shevchenko = std::find_if(
+        files.begin(), files.end(), [](const std::string& f) { return f.find("Shevchenko") != std::string::npos; });
     ASSERT_NE(shevchenko, files.end());
     EXPECT_NE(shevchenko->find("5261267041"), std::string::npos) << *shevchenko;
-    EXPECT_NE(formtest::readFile(out("EDEKLAR/" + *shevchenko)).find("<NIP>5261267041</NIP>\n      <ImiePierwsze>Olena"), std::string::npos);
+    EXPECT_NE(
+        formtest::readFile(out("EDEKLAR/" + *shevchenko)).find("<NIP>5261267041</NIP>\n      <ImiePierwsze>Olena"),
+        std::string::npos);
     std::vector<std::string> prints = filesBelow("WYDRUKI");
     ASSERT_EQ(prints.size(), 1u);
     auto p = pages(formtest::readFile(out("WYDRUKI/" + prints[0])));
@@ -772,8 +777,7 @@ TEST_F(Pit40WideDifference, WithoutAnItemTheRunSaysAtItsStartThatNoDifferenceIsW
         << shown;
     EXPECT_NE(shown.find("różnice podatku nie zostaną zapisane w DANE_WE."), std::string::npos) << shown;
     EXPECT_NE(shown.find("'Algorytmy podatkowe/Składnik różnicy rocznej'."), std::string::npos) << shown;
-    EXPECT_NE(shown.find("Różnic nie zapisano w DANE_WE: nie podłączono składnika różnicy rocznej."),
-              std::string::npos)
+    EXPECT_NE(shown.find("Różnic nie zapisano w DANE_WE: nie podłączono składnika różnicy rocznej."), std::string::npos)
         << shown;
     // An edition with no official schema: its file is counted apart, as
     // one only to be read.

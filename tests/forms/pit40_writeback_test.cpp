@@ -77,8 +77,10 @@ TEST_F(Pit40WriteBack, ADifferenceTooWideForTheTableIsToldAndNothingIsWritten) {
         const char* amount;
         WriteBack expected;
     } cases[] = {
-        {"288527345657.00", WriteBack::TooWide}, {"-100000000.00", WriteBack::TooWide},
-        {"999999999.99", WriteBack::Written},    {"-99999999.99", WriteBack::Written},
+        {"288527345657.00", WriteBack::TooWide},
+        {"-100000000.00", WriteBack::TooWide},
+        {"999999999.99", WriteBack::Written},
+        {"-99999999.99", WriteBack::Written},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.amount);
@@ -146,7 +148,7 @@ TEST_F(Pit40WriteBack, RowsTheFileRefusesAtTheHoldsEndArePassedOverInTheRunsRepo
             EXPECT_EQ(writeDifference({"R6", nr, rt::Money::parse("10.00")}), WriteBack::Written);
             differences.written(nr);
         }
-        report.passOver(forms::PassOver::NoForm, "e-deklaracja nie zostal`a zapisana");  // employee 2's own
+        report.passOver(forms::PassOver::NoForm, "e-deklaracja nie zostal`a zapisana");              // employee 2's own
         EXPECT_EQ(writeDifference({"R6", "    4", rt::Money::parse("30.00")}), WriteBack::Written);  // not noted
         support::withFileSizeLimit(std::filesystem::file_size(file), [&] { kept.giveBack(); });
     }

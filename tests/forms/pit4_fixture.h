@@ -37,7 +37,9 @@ protected:
 
     // The monthly runs by their menu names.
     void run(const char* name, bool oryginal = false) {
-        forms::pit4::runMonthly(*forms::findEditionBy(forms::pit4::kMonthlyEditions, name, &forms::pit4::MonthlyEdition::runName), rt::Value(oryginal));
+        forms::pit4::runMonthly(
+            *forms::findEditionBy(forms::pit4::kMonthlyEditions, name, &forms::pit4::MonthlyEdition::runName),
+            rt::Value(oryginal));
     }
     void runPit2(bool oryginal = false) { forms::pit2::runPit2(forms::pit2::pit2Edition(), rt::Value(oryginal)); }
 
@@ -49,9 +51,7 @@ protected:
         fs::remove(markerPath(), ec);
     }
     // The export folder of December 2022 of the first enterprise (host).
-    static fs::path exportFolder() {
-        return fs::path(rt::Path::toHost("C:\\VOVOR\\PRZEDS\\0001\\EKSPORT\\2022\\12"));
-    }
+    static fs::path exportFolder() { return fs::path(rt::Path::toHost("C:\\VOVOR\\PRZEDS\\0001\\EKSPORT\\2022\\12")); }
 };
 
 }  // namespace pit4test

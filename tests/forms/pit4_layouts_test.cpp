@@ -23,8 +23,12 @@ TEST(Pit4Layouts, EveryFilledCellIsOnTheForm) {
         size_t cells;
         std::set<int> elsewhere;  // shown through other cells
     } cases[] = {
-        {"U6", forms::findEditionBy(forms::pit4::kMonthlyEditions, "PIT4_17", &forms::pit4::MonthlyEdition::runName)->cells, {}},
-        {"C1", forms::findEditionBy(forms::pit4::kMonthlyEditions, "PIT4DW_1", &forms::pit4::MonthlyEdition::runName)->cells, {}},
+        {"U6",
+         forms::findEditionBy(forms::pit4::kMonthlyEditions, "PIT4_17", &forms::pit4::MonthlyEdition::runName)->cells,
+         {}},
+        {"C1",
+         forms::findEditionBy(forms::pit4::kMonthlyEditions, "PIT4DW_1", &forms::pit4::MonthlyEdition::runName)->cells,
+         {}},
         // The PIT-2 shows the identifier (18) in box 1, struck as cells 19
         // and 20 say, in place of the NIP (1), the PESEL (5) and the label
         // (17) the text print writes.
@@ -60,8 +64,10 @@ TEST(Pit4Layouts, EachRowOfPartCIsCaptionedByWhatItSums) {
     };
     for (const char* run : {"PIT4_17", "PIT4DW_1"}) {
         SCOPED_TRACE(run);
-        const auto& e = *forms::findEditionBy(forms::pit4::kMonthlyEditions, run, &forms::pit4::MonthlyEdition::runName);
-        auto layout = document::FormLayout::load(std::string(TORVELA_SOURCE_DIR) + "/data/forms/" + e.formCode + ".txt");
+        const auto& e =
+            *forms::findEditionBy(forms::pit4::kMonthlyEditions, run, &forms::pit4::MonthlyEdition::runName);
+        auto layout =
+            document::FormLayout::load(std::string(TORVELA_SOURCE_DIR) + "/data/forms/" + e.formCode + ".txt");
         ASSERT_TRUE(layout) << layout.message();
         std::string print;
         if (std::string(run) == "PIT4_17")

@@ -22,11 +22,11 @@
 #include <set>
 
 #include "algorithms/table_sources.h"
-#include "family/screen/print_front.h"
 #include "db/file_handle.h"
+#include "family/screen/print_front.h"
+#include "family/screen/text_page_front.h"
 #include "family/table_sets.h"
 #include "forms/kit/payer.h"
-#include "family/screen/text_page_front.h"
 
 namespace pit4test {
 namespace {
@@ -88,20 +88,20 @@ struct BoxCase {
 
 // The boxes of December 2022 worked out by hand (see the top of the file).
 const BoxCase kDecemberBoxes[] = {
-    {2, "12"}, {3, "2022"}, {5, "@1"},
-    {17, "2"}, {18, "8000"}, {19, "50"}, {20, "700"},
-    {21, "1"}, {22, "1000"}, {23, "0"}, {24, "80"},
-    {25, "1"}, {26, "200"}, {27, "0"}, {28, "0"},
-    {29, "1"}, {30, "0"}, {31, "0"}, {32, "50"},
-    {33, "0"}, {34, "0"}, {35, "0"}, {36, "0"},
-    {37, "1"}, {38, "700"}, {39, "0"}, {40, "60"},
-    {41, "1"}, {42, "1500"}, {43, "25"}, {44, "270"},
-    {45, "1"}, {46, "100"}, {47, "0"}, {48, "9"},
-    {49, "1169"}, {50, "20"}, {51, "10"}, {52, "30"}, {53, "45"}, {54, "15"}, {55, "10"},
-    {56, "5"}, {57, "0"}, {58, "12"}, {59, "12"},
-    {60, "1169"}, {61, "35"}, {62, "4"}, {63, "1165"}, {64, "35"},
-    {65, "Uwzgle`dniono potra`cone wynagrodzenie pl`atnika"}, {66, ""}, {67, ""},
-    {68, "Anna"}, {69, "Kadrowa"},
+    {2, "12"},    {3, "2022"},  {5, "@1"},    {17, "2"},
+    {18, "8000"}, {19, "50"},   {20, "700"},  {21, "1"},
+    {22, "1000"}, {23, "0"},    {24, "80"},   {25, "1"},
+    {26, "200"},  {27, "0"},    {28, "0"},    {29, "1"},
+    {30, "0"},    {31, "0"},    {32, "50"},   {33, "0"},
+    {34, "0"},    {35, "0"},    {36, "0"},    {37, "1"},
+    {38, "700"},  {39, "0"},    {40, "60"},   {41, "1"},
+    {42, "1500"}, {43, "25"},   {44, "270"},  {45, "1"},
+    {46, "100"},  {47, "0"},    {48, "9"},    {49, "1169"},
+    {50, "20"},   {51, "10"},   {52, "30"},   {53, "45"},
+    {54, "15"},   {55, "10"},   {56, "5"},    {57, "0"},
+    {58, "12"},   {59, "12"},   {60, "1169"}, {61, "35"},
+    {62, "4"},    {63, "1165"}, {64, "35"},   {65, "Uwzgle`dniono potra`cone wynagrodzenie pl`atnika"},
+    {66, ""},     {67, ""},     {68, "Anna"}, {69, "Kadrowa"},
 };
 
 TEST_F(Pit4Declaration, EveryBoxOfAMonthFromTheArchive) {
@@ -110,7 +110,8 @@ TEST_F(Pit4Declaration, EveryBoxOfAMonthFromTheArchive) {
     EXPECT_EQ(notAsked(), kNone);
     std::map<int, std::string> cells = printedCells();
     ASSERT_EQ(cells.size(), 69u);
-    for (const auto& b : kDecemberBoxes) EXPECT_EQ(cells[b.cell], noBlanks(rt::fromBackquote(b.value))) << "cell " << b.cell;
+    for (const auto& b : kDecemberBoxes)
+        EXPECT_EQ(cells[b.cell], noBlanks(rt::fromBackquote(b.value))) << "cell " << b.cell;
     // The payer's cells of the demo's first plant: its office, name and
     // address, the postcode laid out.
     EXPECT_FALSE(cells[1].empty());
@@ -218,7 +219,8 @@ TEST_F(Pit4Declaration, OneEmployeeAndAKeyList) {
 
 TEST_F(Pit4Declaration, EscAtAMonthEndsTheRunAndNoRangeGivesZeros) {
     // Esc at the settlement month, then at the archive month.
-    for (const std::string& answers : {month(kSettlement, "ESC"), month(kSettlement, "DOWN ENTER") + month(kArchive, "ESC")}) {
+    for (const std::string& answers :
+         {month(kSettlement, "ESC"), month(kSettlement, "DOWN ENTER") + month(kArchive, "ESC")}) {
         keys(answers);
         run("PIT4_17");
         EXPECT_EQ(notAsked(), kNone);
@@ -256,7 +258,9 @@ TEST_F(Pit4Declaration, APfronAmountTheBoxCannotHoldIsAskedAgain) {
     EXPECT_NE(shown.find("Kwota 1 000 000 000 z\xC5\x82 (po zaokr\xC4\x85gleniu do pe\xC5\x82nych z\xC5\x82otych)"),
               std::string::npos)
         << shown;
-    EXPECT_NE(shown.find("nie mie\xC5\x9B" "ci si\xC4\x99 w polu 49 formularza: najwy\xC5\xBC" "ej 999 999 999 z\xC5\x82."),
+    EXPECT_NE(shown.find("nie mie\xC5\x9B"
+                         "ci si\xC4\x99 w polu 49 formularza: najwy\xC5\xBC"
+                         "ej 999 999 999 z\xC5\x82."),
               std::string::npos)
         << shown;
 
@@ -336,7 +340,8 @@ private:
     static bool othersMayWrite(const char* table) {
         const family::TableDef& def = *family::findTable(table);
         db::FileHandle other;
-        if (!other.open(rt::Path::toHost(family::indexPath(def, def.orders.front())), db::FileHandle::Mode::ReadWrite)) return false;
+        if (!other.open(rt::Path::toHost(family::indexPath(def, def.orders.front())), db::FileHandle::Mode::ReadWrite))
+            return false;
         const bool got = other.tryLock(db::lockbase::kIndex, 1, true);
         if (got) other.unlock(db::lockbase::kIndex, 1);
         return got;
@@ -484,13 +489,34 @@ TEST_F(Pit4Proof, TheExportFileHoldsEveryCellInOrder) {
     // the additional amounts, every other column 0, the office last.
     std::vector<std::string> cells(53, "0");
     const std::pair<int, const char*> known[] = {
-        {1, "526-025-02-74"}, {2, "12"}, {3, "2022"}, {4, "@1"},
+        {1, "526-025-02-74"},
+        {2, "12"},
+        {3, "2022"},
+        {4, "@1"},
         {5, "Kompleks & Partnerzy Sp. z o.o. - Centrala, 012345675"},
-        {6, "Warszawa"}, {7, "\xC5\xBB" "elazna"}, {8, "12"}, {9, ""},
-        {10, "2"}, {11, "10000"}, {12, "0"}, {13, "910"},
-        {42, "910"}, {43, "25"}, {45, "40"}, {48, "12"}, {49, "7"},
-        {50, "920"}, {51, "3"}, {52, "917"},
-        {53, "Pierwszy Urz\xC4\x85" "d Skarbowy Warszawa-\xC5\x9Ar\xC3\xB3" "dmie\xC5\x9B" "cie"},
+        {6, "Warszawa"},
+        {7,
+         "\xC5\xBB"
+         "elazna"},
+        {8, "12"},
+        {9, ""},
+        {10, "2"},
+        {11, "10000"},
+        {12, "0"},
+        {13, "910"},
+        {42, "910"},
+        {43, "25"},
+        {45, "40"},
+        {48, "12"},
+        {49, "7"},
+        {50, "920"},
+        {51, "3"},
+        {52, "917"},
+        {53,
+         "Pierwszy Urz\xC4\x85"
+         "d Skarbowy Warszawa-\xC5\x9Ar\xC3\xB3"
+         "dmie\xC5\x9B"
+         "cie"},
     };
     for (const auto& [cell, value] : known) cells[static_cast<size_t>(cell - 1)] = value;
     std::string expected = "[Deklaracja]\r\nwzor=1\r\n\r\n[Pola]\r\n";
@@ -528,7 +554,10 @@ TEST_F(Pit4Proof, ANaturalPersonsProofNamesTheOwner) {
     const std::string text = readFile(folder / "PIT4.ini");
     fs::remove_all(folder.parent_path().parent_path());
     EXPECT_NE(text.find("\r\nP_4=@2\r\nP_5=S\xC5\x82owik, Ryszard, 22.04.1965\r\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\r\nP_53=Pierwszy Urz\xC4\x85" "d Skarbowy w Poznaniu\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nP_53=Pierwszy Urz\xC4\x85"
+                        "d Skarbowy w Poznaniu\r\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(Pit4Proof, WithoutTheMarkerNeitherExportNorCopy) {
@@ -581,8 +610,8 @@ TEST_F(Pit4Proof, TheTransferOrderAfterTheProof) {
     run("PIT4DW_1");
     EXPECT_EQ(notAsked(), kNone);
     std::string order = rt::cp852ToUtf8(readFile(out("WYDRUKI/PRZELEW.prn")));
-    for (const char* want : {"917 zł 00 gr", "PLN", "22M12", "PIT-4R", "Zapłaty za", "podatek za miesiąc 12.2022",
-                             "20.01.2023"})
+    for (const char* want :
+         {"917 zł 00 gr", "PLN", "22M12", "PIT-4R", "Zapłaty za", "podatek za miesiąc 12.2022", "20.01.2023"})
         EXPECT_NE(order.find(want), std::string::npos) << want << "\n" << order;
 }
 
@@ -631,8 +660,8 @@ TEST_F(Pit4Test, TheOrderOfANaturalPersonsProofComesFromTheOwner) {
     ASSERT_TRUE(forms::payerIsNaturalPerson(2022));
     ASSERT_TRUE(family::screen::prepareOriginator());
     EXPECT_TRUE(rt::vars().get("pro_orygin").asBool());
-    auto order = forms::pit4::transferOrderFor(rt::Money::parse("100.00"), rt::Date::fromYmd(2023, 1, 20), false,
-                                               "12", "2022");
+    auto order =
+        forms::pit4::transferOrderFor(rt::Money::parse("100.00"), rt::Date::fromYmd(2023, 1, 20), false, "12", "2022");
     rt::Array cells = family::screen::transferCells(order);
     EXPECT_EQ(cells[0].asText(), "Pierwszy Urza`d Skarbowy w Poznaniu");  // the owner's office
     EXPECT_EQ(cells[2].asText(), "100 zl` 00 gr");

@@ -23,7 +23,9 @@ forms::pit4::AmountOf amounts(std::map<std::string, const char*> byKey) {
     };
 }
 
-const forms::pit4::MonthlyEdition& edition(const char* name) { return *forms::findEditionBy(forms::pit4::kMonthlyEditions, name, &forms::pit4::MonthlyEdition::runName); }
+const forms::pit4::MonthlyEdition& edition(const char* name) {
+    return *forms::findEditionBy(forms::pit4::kMonthlyEditions, name, &forms::pit4::MonthlyEdition::runName);
+}
 
 TEST(Pit4Sums, CountsAndTheGroszeTest) {
     struct Case {
@@ -47,7 +49,8 @@ TEST(Pit4Sums, CountsAndTheGroszeTest) {
         SCOPED_TRACE(c.what);
         const auto& e = edition(c.edition);
         ColumnSums s;
-        EXPECT_EQ(forms::pit4::addEmployee(s, forms::pit4::olderKeys(), e.groszeWatched, amounts(c.first)), c.groszeFirst);
+        EXPECT_EQ(forms::pit4::addEmployee(s, forms::pit4::olderKeys(), e.groszeWatched, amounts(c.first)),
+                  c.groszeFirst);
         EXPECT_EQ(forms::pit4::addEmployee(s, forms::pit4::olderKeys(), e.groszeWatched, amounts(c.second)),
                   c.groszeSecond);
         EXPECT_EQ(s.taxpayers[0], c.countColumn1);
@@ -58,7 +61,10 @@ TEST(Pit4Sums, TheCurrentKeysFillTheFirstColumnOnly) {
     ColumnSums s;
     const auto& e = edition("PIT4DW_1");
     forms::pit4::addEmployee(s, forms::pit4::currentKeys(), e.groszeWatched,
-                             amounts({{"4011  ", "100.00"}, {"4014   ", "10.00"}, {" 41  ", "50.00"}, {"4054   ", "1.00"},
+                             amounts({{"4011  ", "100.00"},
+                                      {"4014   ", "10.00"},
+                                      {" 41  ", "50.00"},
+                                      {"4054   ", "1.00"},
                                       {"4034   ", "2.00"}}));
     EXPECT_EQ(s.income[0], Money::parse("100.00"));
     EXPECT_EQ(s.advances[0], Money::parse("10.00"));
@@ -74,7 +80,7 @@ TEST(Pit4Sums, TheTaxCollectedOfEachEdition) {
     s.advances[0] = Money::parse("100.40");  // 100
     s.advances[1] = Money::parse("50.50");   // 51
     s.additional = {Money::parse("10.60"), Money::parse("5.40"), Money::parse("2.55"),
-                   Money::parse("1.45"),  Money::parse("0.70"), Money::parse("3.50")};
+                    Money::parse("1.45"),  Money::parse("0.70"), Money::parse("3.50")};
     const Money pfron = Money::parse("4.50");  // 5
     // PIT-4: 151 - 11 + 5 + 2.55 - 1.45 - 0.70 - 5 + 4 = 144.40.
     EXPECT_EQ(forms::pit4::collectedTax(edition("PIT4_17"), s, pfron), Money::parse("144.40"));
@@ -95,9 +101,8 @@ TEST(Pit4Sums, APfronAmountTheBoxCannotHoldIsRefused) {
         const char* amount;
         bool refused;
     } cases[] = {
-        {"PIT4_17", "0", false},           {"PIT4_17", "999999999.49", false},
-        {"PIT4_17", "999999999.50", true}, {"PIT4_17", "999999999.99", true},
-        {"PIT4DW_1", "999999999", false},  {"PIT4DW_1", "1000000000", true},
+        {"PIT4_17", "0", false},           {"PIT4_17", "999999999.49", false}, {"PIT4_17", "999999999.50", true},
+        {"PIT4_17", "999999999.99", true}, {"PIT4DW_1", "999999999", false},   {"PIT4DW_1", "1000000000", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(!forms::pit4::pfronRefusal(edition(c.edition), Money::parse(c.amount)).empty(), c.refused)

@@ -72,8 +72,10 @@ TEST_F(Pit4rBuilderTest, ItemMapsOfTheEditions) {
     } cases[] = {
         {5, 160, {"<P_9>17</P_9>", "<P_81>89</P_81>", "<P_85>93</P_85>", "<P_168>176</P_168>"}},
         {7, 144, {"<P_80>88</P_80>", "<P_81>105</P_81>", "<P_152>176</P_152>"}},
-        {8, 160, {"<P_44>52</P_44>", "<P_45>117</P_45>", "<P_68>140</P_68>", "<P_69>53</P_69>", "<P_132>116</P_132>",
-                  "<P_133>141</P_133>", "<P_168>176</P_168>"}},
+        {8,
+         160,
+         {"<P_44>52</P_44>", "<P_45>117</P_45>", "<P_68>140</P_68>", "<P_69>53</P_69>", "<P_132>116</P_132>",
+          "<P_133>141</P_133>", "<P_168>176</P_168>"}},
         {9, 160, {"<P_10>17</P_10>", "<P_46>117</P_46>", "<P_70>53</P_70>", "<P_110>93</P_110>", "<P_169>176</P_169>"}},
         {11, 148, {"<P_109>92</P_109>", "<P_110>105</P_110>", "<P_122>141</P_122>", "<P_157>176</P_157>"}},
     };
@@ -93,19 +95,24 @@ TEST_F(Pit4rBuilderTest, PayerNameRegonAndNaturalPerson) {
     // Editions 05 to 08: the REGON is what follows the last ", ".
     fill(181);
     std::string doc = build(6);
-    EXPECT_TRUE(has(doc, "<PelnaNazwa>P\xC5\x82" "atnik, Syn i Wsp\xC3\xB3lnicy</PelnaNazwa>\n      <REGON>012345675</REGON>"));
+    EXPECT_TRUE(has(doc,
+                    "<PelnaNazwa>P\xC5\x82"
+                    "atnik, Syn i Wsp\xC3\xB3lnicy</PelnaNazwa>\n      <REGON>012345675</REGON>"));
     // Editions 09 to 11: the whole name, no REGON.
     fill(189);
     doc = build(11);
-    EXPECT_TRUE(has(doc, "<PelnaNazwa>P\xC5\x82" "atnik, Syn i Wsp\xC3\xB3lnicy, 012345675</PelnaNazwa>"));
+    EXPECT_TRUE(has(doc,
+                    "<PelnaNazwa>P\xC5\x82"
+                    "atnik, Syn i Wsp\xC3\xB3lnicy, 012345675</PelnaNazwa>"));
     EXPECT_FALSE(has(doc, "<REGON>"));
     // A natural person: surname, first name, birth date; an empty first name
     // is written empty.
     cell(5) = "@2";
     cell(6) = "Nowak, , 05.03.1961";
     doc = build(11);
-    EXPECT_TRUE(has(doc, "<OsobaFizyczna>\n      <NIP>5260250274</NIP>\n      <ImiePierwsze/>\n"
-                         "      <Nazwisko>Nowak</Nazwisko>\n      <DataUrodzenia>1961-03-05</DataUrodzenia>"));
+    EXPECT_TRUE(has(doc,
+                    "<OsobaFizyczna>\n      <NIP>5260250274</NIP>\n      <ImiePierwsze/>\n"
+                    "      <Nazwisko>Nowak</Nazwisko>\n      <DataUrodzenia>1961-03-05</DataUrodzenia>"));
 }
 
 TEST_F(Pit4rBuilderTest, ExplanationsAttachmentAndOfficeCode) {

@@ -44,13 +44,13 @@ protected:
     // edition is filed for it (the payroll moved to any other).
     static int yearOf(int number) { return support::yearServed(editionRow(number).years); }
 
-    void run(const forms::pit4r::Pit4rEdition& e, bool oryginal = false) { forms::pit4r::runPit4r(e, rt::Value(oryginal)); }
+    void run(const forms::pit4r::Pit4rEdition& e, bool oryginal = false) {
+        forms::pit4r::runPit4r(e, rt::Value(oryginal));
+    }
     void run(int number, bool oryginal = false) { run(editionRow(number), oryginal); }
     // The declaration of the demo's first enterprise for 2022.
     std::string declaration() const { return readFile(out("EDEKLAR/2022/KOMPLEKSPIT-4R.xml")); }
-    static std::string expected(const std::string& name) {
-        return formtest::expectedFile("pit4r", name);
-    }
+    static std::string expected(const std::string& name) { return formtest::expectedFile("pit4r", name); }
 };
 
 }  // namespace pit4rtest

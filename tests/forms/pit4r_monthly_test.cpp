@@ -25,13 +25,12 @@ TEST(Pit4rMonthly, RemunerationIsRoundedFromTheExactProduct) {
         const char* due;
         int64_t zloty;
     } cases[] = {
-        {"1165.00", 3},       // 3.495: rounding to grosze first would give 4
-        {"166500.00", 500},   // 499.50 goes up
-        {"166499.99", 499},   // 499.49997
-        {"166.67", 1},        // 0.50001
-        {"166.66", 0},        // 0.49998
-        {"0.00", 0},
-        {"-5000.00", 0},      // advances due below 0 give no remuneration
+        {"1165.00", 3},                       // 3.495: rounding to grosze first would give 4
+        {"166500.00", 500},                   // 499.50 goes up
+        {"166499.99", 499},                   // 499.49997
+        {"166.67", 1},                        // 0.50001
+        {"166.66", 0},                        // 0.49998
+        {"0.00", 0},        {"-5000.00", 0},  // advances due below 0 give no remuneration
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.due);
@@ -83,8 +82,8 @@ TEST(Pit4rMonthly, AdvancesDueAndTheirCells) {
     EXPECT_EQ(cellNum(dane, 152), 166500);
     EXPECT_EQ(cellNum(dane, 164), 500);
     EXPECT_EQ(cellNum(dane, 176), 166000);
-    EXPECT_EQ(cellNum(dane, 27), 1000);   // May of row 1
-    EXPECT_EQ(cellNum(dane, 40), 166500); // December of row 1
+    EXPECT_EQ(cellNum(dane, 27), 1000);    // May of row 1
+    EXPECT_EQ(cellNum(dane, 40), 166500);  // December of row 1
 
     // Editions 05 to 07: the sum row leaves rows 3 and 4 out, the advances
     // due do not.
@@ -98,11 +97,14 @@ TEST(Pit4rMonthly, AdvancesDueAndTheirCells) {
 using Amounts = std::map<std::string, std::vector<Money>>;
 
 forms::SumOutcome sum(KeySet set, const Amounts& a, MonthlyRows& m, std::vector<std::string>* asked = nullptr) {
-    return forms::sumEmployee(forms::pit4r::sumSteps(set), [&](std::string_view key) {
-        if (asked) asked->emplace_back(key);
-        auto it = a.find(std::string(key));
-        return it == a.end() ? std::vector<Money>() : it->second;
-    }, m);
+    return forms::sumEmployee(
+        forms::pit4r::sumSteps(set),
+        [&](std::string_view key) {
+            if (asked) asked->emplace_back(key);
+            auto it = a.find(std::string(key));
+            return it == a.end() ? std::vector<Money>() : it->second;
+        },
+        m);
 }
 
 std::vector<Money> months(size_t n, const char* each) { return std::vector<Money>(n, zl(each)); }
@@ -120,7 +122,7 @@ TEST(Pit4rSums, APeriodLongerThanAYearStopsAtItsStep) {
         {KeySet::Current, "4011   ", true, 1, false},
         {KeySet::Current, "4034   ", true, 10, true},
         {KeySet::Editions05to07, " 94  ", true, 2, false},
-        {KeySet::Edition08, " 94  ", false, 0, true},         // edition 08 does not read it
+        {KeySet::Edition08, " 94  ", false, 0, true},  // edition 08 does not read it
         {KeySet::Edition08, " 164 ", true, 6, true},
         {KeySet::Edition08, " 1124", true, 4, false},
         {KeySet::Editions05to07, " 194 ", true, 7, true},
@@ -145,7 +147,8 @@ TEST(Pit4rSums, APeriodLongerThanAYearStopsAtItsStep) {
     }
     EXPECT_EQ(forms::tooLongMessage(forms::pit4r::kRowWord, 1, "(podatek)")[0],
               "Okres pobierania danych (podatek) w Algorytmach podatkowych");
-    EXPECT_EQ(forms::tooLongMessage(forms::pit4r::kRowWord, 10, nullptr)[1], " dla wiersza 10 przekracza 12 miesie`cy.");
+    EXPECT_EQ(forms::tooLongMessage(forms::pit4r::kRowWord, 10, nullptr)[1],
+              " dla wiersza 10 przekracza 12 miesie`cy.");
 }
 
 TEST(Pit4rSums, TaxpayersGroszeAndTargets) {

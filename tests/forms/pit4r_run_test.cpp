@@ -56,8 +56,9 @@ TEST_F(Pit4rTest, PayerNameOfTwoLinesIsJoinedByOneBlank) {
     run(newest());
     formtest::setPlantSecondLine("");
     EXPECT_EQ(notAsked(), kNone);
-    EXPECT_NE(declaration().find("<PelnaNazwa>Kompleks &amp; Partnerzy Sp. z o.o. - Centrala Oddzial Polnocny</PelnaNazwa>"),
-              std::string::npos)
+    EXPECT_NE(
+        declaration().find("<PelnaNazwa>Kompleks &amp; Partnerzy Sp. z o.o. - Centrala Oddzial Polnocny</PelnaNazwa>"),
+        std::string::npos)
         << declaration();
 }
 
@@ -283,8 +284,8 @@ TEST_F(Pit4rTest, ThePickersStopMakesNoDeclarationFromPartialSums) {
     rt::vars().get("ky_zakres") = 4;
     // Employee 1 picked; "N" to his grosze question; Esc ends the picking
     // and so asks whether to stop ("N"): the declaration of him alone.
-    keys(opening() + kPickTheFirst + kGoOnWithGrosze + kEndThePicking + answer("Czy przerwać wydruk deklaracji", "\"N\"") +
-         summary());
+    keys(opening() + kPickTheFirst + kGoOnWithGrosze + kEndThePicking +
+         answer("Czy przerwać wydruk deklaracji", "\"N\"") + summary());
     run(newest());
     EXPECT_EQ(notAsked(), kNone);
     std::string doc = declaration();
@@ -305,8 +306,8 @@ TEST_F(Pit4rTest, Edition05UnderThePickerPrintsOnADeviceOfItsOwn) {
     rt::vars().get("ky_zakres") = 4;
     // The run opens no device under the picker; the text print chooses one
     // (the disk file) when it starts.
-    const std::string picking =
-        opening() + kPickTheFirst + kGoOnWithGrosze + kEndThePicking + answer("Czy przerwać wydruk deklaracji", "\"N\"");
+    const std::string picking = opening() + kPickTheFirst + kGoOnWithGrosze + kEndThePicking +
+                                answer("Czy przerwać wydruk deklaracji", "\"N\"");
     keys(picking + kDiskFile + summary());
     run(5);
     EXPECT_EQ(notAsked(), kNone);

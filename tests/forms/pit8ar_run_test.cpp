@@ -45,9 +45,9 @@ struct Amount {
     const char* amount;
 };
 const Amount kAmounts[] = {
-    {"    1", "F1", 1, "500.00"}, {"    1", "F1", 12, "1165.00"}, {"    2", "F1", 1, "1165.00"},
-    {"    1", "F2", 3, "1234.56"}, {"    1", "F3", 6, "20.00"},  {"    2", "F3", 6, "5.00"},
-    {"    2", "F4", 2, "40.00"},  {"    9", "F5", 1, "1000.00"},
+    {"    1", "F1", 1, "500.00"},  {"    1", "F1", 12, "1165.00"}, {"    2", "F1", 1, "1165.00"},
+    {"    1", "F2", 3, "1234.56"}, {"    1", "F3", 6, "20.00"},    {"    2", "F3", 6, "5.00"},
+    {"    2", "F4", 2, "40.00"},   {"    9", "F5", 1, "1000.00"},
 };
 
 class Pit8arTest : public formtest::FormRunTest {
@@ -58,8 +58,8 @@ protected:
             formtest::FixtureTable alg("ALGORYTM", true);
             const std::pair<const char*, const char*> rows[] = {
                 {"6015   ", "F1"}, {"2615   ", "F1"}, {"6015   ", "F5"}, {"2615   ", "F5"}, {"60155  ", "F2"},
-                {"26155  ", "F2"}, {"60355  ", "F3"}, {"26355  ", "F3"}, {"60365  ", "F4"},
-                {"2315   ", "F1"}, {"2315   ", "F5"}, {"2375   ", "F2"}, {"23105  ", "F4"}, {"23175  ", "F3"},
+                {"26155  ", "F2"}, {"60355  ", "F3"}, {"26355  ", "F3"}, {"60365  ", "F4"}, {"2315   ", "F1"},
+                {"2315   ", "F5"}, {"2375   ", "F2"}, {"23105  ", "F4"}, {"23175  ", "F3"},
             };
             for (const auto& [key, kod] : rows) formtest::algorithmRow(alg, key, kod);
         }
@@ -74,7 +74,8 @@ protected:
                 const Amount& first = kAmounts[i];
                 bool seen = false;
                 for (size_t j = 0; j < i; ++j)
-                    seen = seen || (std::string(kAmounts[j].nr) == first.nr && std::string(kAmounts[j].kod) == first.kod);
+                    seen =
+                        seen || (std::string(kAmounts[j].nr) == first.nr && std::string(kAmounts[j].kod) == first.kod);
                 if (seen) continue;
                 formtest::archiveRow(arch, first.nr, first.kod);
                 for (const auto& a : kAmounts)
@@ -113,9 +114,7 @@ protected:
         auto files = filesBelow("EDEKLAR");
         return files.size() == 1 ? readFile(out("EDEKLAR/" + files[0])) : std::string();
     }
-    static std::string expected(const std::string& name) {
-        return formtest::expectedFile("pit8ar", name);
-    }
+    static std::string expected(const std::string& name) { return formtest::expectedFile("pit8ar", name); }
     static bool has(const std::string& doc, const std::string& piece) { return doc.find(piece) != std::string::npos; }
     static std::string box(int n, const char* value) {
         return "<P_" + std::to_string(n) + ">" + value + "</P_" + std::to_string(n) + ">";
@@ -152,13 +151,13 @@ TEST_F(Pit8arTest, NewestEditionForAllEmployees) {
         int box;
         const char* value;
     } cases[] = {
-        {10, "1665"}, {11, "0"}, {21, "1165"},                           // row 1, January .. December
-        {142, "0.00"}, {144, "1234.56"}, {153, "0.00"},                 // row 12, with grosze
-        {298, "0"}, {299, "40"},                                         // row 27 (25 on the form)
-        {382, "0"}, {387, "25"},                                         // row 26 (32 on the form)
-        {394, "1665.00"}, {395, "40.00"}, {396, "1234.56"}, {399, "25.00"}, {405, "1165.00"},  // the total
-        {406, "5"}, {407, "0"}, {408, "4"}, {417, "3"},                  // the remuneration
-        {418, "1660.00"}, {419, "40.00"}, {420, "1230.56"}, {423, "25.00"}, {429, "1162.00"},  // payable
+        {10, "1665"},     {11, "0"},        {21, "1165"},   // row 1, January .. December
+        {142, "0.00"},    {144, "1234.56"}, {153, "0.00"},  // row 12, with grosze
+        {298, "0"},       {299, "40"},                      // row 27 (25 on the form)
+        {382, "0"},       {387, "25"},                      // row 26 (32 on the form)
+        {394, "1665.00"}, {395, "40.00"},   {396, "1234.56"}, {399, "25.00"}, {405, "1165.00"},  // the total
+        {406, "5"},       {407, "0"},       {408, "4"},       {417, "3"},                        // the remuneration
+        {418, "1660.00"}, {419, "40.00"},   {420, "1230.56"}, {423, "25.00"}, {429, "1162.00"},  // payable
     };
     for (const auto& c : cases) EXPECT_TRUE(has(doc, box(c.box, c.value))) << box(c.box, c.value);
     EXPECT_FALSE(has(doc, "<P_7>"));
@@ -179,9 +178,9 @@ TEST_F(Pit8arTest, Edition07ForAllEmployees) {
         int box;
         const char* value;
     } cases[] = {
-        {9, "1665"}, {20, "1165"}, {143, "1234.56"}, {314, "25"},
-        {321, "1665.00"}, {322, "0.00"}, {332, "1165.00"},  // no row 27 in this edition
-        {333, "5"}, {335, "4"}, {344, "3"}, {345, "1660.00"}, {356, "1162.00"},
+        {9, "1665"},   {20, "1165"},     {143, "1234.56"}, {314, "25"},      {321, "1665.00"},
+        {322, "0.00"}, {332, "1165.00"},  // no row 27 in this edition
+        {333, "5"},    {335, "4"},       {344, "3"},       {345, "1660.00"}, {356, "1162.00"},
     };
     for (const auto& c : cases) EXPECT_TRUE(has(doc, box(c.box, c.value))) << box(c.box, c.value);
     EXPECT_TRUE(has(doc, "<etd:REGON>012345675</etd:REGON>"));
@@ -347,16 +346,20 @@ TEST(Pit8arSums, APeriodLongerThanAYearNamesTheRow) {
         const std::string longKey = forms::pit8ar::boxKey(e, c.row);
         forms::MonthlyRows m = forms::pit8ar::newRows();
         std::vector<std::string> asked;
-        auto o = forms::sumEmployee(forms::pit8ar::sumSteps(e), [&](std::string_view key) {
-            asked.emplace_back(key);
-            return std::vector<rt::Money>(key == longKey ? 13 : 1, rt::Money::fromZloty(1));
-        }, m);
+        auto o = forms::sumEmployee(
+            forms::pit8ar::sumSteps(e),
+            [&](std::string_view key) {
+                asked.emplace_back(key);
+                return std::vector<rt::Money>(key == longKey ? 13 : 1, rt::Money::fromZloty(1));
+            },
+            m);
         EXPECT_TRUE(o.tooLong);
         EXPECT_EQ(o.row, c.named);
         EXPECT_EQ(asked.size(), c.row + 1);  // the rows after it are not asked
         EXPECT_EQ(m[0][0], c.row == 0 ? rt::Money() : rt::Money::fromZloty(1));
     }
-    EXPECT_EQ(forms::tooLongMessage(forms::pit8ar::kRowWord, 8, "(podatek)")[1], " dla rubryki 8 przekracza 12 miesie`cy.");
+    EXPECT_EQ(forms::tooLongMessage(forms::pit8ar::kRowWord, 8, "(podatek)")[1],
+              " dla rubryki 8 przekracza 12 miesie`cy.");
     // The key of a one-digit box ends in a blank, so that it does not take
     // the rows of a two-digit box.
     EXPECT_EQ(forms::pit8ar::boxKey(*forms::findEdition(forms::pit8ar::kEditions, 10), 0), "6015 ");
@@ -373,16 +376,16 @@ TEST_F(Pit8arTest, Editions03To06ForAllEmployees) {
         const char* value;
     };
     const std::vector<Box> e0304 = {
-        {9, "1665"}, {20, "1165"}, {71, "1234.56"}, {69, "0.00"}, {82, "40.00"}, {158, "25"},
-        {165, "1665.00"}, {166, "40.00"}, {167, "1234.56"}, {170, "25.00"}, {176, "1165.00"},
-        {177, "5"}, {178, "0"}, {179, "4"}, {188, "3"},
-        {189, "1660.00"}, {190, "40.00"}, {191, "1230.56"}, {194, "25.00"}, {200, "1162.00"},
+        {9, "1665"},      {20, "1165"},     {71, "1234.56"},  {69, "0.00"},     {82, "40.00"},
+        {158, "25"},      {165, "1665.00"}, {166, "40.00"},   {167, "1234.56"}, {170, "25.00"},
+        {176, "1165.00"}, {177, "5"},       {178, "0"},       {179, "4"},       {188, "3"},
+        {189, "1660.00"}, {190, "40.00"},   {191, "1230.56"}, {194, "25.00"},   {200, "1162.00"},
     };
     const std::vector<Box> e0506 = {
-        {9, "1665"}, {20, "1165"}, {57, "0"}, {68, "0"}, {69, "0"}, {83, "1234.56"}, {94, "40.00"}, {170, "25"},
-        {177, "1665.00"}, {178, "40.00"}, {179, "1234.56"}, {182, "25.00"}, {188, "1165.00"},
-        {189, "5"}, {191, "4"}, {200, "3"},
-        {201, "1660.00"}, {202, "40.00"}, {203, "1230.56"}, {206, "25.00"}, {212, "1162.00"},
+        {9, "1665"},      {20, "1165"},   {57, "0"},        {68, "0"},      {69, "0"},        {83, "1234.56"},
+        {94, "40.00"},    {170, "25"},    {177, "1665.00"}, {178, "40.00"}, {179, "1234.56"}, {182, "25.00"},
+        {188, "1165.00"}, {189, "5"},     {191, "4"},       {200, "3"},     {201, "1660.00"}, {202, "40.00"},
+        {203, "1230.56"}, {206, "25.00"}, {212, "1162.00"},
     };
     for (int edition : {3, 4, 5, 6}) {
         SCOPED_TRACE(edition);
@@ -426,7 +429,8 @@ TEST_F(Pit8arTest, CorrectionWithItsJustification) {
         EXPECT_EQ(notAsked(), kNone);
         const std::string doc = declaration();
         EXPECT_TRUE(has(doc, "<CelZlozenia poz=\"P_6\">2</CelZlozenia>"));
-        EXPECT_EQ(has(doc, "<Zalaczniki>\n    <P_13>Bledna kwota w marcu </P_13>\n  </Zalaczniki>"), edition == 5) << doc;
+        EXPECT_EQ(has(doc, "<Zalaczniki>\n    <P_13>Bledna kwota w marcu </P_13>\n  </Zalaczniki>"), edition == 5)
+            << doc;
         const auto p = printPages(readFile(out("WYDRUKI/PIT-8AR.prn")));
         ASSERT_EQ(p.size(), edition == 5 ? 5u : 4u);
         if (edition == 5) {

@@ -60,8 +60,8 @@ protected:
         {
             FixtureTable arch("ARCHIW", false);
             const std::tuple<std::string, const char*, const char*> amounts[] = {
-                {"    1", "K1", "1200.05"}, {"    1", "K3", "800.50"}, {"    1", "K4", "99.45"}, {"    1", "K5", "10.00"},
-                {nowak_, "K3", "500.00"},    {muller_, "K1", "300.00"}};
+                {"    1", "K1", "1200.05"}, {"    1", "K3", "800.50"}, {"    1", "K4", "99.45"},
+                {"    1", "K5", "10.00"},   {nowak_, "K3", "500.00"},  {muller_, "K1", "300.00"}};
             for (const auto& [nr, kod, amount] : amounts) formtest::archiveRow(arch, nr.c_str(), kod, amount);
         }
     }
@@ -72,9 +72,7 @@ protected:
         followNewest("PIT-8C", newest().number);
     }
 
-    static std::string expected(const std::string& name) {
-        return formtest::expectedFile("pit8c", name);
-    }
+    static std::string expected(const std::string& name) { return formtest::expectedFile("pit8c", name); }
     static inline std::string nowak_, muller_;
 };
 

@@ -162,10 +162,11 @@ protected:
         run_.context.officeCode = "1471";
         run_.context.taxpayerCountry = "PL";
         const std::pair<size_t, std::string> texts[] = {
-            {1, "526-025-02-74"}, {2, "2022"}, {4, "@1"}, {5, "@1"}, {18, "Nowak"}, {19, "Anna"},
-            {20, "05.03.1961"}, {21, "61030512349"}, {23, "MAZOWIECKIE"}, {24, "Warszawa"}, {25, "Warszawa"},
-            {27, "1"}, {29, "Warszawa"}, {30, "00-001"}, {31, "Warszawa"}, {125, "Nowak, Syn i Wnuk, 012345675"},
-            {126, "Najem"}, {129, ""}, {132, ""}};
+            {1, "526-025-02-74"}, {2, "2022"},      {4, "@1"},          {5, "@1"},
+            {18, "Nowak"},        {19, "Anna"},     {20, "05.03.1961"}, {21, "61030512349"},
+            {23, "MAZOWIECKIE"},  {24, "Warszawa"}, {25, "Warszawa"},   {27, "1"},
+            {29, "Warszawa"},     {30, "00-001"},   {31, "Warszawa"},   {125, "Nowak, Syn i Wnuk, 012345675"},
+            {126, "Najem"},       {129, ""},        {132, ""}};
         for (const auto& [i, t] : texts) cell(i) = t;
         for (size_t i : {127, 128, 130, 131, 133, 134, 135, 136}) cell(i) = 0.0;
         cell(127) = 127.0;
@@ -221,8 +222,9 @@ TEST_F(Pit8cBuilder, NaturalPersonPayerCorrectionWithJustification) {
     std::string doc = build();
     ASSERT_FALSE(doc.empty());
     EXPECT_TRUE(has(doc, "<CelZlozenia>2</CelZlozenia>"));
-    EXPECT_TRUE(has(doc, "<OsobaFizyczna>\n      <NIP>5260250274</NIP>\n      <ImiePierwsze>Jan</ImiePierwsze>\n"
-                         "      <Nazwisko>Kowal</Nazwisko>\n      <DataUrodzenia>1975-03-14</DataUrodzenia>"));
+    EXPECT_TRUE(has(doc,
+                    "<OsobaFizyczna>\n      <NIP>5260250274</NIP>\n      <ImiePierwsze>Jan</ImiePierwsze>\n"
+                    "      <Nazwisko>Kowal</Nazwisko>\n      <DataUrodzenia>1975-03-14</DataUrodzenia>"));
     EXPECT_FALSE(has(doc, "<P_24>"));
     EXPECT_FALSE(has(doc, "<P_25>"));
     EXPECT_TRUE(has(doc, "<P_26>Prawa autorskie</P_26>"));
@@ -252,10 +254,8 @@ TEST_F(Pit8cBuilder, MissingDataRefusesTheFile) {
                  {31, "post office", "Nie wypełniona poczta!"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        if (c.cell == 0)
-            run_.context.officeCode = "    ";
-        else
-            cell(c.cell) = " ";
+        if (c.cell == 0) run_.context.officeCode = "    ";
+        else cell(c.cell) = " ";
         keys(answer(c.told, "ENTER"));  // the message
         EXPECT_EQ(build(), "");
         EXPECT_EQ(notAsked(), kNone);

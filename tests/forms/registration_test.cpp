@@ -36,8 +36,8 @@ using formtest::everyEditionRow;
 // (the editions' runs come from their rows).
 const char* const kOwnMenuFunctions[] = {
     "AKT_ALG_21", "AKT_ALG20A", "AKT_ALG_20", "AKT_ALG_19", "POP_ALG_18",  // algorithm editors
-    "ODCZYT", "ZAPIS", "INNE", "TABELA", "LOAD_KOD",                       // algorithm sets
-    "PAR_PODAT", "DATY", "PARAM_DK", "WYBOR_URZ", "_PODATNIK",             // parameters
+    "ODCZYT",     "ZAPIS",      "INNE",       "TABELA",     "LOAD_KOD",    // algorithm sets
+    "PAR_PODAT",  "DATY",       "PARAM_DK",   "WYBOR_URZ",  "_PODATNIK",   // parameters
 };
 
 // Every edition row's run is in the menu and registered, with its builder
@@ -57,13 +57,15 @@ TEST(VevevezRegistration, EveryBuiltMenuFunctionIsRegistered) {
             << r.name() << ": its run " << r.runName << " is not in the menu";
         EXPECT_TRUE(f.exists(r.runName)) << r.name() << ": its run " << r.runName << " is not registered";
         if (r.builderName) {
-            EXPECT_TRUE(f.exists(r.builderName)) << r.name() << ": its builder " << r.builderName << " is not registered";
+            EXPECT_TRUE(f.exists(r.builderName))
+                << r.name() << ": its builder " << r.builderName << " is not registered";
         }
         for (const std::string& code : r.layoutCodes)
             EXPECT_EQ(family::layoutName(code), r.clerkName) << r.name() << ": the name of its layout " << code;
     }
     for (const std::string& name : menu)
-        EXPECT_TRUE(expected.count(name)) << "the menu calls " << name << ", neither an edition's run nor one of the program's own";
+        EXPECT_TRUE(expected.count(name))
+            << "the menu calls " << name << ", neither an edition's run nor one of the program's own";
 }
 
 // The menu, one line per entry, indented by its depth: its label and what
@@ -209,15 +211,17 @@ TEST(VevevezRegistration, EveryEditionWithAFileRegistersItsBuilderAndTemplateWit
             EXPECT_EQ(row, nullptr) << r.name() << ": registered with the writer, though its row names no template";
             continue;
         }
-        ASSERT_NE(row, nullptr) << r.name() << ": its template " << r.templateName << " is not registered with the writer";
+        ASSERT_NE(row, nullptr) << r.name() << ": its template " << r.templateName
+                                << " is not registered with the writer";
         EXPECT_EQ(row->templateName, r.templateName) << r.name();
     }
     for (const auto* row : declaration::registeredDeclarations()) {
         const std::string edition = std::string(row->form->type) + " " + support::twoDigits(row->edition);
-        EXPECT_TRUE(std::any_of(everyEditionRow().begin(), everyEditionRow().end(), [&](const EditionRow& r) {
-            return r.templateName && r.name() == edition;
-        })) << "the writer has " << edition << ", which no edition row with a template is";
-        EXPECT_TRUE(std::filesystem::exists(std::string(TORVELA_SOURCE_DIR) + "/data/xml/" + row->templateName + ".txt"))
+        EXPECT_TRUE(std::any_of(everyEditionRow().begin(), everyEditionRow().end(),
+                                [&](const EditionRow& r) { return r.templateName && r.name() == edition; }))
+            << "the writer has " << edition << ", which no edition row with a template is";
+        EXPECT_TRUE(
+            std::filesystem::exists(std::string(TORVELA_SOURCE_DIR) + "/data/xml/" + row->templateName + ".txt"))
             << edition << ": its template " << row->templateName << " is not installed";
     }
 }

@@ -46,10 +46,10 @@ protected:
         auto& v = rt::vars();
         v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(199, rt::Value(std::string()))));
         run_.context.taxpayerCountry = "PL";
-        const std::pair<size_t, std::string> texts[] = {{18, "Nowak"}, {19, "Anna"}, {20, "05-03-1961"},
+        const std::pair<size_t, std::string> texts[] = {{18, "Nowak"},       {19, "Anna"},     {20, "05-03-1961"},
                                                         {23, "MAZOWIECKIE"}, {24, "Warszawa"}, {25, "Warszawa"},
-                                                        {27, "1"}, {29, "Warszawa"}, {30, "00-001"},
-                                                        {31, "Warszawa"}, {125, "@1"}};
+                                                        {27, "1"},           {29, "Warszawa"}, {30, "00-001"},
+                                                        {31, "Warszawa"},    {125, "@1"}};
         for (const auto& [i, t] : texts) cell(i) = t;
     }
     static rt::Value& cell(size_t i) { return rt::vars().get("dane").asArray()[i - 1]; }

@@ -6,13 +6,13 @@
 #include "db/work_areas.h"
 #include "family/box_vector.h"
 #include "family/table_sets.h"
+#include "form_fixture.h"
 #include "forms/kit/editions.h"
 #include "forms/kit/taxpayer_residence.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/pit11_edition_table.h"
 #include "forms/pit40/pit40_edition_table.h"
 #include "forms/pit40/pit40_run.h"
-#include "form_fixture.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ TEST_F(CountryDictionary, NamesTheCodesItCarriesAndClosesWhatItOpened) {
             const char* code;
             const char* name;  // nullptr: none
         };
-        const Case cases[] = {{"DE", "Niemcy"}, {"CZ", "Czechy"}, {"XX", nullptr},
-                              {"DE ", nullptr}, {" CZ", nullptr}, {"", nullptr}, {"DE", "Niemcy"}};
+        const Case cases[] = {{"DE", "Niemcy"}, {"CZ", "Czechy"}, {"XX", nullptr}, {"DE ", nullptr},
+                              {" CZ", nullptr}, {"", nullptr},    {"DE", "Niemcy"}};
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string("code \"") + c.code + "\"");
             const std::optional<std::string>& name = countries.name(c.code);
@@ -51,7 +51,6 @@ TEST_F(CountryDictionary, NamesTheCodesItCarriesAndClosesWhatItOpened) {
     }
     EXPECT_EQ(db::areas().find("sl_kraj"), nullptr);
 }
-
 
 using forms::annual::Residence;
 using forms::annual::ResidenceRules;
@@ -81,8 +80,11 @@ protected:
     };
     // The cells 1 to 130 all "x", then the part over the employee.
     static forms::annual::ResidenceFound fill(const TaxData& t, const ResidenceRules& rules, bool original = false) {
-        for (auto [field, value] : {std::pair<const char*, rt::Value>{"REZYDENT", t.rezydent}, {"KRAJ_KOD", t.krajKod},
-                                    {"KRAJ", "NIEMCY"}, {"ZAGRNRID", t.zagrnrid}, {"KRAJNRID", t.krajnrid},
+        for (auto [field, value] : {std::pair<const char*, rt::Value>{"REZYDENT", t.rezydent},
+                                    {"KRAJ_KOD", t.krajKod},
+                                    {"KRAJ", "NIEMCY"},
+                                    {"ZAGRNRID", t.zagrnrid},
+                                    {"KRAJNRID", t.krajnrid},
                                     {"RODZNRID", t.rodznrid}})
             formtest::setTaxData("    1", field, value);
         rt::Array& d = family::dane();
@@ -101,7 +103,9 @@ protected:
         return v.isText() ? v.asText() : "(not a text)";
     }
 
-    static ResidenceRules pit11() { return forms::pit11::residenceRulesOf(*forms::findEdition(forms::pit11::kEditions, 22)); }
+    static ResidenceRules pit11() {
+        return forms::pit11::residenceRulesOf(*forms::findEdition(forms::pit11::kEditions, 22));
+    }
     static ResidenceRules pit40(int number) {
         return forms::pit40::residenceRulesOf(*forms::findEdition(forms::pit40::kEditions, number));
     }
@@ -116,36 +120,100 @@ TEST_F(ResidencePart, ResidenceAndForeignIdentificationByTheFormsRules) {
         const char* what;
         ResidenceRules rules;
         TaxData data;
-        const char* country;   // cell 22
-        const char* tick;      // 125
-        const char* number;    // 126
-        std::string kind;      // 127
-        std::string issuer;    // 128
-        bool polishIdShown;    // 120 to 122 kept
+        const char* country;  // cell 22
+        const char* tick;     // 125
+        const char* number;   // 126
+        std::string kind;     // 127
+        std::string issuer;   // 128
+        bool polishIdShown;   // 120 to 122 kept
     };
     const Case cases[] = {
         // PIT-11: the dictionary alone names the country; no identification
         // to show is a blank line; a kind outside the list or an issuer the
         // dictionary lacks shows none; abroad no Polish number is printed.
         {"PIT-11 resident in Poland", pit11(), {.rezydent = 0}, "Polska", "@1", "", line, line, true},
-        {"PIT-11 abroad, passport", pit11(), {2, "DE", "P123", "UA", 4}, "Niemcy", "@2", "P123", "paszport", "Ukraina", false},
-        {"PIT-11 abroad, no kind", pit11(), {2, "DE", "P123", "UA", 0}, "Niemcy", "@2", "P123", "brak", "Ukraina", false},
-        {"PIT-11 abroad, kind outside the list", pit11(), {2, "DE", "P123", "UA", 9}, "Niemcy", "@2", "P123", line, line, false},
-        {"PIT-11 abroad, unknown issuer", pit11(), {2, "DE", "P123", "XX", 4}, "Niemcy", "@2", "P123", line, line, false},
+        {"PIT-11 abroad, passport",
+         pit11(),
+         {2, "DE", "P123", "UA", 4},
+         "Niemcy",
+         "@2",
+         "P123",
+         "paszport",
+         "Ukraina",
+         false},
+        {"PIT-11 abroad, no kind",
+         pit11(),
+         {2, "DE", "P123", "UA", 0},
+         "Niemcy",
+         "@2",
+         "P123",
+         "brak",
+         "Ukraina",
+         false},
+        {"PIT-11 abroad, kind outside the list",
+         pit11(),
+         {2, "DE", "P123", "UA", 9},
+         "Niemcy",
+         "@2",
+         "P123",
+         line,
+         line,
+         false},
+        {"PIT-11 abroad, unknown issuer",
+         pit11(),
+         {2, "DE", "P123", "XX", 4},
+         "Niemcy",
+         "@2",
+         "P123",
+         line,
+         line,
+         false},
         {"PIT-11 abroad, no number", pit11(), {2, "DE", "", "UA", 4}, "Niemcy", "@2", "", line, line, false},
         {"PIT-11 unknown country code", pit11(), {1, "XX"}, "", "@1", "", line, line, true},
         // PIT-40 21: the register names the country; the kind as its digit,
         // a resident's too; nothing to show is empty; an unknown kind is
         // the first, an unknown issuer has an empty name.
         {"PIT-40 21 resident", pit40(21), {1, "DE", "", "", 4}, "NIEMCY", "@1", "", "3", "", true},
-        {"PIT-40 21 abroad, kind outside the list", pit40(21), {2, "DE", "P123", "UA", 9}, "NIEMCY", "@2", "P123", "0", "Ukraina", true},
-        {"PIT-40 21 abroad, unknown issuer", pit40(21), {2, "DE", "P123", "XX", 4}, "NIEMCY", "@2", "P123", "3", "", true},
+        {"PIT-40 21 abroad, kind outside the list",
+         pit40(21),
+         {2, "DE", "P123", "UA", 9},
+         "NIEMCY",
+         "@2",
+         "P123",
+         "0",
+         "Ukraina",
+         true},
+        {"PIT-40 21 abroad, unknown issuer",
+         pit40(21),
+         {2, "DE", "P123", "XX", 4},
+         "NIEMCY",
+         "@2",
+         "P123",
+         "3",
+         "",
+         true},
         {"PIT-40 21 abroad, no number", pit40(21), {2, "DE", "", "UA", 4}, "NIEMCY", "@2", "", "", "", true},
         // PIT-40 22: the dictionary's name over the register's, the kind's
         // description, and no Polish number abroad.
         {"PIT-40 22 resident", pit40(22), {1, "PL", "", "", 4}, "Polska", "@1", "", "", "", true},
-        {"PIT-40 22 abroad, passport", pit40(22), {2, "CZ", "P123", "UA", 4}, "Czechy", "@2", "P123", "paszport", "Ukraina", false},
-        {"PIT-40 22 unknown country code", pit40(22), {2, "XX", "P123", "UA", 4}, "NIEMCY", "@2", "P123", "paszport", "Ukraina", false},
+        {"PIT-40 22 abroad, passport",
+         pit40(22),
+         {2, "CZ", "P123", "UA", 4},
+         "Czechy",
+         "@2",
+         "P123",
+         "paszport",
+         "Ukraina",
+         false},
+        {"PIT-40 22 unknown country code",
+         pit40(22),
+         {2, "XX", "P123", "UA", 4},
+         "NIEMCY",
+         "@2",
+         "P123",
+         "paszport",
+         "Ukraina",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -176,7 +244,8 @@ TEST_F(ResidencePart, UndeterminedResidenceIsToldAndNoCellSaysAResidence) {
         {"PIT-11 print", pit11(), false, false, "Wydruk nie zostanie wykonany!", "x"},
         {"PIT-11 file alone", pit11(), false, true, "Plik nie zostanie zapisany!", "x"},
         {"PIT-11 official form", pit11(), true, true, "Wydruk nie zostanie wykonany!", "x"},
-        {"PIT-40 print and file", pit40(22), false, false, "Wydruk nie zostanie wykonany, plik nie zostanie zapisany!", ""},
+        {"PIT-40 print and file", pit40(22), false, false, "Wydruk nie zostanie wykonany, plik nie zostanie zapisany!",
+         ""},
         {"PIT-40 official form", pit40(22), true, false, "Wydruk nie zostanie wykonany!", ""},
     };
     for (const Case& c : cases) {

@@ -13,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (enc.size() != text.size()) std::abort();
     if (script_library::complementBytes(enc) != text) std::abort();
     size_t cut = size ? data[0] % (size + 1) : 0;
-    if (script_library::complementBytes(text.substr(0, cut)) + script_library::complementBytes(text.substr(cut)) != enc) std::abort();
+    if (script_library::complementBytes(text.substr(0, cut)) + script_library::complementBytes(text.substr(cut)) != enc)
+        std::abort();
     return 0;
 }

@@ -2,11 +2,11 @@
 // refuses it with a message or every record and field can be read.
 // Input: two bytes (little-endian) giving the length of the table part, the
 // table bytes, then the memo file bytes.
+#include <unistd.h>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "db/work_areas.h"
 #include "rt/error.h"
@@ -43,15 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     try {
                         t.get(i);
                         t.fieldText(i);
-                    } catch (const rt::Error&) {
-                    }
+                    } catch (const rt::Error&) {}
                 }
                 t.deleted();
             }
             t.goBottom();
             t.skip(-1);
-        } catch (const rt::Error&) {
-        }
+        } catch (const rt::Error&) {}
     }
     w.takeWarnings();
     w.closeAll();

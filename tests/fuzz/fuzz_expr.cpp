@@ -34,7 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         e.eval();
         e.eval();
     } catch (const rt::Error&) {
-    } catch (const rt::Break&) {
-    }
+    } catch (const rt::Break&) {}
     return 0;
 }

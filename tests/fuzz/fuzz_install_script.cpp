@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < plain.size(); ++i) {
         const auto& l = plain[i];
         if (l.text.empty() || l.text.find(';') != std::string::npos) std::abort();
-        if (l.text.front() == ' ' || l.text.front() == '\t' || l.text.back() == ' ' || l.text.back() == '\t') std::abort();
+        if (l.text.front() == ' ' || l.text.front() == '\t' || l.text.back() == ' ' || l.text.back() == '\t')
+            std::abort();
         if (l.line <= last) std::abort();
         last = l.line;
         if (l.text != scrambled[i].text || l.line != scrambled[i].line) std::abort();

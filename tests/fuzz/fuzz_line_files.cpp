@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     files.files["f"] = bytes;
     bool limit = false;
     auto lines = script_library::fileToLines("f", (data[0] & 4) != 0, s, files,
-                                      [&](const std::vector<std::string>&) { limit = true; });
+                                             [&](const std::vector<std::string>&) { limit = true; });
     if (lines.size() > script_library::kMaxLines) std::abort();
     if (limit && !lines.empty()) std::abort();
     size_t total = 0;

@@ -28,8 +28,7 @@ void check(std::string_view bytes) {
     try {
         auto vars = rt::decodeSavedVariables(bytes);
         if (rt::encodeSavedVariables(vars) != bytes) std::abort();
-    } catch (const rt::Error&) {
-    }
+    } catch (const rt::Error&) {}
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 // An index file from arbitrary bytes over a fixed small table: opening it
 // either fails cleanly or every walk, seek and key change stays in bounds.
+#include <unistd.h>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 #include "db/work_areas.h"
 #include "rt/error.h"
@@ -65,11 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             t.goTop();
             t.skip(5);
         }
-    } catch (const rt::Error&) {
-    }
+    } catch (const rt::Error&) {}
     try {
         w.closeAll();
-    } catch (const rt::Error&) {
-    }
+    } catch (const rt::Error&) {}
     return 0;
 }

@@ -42,9 +42,8 @@ TEST_F(Conversion, AddsAFieldAndKeepsEveryRowInEveryEnterprise) {
     EXPECT_TRUE(run(addField(true)));
     for (const char* folder : {"001", "A_B"}) {
         std::string path = std::string("C:\\SYS\\PRZEDS\\") + folder + "\\OSOBY.DBF";
-        EXPECT_EQ(rows(path), (std::vector<std::string>{
-                                  std::string("NR=1;NAZWISKO=Kowal ") + folder + ";STAWKA=1.50;",
-                                  "NR=2;NAZWISKO=Nowak;STAWKA=1.50;"}))
+        EXPECT_EQ(rows(path), (std::vector<std::string>{std::string("NR=1;NAZWISKO=Kowal ") + folder + ";STAWKA=1.50;",
+                                                        "NR=2;NAZWISKO=Nowak;STAWKA=1.50;"}))
             << folder;
     }
     EXPECT_EQ(db::areas().areaOf("PRZEDS"), 0);
@@ -58,7 +57,8 @@ TEST_F(Conversion, AddsAFieldAndKeepsEveryRowInEveryEnterprise) {
 TEST_F(Conversion, ValuesThatDoNotFitEndWithWarnings) {
     table("C:\\SUPP\\OSOBY_N.DBF", {F("NR", 'C', 4), F("NAZWISKO", 'C', 5)});
     auto lines = addField(true);
-    lines[6] = "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1), DBSELECTAR('stara')}";
+    lines[6] =
+        "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1), DBSELECTAR('stara')}";
     headless_->setScreenFile(root_ + "/screen.txt");
     keys(answer("Instalacja zakończona z ostrzeżeniami", "SNAP ENTER"));
     EXPECT_EQ(installer::runInstallation(installer::readAllLines(script(lines), true), "C:\\SUPP", "C:\\SYS"),
@@ -76,7 +76,8 @@ TEST_F(Conversion, ValuesThatDoNotFitEndWithWarnings) {
 TEST_F(Conversion, ReadBackByAnotherDbfReader) {
     if (std::system("/usr/bin/python3 -c 'import dbf' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-dbf missing";
     ASSERT_TRUE(run(addField(false)));
-    std::string cmd = "/usr/bin/python3 -c \"import dbf; t=dbf.Table('" + rt::Path::toHost("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF") +
+    std::string cmd = "/usr/bin/python3 -c \"import dbf; t=dbf.Table('" +
+                      rt::Path::toHost("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF") +
                       "'); t.open(); print(';'.join('%d,%s,%.2f' % (r.nr, r.nazwisko.strip(), r.stawka) for r in t))\"";
     FILE* p = popen(cmd.c_str(), "r");
     char buf[256] = {};
@@ -88,8 +89,8 @@ TEST_F(Conversion, ReadBackByAnotherDbfReader) {
 TEST_F(Conversion, DefinitionLines) {
     auto runs = installer::parseTableSection(installer::readAllLines(
         script({"SRC_BASE=a.dbf|a", "status=+przeds", "dst_base=place.dbf|pl|przeds", "dst_base=b.dbf|b|xPRZEDSy",
-                "dst_base=c.dbf|c", "dst_base=d.dbf|d|other", "index=a|x.ntx|", "index=|x.ntx|k", "war_we=",
-                "war_we={||.f.}", "kon_copy=s.dbf|t.dbf", "rek_blok={||log:=log+'r'}", "---",
+                "dst_base=c.dbf|c", "dst_base=d.dbf|d|other", "index=a|x.ntx|", "index=|x.ntx|k",
+                "war_we=", "war_we={||.f.}", "kon_copy=s.dbf|t.dbf", "rek_blok={||log:=log+'r'}", "---",
                 "rek_blok={||.t.}", "-", "dst_base=never.dbf|n"}),
         true));
     ASSERT_EQ(runs.size(), 2u);
@@ -139,15 +140,15 @@ TEST_F(Conversion, PlainRunsAndTheirOutcomes) {
 }
 
 TEST_F(Conversion, SecondRunLineDoesNotRepeatTheFirst) {
-    EXPECT_TRUE(run({"[dbase]", "dst_base=PRZEDS.DBF|p", "rek_blok={||log:=log+'a'}", "-",
-                     "dst_base=PRZEDS.DBF|p", "rek_blok={||log:=log+'b'}", "-"}));
+    EXPECT_TRUE(run({"[dbase]", "dst_base=PRZEDS.DBF|p", "rek_blok={||log:=log+'a'}", "-", "dst_base=PRZEDS.DBF|p",
+                     "rek_blok={||log:=log+'b'}", "-"}));
     EXPECT_EQ(rt::varText("log"), "aaabbb");
 }
 
 TEST_F(Conversion, PerEnterpriseSkipsAndStops) {
     // The entry condition says no for the first enterprise only.
-    EXPECT_TRUE(run({"[dbase]", "STATUS=+PRZEDS", "dst_base=ZAKLAD.DBF|z|przeds",
-                     "war_we={|| TRIM(z->NAZWA) != '001'}", "rek_blok={||log:=log+TRIM(NAZWA)+','}", "-"}));
+    EXPECT_TRUE(run({"[dbase]", "STATUS=+PRZEDS", "dst_base=ZAKLAD.DBF|z|przeds", "war_we={|| TRIM(z->NAZWA) != '001'}",
+                     "rek_blok={||log:=log+TRIM(NAZWA)+','}", "-"}));
     EXPECT_EQ(rt::varText("log"), "A_B,");
 
     // A table missing in the second enterprise stops the walk after the
@@ -156,8 +157,8 @@ TEST_F(Conversion, PerEnterpriseSkipsAndStops) {
     rt::vars().assign("log", rt::Value(""));
     headless_->setScreenFile(root_ + "/screen.txt");
     keys(answer("Wystąpił problem z otwarciem bazy", "SNAP ENTER"));
-    EXPECT_FALSE(run({"[dbase]", "STATUS=+PRZEDS", "dst_base=OSOBY.DBF|o|przeds",
-                      "rek_blok={||log:=log+LTRIM(STR(NR))}", "-"}));
+    EXPECT_FALSE(
+        run({"[dbase]", "STATUS=+PRZEDS", "dst_base=OSOBY.DBF|o|przeds", "rek_blok={||log:=log+LTRIM(STR(NR))}", "-"}));
     EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(rt::varText("log"), "12");
     std::ifstream in(root_ + "/screen.txt");
@@ -290,7 +291,7 @@ TEST_F(Conversion, CommittedHandOverIsFinishedAndNotRepeated) {
     table("C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBF", {F("NR", 'N', 4), F("NAZWISKO", 'C', 12)},
           {{rt::Value(11.0), rt::Value("Kowal 001")}, {rt::Value(12.0), rt::Value("Nowak")}});
     write("C:\\SYS\\zelvin.jrn", journal(lines, "commit\t1/1/\t1",
-                                           {{"C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBF", "C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"}}));
+                                         {{"C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBF", "C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"}}));
     EXPECT_TRUE(run(lines));
     EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"),
               (std::vector<std::string>{"NR=11;NAZWISKO=Kowal 001;", "NR=12;NAZWISKO=Nowak;"}));
@@ -346,16 +347,19 @@ TEST_F(Conversion, DamagedMemoIsNamedAsTheClerkKnowsIt) {
     for (const char* errorBlock : {"", "ERRORBLOCK({|e| .t.}), "}) {
         SCOPED_TRACE(errorBlock);
         keys(answer("Plik memo", "SNAP ENTER"));
-        EXPECT_FALSE(run({"[dbase]", "STATUS=+PRZEDS", "src_base=OSOBY_N.DBF|nowa", "dst_base=OSOBY.DBF|stara|przeds",
-                          std::string("base_blok={|| ") + errorBlock + "DBSELECTAR('nowa'), _DB_ZAP(), DBSELECTAR('stara')}",
-                          "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1),"
-                          " DBSELECTAR('stara')}",
-                          "kon_copy=OSOBY_N.DBF|OSOBY.DBF", "-"}));
+        EXPECT_FALSE(
+            run({"[dbase]", "STATUS=+PRZEDS", "src_base=OSOBY_N.DBF|nowa", "dst_base=OSOBY.DBF|stara|przeds",
+                 std::string("base_blok={|| ") + errorBlock + "DBSELECTAR('nowa'), _DB_ZAP(), DBSELECTAR('stara')}",
+                 "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1),"
+                 " DBSELECTAR('stara')}",
+                 "kon_copy=OSOBY_N.DBF|OSOBY.DBF", "-"}));
         EXPECT_EQ(notAsked(), kNone);
         const std::string screen = support::readFile(shots.path / "screen.txt");
         fs::remove(shots.path / "screen.txt");
-        EXPECT_NE(screen.find("Plik memo C:\\SYS\\PRZEDS\\001\\OSOBY.DBT jest uszkodzony."), std::string::npos) << screen;
-        EXPECT_NE(screen.find("Tabelę OSOBY przedsiębiorstwa 001 należy odtworzyć z kopii"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("Plik memo C:\\SYS\\PRZEDS\\001\\OSOBY.DBT jest uszkodzony."), std::string::npos)
+            << screen;
+        EXPECT_NE(screen.find("Tabelę OSOBY przedsiębiorstwa 001 należy odtworzyć z kopii"), std::string::npos)
+            << screen;
         EXPECT_EQ(screen.find("Błąd w skrypcie"), std::string::npos) << screen;
         EXPECT_EQ(screen.find("_zlv"), std::string::npos) << screen;
         auto after = filesBelow(root_ + "/SYS");
@@ -371,14 +375,14 @@ TEST_F(Conversion, HandOverThatCannotBeFinishedStopsTheScript) {
     fs::create_directories(rt::Path::toHost("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF") + "/in_the_way");
     table("C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBF", {F("NR", 'N', 4)}, {{rt::Value(7.0)}});
     const std::vector<std::string> lines{"[koniec]", "ok={|| log := 'ok'}", "blad={|| log := 'blad'}"};
-    const std::string before = journal(lines, "commit\t1/1/\t1",
-                                       {{"C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBF", "C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"}});
+    const std::string before =
+        journal(lines, "commit\t1/1/\t1", {{"C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBF", "C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"}});
     write("C:\\SYS\\zelvin.jrn", before);
     keys(answer("Nie można zastąpić pliku", "ENTER"));
     bool result = true;
     EXPECT_NO_THROW(result = run(lines));
     EXPECT_FALSE(result);
-    EXPECT_EQ(notAsked(), kNone);  // the message was shown
+    EXPECT_EQ(notAsked(), kNone);                     // the message was shown
     EXPECT_EQ(rt::vars().find("log")->asText(), "");  // nothing of the script ran
     EXPECT_EQ(read("C:\\SYS\\zelvin.jrn"), before);
     EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBF"), std::vector<std::string>{"NR=7;"});

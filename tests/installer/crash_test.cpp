@@ -46,11 +46,13 @@ protected:
         SCOPED_TRACE(when);
         for (const char* folder : {"001", "A_B"}) {
             std::string path = std::string("C:\\SYS\\PRZEDS\\") + folder + "\\OSOBY.DBF";
-            EXPECT_EQ(rows(path), (std::vector<std::string>{std::string("NR=1;NAZWISKO=Kowal ") + folder + ";STAWKA=1.50;",
-                                                           "NR=2;NAZWISKO=Nowak;STAWKA=1.50;"}))
+            EXPECT_EQ(rows(path),
+                      (std::vector<std::string>{std::string("NR=1;NAZWISKO=Kowal ") + folder + ";STAWKA=1.50;",
+                                                "NR=2;NAZWISKO=Nowak;STAWKA=1.50;"}))
                 << folder;
         }
-        EXPECT_EQ(rt::functions().call("READ_MEM", {rt::Value("C:\\SYS\\EXE\\wersja.mem"), rt::Value("wersja")}).asNum(), 6);
+        EXPECT_EQ(
+            rt::functions().call("READ_MEM", {rt::Value("C:\\SYS\\EXE\\wersja.mem"), rt::Value("wersja")}).asNum(), 6);
         EXPECT_TRUE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
         EXPECT_FALSE(exists("C:\\SYS\\zelvin.jrn"));
         for (auto& e : fs::recursive_directory_iterator(root_ + "/SYS")) {
@@ -127,7 +129,8 @@ TEST_F(InstallerCrash, SecondInstallerInAnotherProcessIsRefused) {
     keys(answer("trwa już inna instalacja uzupełnienia", "ENTER"));
     EXPECT_FALSE(run(supplement()));
     EXPECT_EQ(notAsked(), kNone);  // told
-    EXPECT_EQ(rt::functions().call("READ_MEM", {rt::Value("C:\\SYS\\EXE\\wersja.mem"), rt::Value("wersja")}).asNum(), 5);
+    EXPECT_EQ(rt::functions().call("READ_MEM", {rt::Value("C:\\SYS\\EXE\\wersja.mem"), rt::Value("wersja")}).asNum(),
+              5);
     EXPECT_EQ(::write(toChild[1], "x", 1), 1);
     int status = 0;
     ::waitpid(pid, &status, 0);

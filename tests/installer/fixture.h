@@ -18,9 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "support/answers.h"
-#include "support/files.h"
-#include "support/headless.h"
 #include "db/work_areas.h"
 #include "installer/install_run.h"
 #include "installer/installer.h"
@@ -30,6 +27,9 @@
 #include "rt/settings.h"
 #include "rt/text.h"
 #include "rt/vars.h"
+#include "support/answers.h"
+#include "support/files.h"
+#include "support/headless.h"
 #include "tui/headless.h"
 #include "tui/start.h"
 #include "tui/ui/palette.h"
@@ -101,7 +101,8 @@ protected:
         db::Table& t = db::areas().cur();
         for (t.goTop(); !t.eof(); t.skip()) {
             std::string line;
-            for (size_t i = 0; i < t.fieldCount(); ++i) line += t.fields()[i].name + "=" + rt::trim(t.fieldText(i)) + ";";
+            for (size_t i = 0; i < t.fieldCount(); ++i)
+                line += t.fields()[i].name + "=" + rt::trim(t.fieldText(i)) + ";";
             out.push_back(line);
         }
         db::areas().close(db::areas().current());
@@ -110,7 +111,8 @@ protected:
 
     void makeSystem() {
         table("C:\\SYS\\PRZEDS.DBF", {F("PRZEDS", 'C', 3), F("NAZWA", 'C', 20)},
-              {{rt::Value("001"), rt::Value("Pierwsze")}, {rt::Value(""), rt::Value("Bez kodu")},
+              {{rt::Value("001"), rt::Value("Pierwsze")},
+               {rt::Value(""), rt::Value("Bez kodu")},
                {rt::Value("A B"), rt::Value("Drugie")}});
         for (const char* folder : {"001", "A_B"}) {
             std::string dir = std::string("C:\\SYS\\PRZEDS\\") + folder + "\\";
@@ -170,7 +172,8 @@ protected:
         std::string j = "zelvin-journal 2\nscript\t" + installer::scriptHash(texts) + "\nsource\tC:\\SUPP\\\n";
         for (const auto& d : done) j += "done\t" + d + "\n";
         j += "unit\t" + unit + "\n";
-        for (const auto& [from, to] : files) j += "file\t" + rt::Path::toHost(from) + "\t" + rt::Path::toHost(to) + "\n";
+        for (const auto& [from, to] : files)
+            j += "file\t" + rt::Path::toHost(from) + "\t" + rt::Path::toHost(to) + "\n";
         return j;
     }
 

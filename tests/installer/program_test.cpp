@@ -48,14 +48,29 @@ protected:
     std::map<std::string, std::string> systemFiles() const { return filesBelow(root_ + "/SYS"); }
     // Every section kind; file line n is element n - 1.
     static std::vector<std::string> fullLines() {
-        return {"; the supplement of the test", "[wer]", "u_zm1=EXE\\wersja.mem|wersja|6", "warunek={||u_zm1==5}",
-                "[copy_in_src]", "a.exe|b.exe", "[copy]", "b.exe|EXE\\a.exe|R", "STATUS=+PRZEDS", "a.exe|rap.exe",
-                "[copy_in_dst]", "EXE\\a.exe|EXE\\a.bak", "[dbase]", "STATUS=+PRZEDS",
-                "src_base=OSOBY_N.DBF|nowa", "dst_base=OSOBY.DBF|stara|przeds",
+        return {"; the supplement of the test",
+                "[wer]",
+                "u_zm1=EXE\\wersja.mem|wersja|6",
+                "warunek={||u_zm1==5}",
+                "[copy_in_src]",
+                "a.exe|b.exe",
+                "[copy]",
+                "b.exe|EXE\\a.exe|R",
+                "STATUS=+PRZEDS",
+                "a.exe|rap.exe",
+                "[copy_in_dst]",
+                "EXE\\a.exe|EXE\\a.bak",
+                "[dbase]",
+                "STATUS=+PRZEDS",
+                "src_base=OSOBY_N.DBF|nowa",
+                "dst_base=OSOBY.DBF|stara|przeds",
                 "base_blok={|| DBSELECTAR('nowa'), _DB_ZAP(), DBSELECTAR('stara')}",
                 "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1),"
                 " DBSELECTAR('stara')}",
-                "kon_copy=OSOBY_N.DBF|OSOBY.DBF", "-", "[koniec]", "ok={||KOM('Instalacja zakonczona')}",
+                "kon_copy=OSOBY_N.DBF|OSOBY.DBF",
+                "-",
+                "[koniec]",
+                "ok={||KOM('Instalacja zakonczona')}",
                 "blad={||ERRORLEVEL(3)}"};
     }
     static std::string fullScript() { return script(fullLines()); }
@@ -65,7 +80,8 @@ protected:
         EXPECT_EQ(read("C:\\SYS\\PRZEDS\\A_B\\rap.exe"), "new program");
         EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF"),
                   (std::vector<std::string>{"NR=1;NAZWISKO=Kowal A_B;STAWKA=;", "NR=2;NAZWISKO=Nowak;STAWKA=;"}));
-        EXPECT_EQ(rt::functions().call("READ_MEM", {rt::Value("C:\\SYS\\EXE\\wersja.mem"), rt::Value("wersja")}).asNum(), 6);
+        EXPECT_EQ(
+            rt::functions().call("READ_MEM", {rt::Value("C:\\SYS\\EXE\\wersja.mem"), rt::Value("wersja")}).asNum(), 6);
         EXPECT_EQ(read("C:\\SYS\\exe\\z_n_a_c_z.nik").substr(0, 18), "[Parametry]\r\nczas=");
     }
     std::string screen_, err_;
@@ -127,7 +143,8 @@ TEST_F(Program, ExitStatuses) {
     // given to the build that reads the scrambled one).
     auto lineEnds = [](const char* end) {
         std::string s = fullScript();
-        for (size_t at = 0; (at = s.find("\r\n", at)) != std::string::npos; at += std::strlen(end)) s.replace(at, 2, end);
+        for (size_t at = 0; (at = s.find("\r\n", at)) != std::string::npos; at += std::strlen(end))
+            s.replace(at, 2, end);
         return s;
     };
     const struct {
@@ -138,7 +155,8 @@ TEST_F(Program, ExitStatuses) {
         {"bare LF", script_library::complementBytes(lineEnds("\n")), "znak LF bez znaku CR przed nim"},
         {"bare CR", script_library::complementBytes(lineEnds("\r")), "znak CR bez znaku LF po nim"},
         {"empty", "", "Skrypt update.dat jest pusty."},
-        {"comments only", script_library::complementBytes(script({"; nic", "  ; nic"})), "Skrypt update.dat jest pusty."},
+        {"comments only", script_library::complementBytes(script({"; nic", "  ; nic"})),
+         "Skrypt update.dat jest pusty."},
         {"plain script", fullScript(), "Skrypt update.dat nie ma żadnej sekcji"},
     };
     for (const auto& r : refused) {
@@ -163,7 +181,8 @@ TEST_F(Program, ClosingStepFailingAfterTheInstallationEndsWithWarnings) {
     EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog C:\\SYS",
                      answer("końcowy krok skryptu nie powiódł się", "SNAP ENTER") + answer("Gotowe", "ENTER")),
               installer::kExitWarnings);
-    EXPECT_NE(screen_.find("Uzupełnienie zostało zainstalowane, ale końcowy krok skryptu"), std::string::npos) << screen_;
+    EXPECT_NE(screen_.find("Uzupełnienie zostało zainstalowane, ale końcowy krok skryptu"), std::string::npos)
+        << screen_;
     EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "new program");
     EXPECT_TRUE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
 }
@@ -182,13 +201,15 @@ TEST_F(Program, DividingSupplementIsTakenOverByTheCorrectedOne) {
     auto osoby = [](int e) { return "C:\\DEMO\\SYS\\PRZEDS\\0" + std::to_string(e) + "\\OSOBY.DBF"; };
     auto converted = [&](int e) { return rows(osoby(e))[0].find("STAWKA=") != std::string::npos; };
     auto version = [] {
-        return rt::functions().call("READ_MEM", {rt::Value("C:\\DEMO\\SYS\\EXE\\wersja.xpf"), rt::Value("wersja")}).asNum();
+        return rt::functions()
+            .call("READ_MEM", {rt::Value("C:\\DEMO\\SYS\\EXE\\wersja.xpf"), rt::Value("wersja")})
+            .asNum();
     };
     for (int run = 1; run <= 2; ++run) {
-        EXPECT_EQ(zelvin("zelvin", "C:\\DEMO\\SUPP", "-katalog 'C:\\DEMO\\SYS'",
-                         answer("dzielenie przez zero", "SNAP ENTER") +
-                             answer("Instalacja nie zostala zakonczona", "ENTER")),
-                  installer::kExitFailed);
+        EXPECT_EQ(
+            zelvin("zelvin", "C:\\DEMO\\SUPP", "-katalog 'C:\\DEMO\\SYS'",
+                   answer("dzielenie przez zero", "SNAP ENTER") + answer("Instalacja nie zostala zakonczona", "ENTER")),
+            installer::kExitFailed);
         EXPECT_NE(screen_.find("dzielenie przez zero"), std::string::npos) << screen_;
         EXPECT_TRUE(converted(1));
         EXPECT_FALSE(converted(2));
@@ -246,36 +267,59 @@ TEST_F(Program, EncoderFailuresSayWhy) {
 TEST_F(Program, ScriptsThatCannotBeCarriedOutChangeNothing) {
     const struct {
         const char* name;
-        size_t line;              // the file line replaced (1-based)
-        std::string text;         // "" removes it; CR LF makes two lines
+        size_t line;       // the file line replaced (1-based)
+        std::string text;  // "" removes it; CR LF makes two lines
         std::vector<const char*> told;
     } cases[] = {
         {"[dbase] without its closing line", 20, "", {"linia 14: definicja przetwarzania baz nie jest", "linią \"-\""}},
         {"a definition after the last run line", 20, "-\r\ndst_base=ZAKLAD.DBF|z|przeds", {"linia 21: definicja"}},
-        {"a copy source that is not there", 10, "brak.exe|rap.exe", {"linia 10: nie ma pliku źródłowego C:\\SUPP\\brak.exe"}},
-        {"a source table that is not there", 15, "src_base=BRAK_N.DBF|nowa",
+        {"a copy source that is not there",
+         10,
+         "brak.exe|rap.exe",
+         {"linia 10: nie ma pliku źródłowego C:\\SUPP\\brak.exe"}},
+        {"a source table that is not there",
+         15,
+         "src_base=BRAK_N.DBF|nowa",
          {"linia 15: nie ma pliku źródłowego C:\\SUPP\\BRAK_N.DBF"}},
-        {"a final copy whose source is not there", 19, "kon_copy=BRAK.DBF|OSOBY.DBF",
+        {"a final copy whose source is not there",
+         19,
+         "kon_copy=BRAK.DBF|OSOBY.DBF",
          {"linia 19: nie ma pliku źródłowego C:\\SUPP\\BRAK.DBF"}},
         {"a copy out of the system", 8, "b.exe|..\\SUPP\\x.exe", {"linia 8: plik docelowy", "SUPP\\x.exe"}},
         {"a copy to a path of its own", 8, "b.exe|*C:\\x.exe", {"linia 8: plik docelowy C:\\x.exe leży poza"}},
-        {"an enterprise's copy out of its folders", 10, "a.exe|..\\..\\..\\rap.exe",
+        {"an enterprise's copy out of its folders",
+         10,
+         "a.exe|..\\..\\..\\rap.exe",
          {"linia 10: plik docelowy ..\\..\\..\\rap.exe leży poza"}},
         {"a copy within the supplement out of it", 6, "a.exe|..\\SYS\\EXE\\b.exe", {"linia 6: plik docelowy"}},
-        {"a table out of the system", 16, "dst_base=..\\..\\..\\SUPP\\OSOBY_N.DBF|stara|przeds",
+        {"a table out of the system",
+         16,
+         "dst_base=..\\..\\..\\SUPP\\OSOBY_N.DBF|stara|przeds",
          {"linia 16: plik docelowy ..\\..\\..\\SUPP\\OSOBY_N.DBF"}},
         {"a copy to a full path", 8, "b.exe|C:\\OUT.exe", {"linia 8: plik docelowy C:\\OUT.exe leży poza"}},
-        {"an enterprise's copy to a full path", 10, "a.exe|C:\\OUT4.exe",
+        {"an enterprise's copy to a full path",
+         10,
+         "a.exe|C:\\OUT4.exe",
          {"linia 10: plik docelowy C:\\OUT4.exe leży poza"}},
-        {"an enterprise's copy to * and a full path", 10, "a.exe|*C:\\OUT6.exe",
+        {"an enterprise's copy to * and a full path",
+         10,
+         "a.exe|*C:\\OUT6.exe",
          {"linia 10: plik docelowy *C:\\OUT6.exe leży poza"}},
-        {"a version file above the system", 3, "u_zm1=..\\OUT.mem|wersja|6",
+        {"a version file above the system",
+         3,
+         "u_zm1=..\\OUT.mem|wersja|6",
          {"linia 3: plik wersji ..\\OUT.mem leży poza"}},
-        {"an enterprise's copy to a network name", 10, "a.exe|\\\\host\\y\\rap.exe",
+        {"an enterprise's copy to a network name",
+         10,
+         "a.exe|\\\\host\\y\\rap.exe",
          {"linia 10: plik docelowy \\\\host\\y\\rap.exe:"}},
-        {"an enterprise's copy into a folder that is not there", 10, "a.exe|~\\rap.exe",
+        {"an enterprise's copy into a folder that is not there",
+         10,
+         "a.exe|~\\rap.exe",
          {"linia 10: plik docelowy ~\\rap.exe: nie ma katalogu", "C:\\SYS\\PRZEDS\\001\\~\\"}},
-        {"a final copy without its target", 19, "kon_copy=OSOBY_N.DBF|",
+        {"a final copy without its target",
+         19,
+         "kon_copy=OSOBY_N.DBF|",
          {"linia 19: kopia końcowa nie ma pliku docelowego"}},
         {"an exit code above 255", 23, "blad={||ERRORLEVEL(300)}", {"linia 23: ERRORLEVEL(300): kod wyjścia programu"}},
         {"a negative exit code", 22, "ok={||ERRORLEVEL(-1)}", {"linia 22: ERRORLEVEL(-1): kod wyjścia programu"}},
@@ -358,11 +402,11 @@ TEST_F(Program, SupplementBuildAsksForTheTarget) {
 
     // A relative entry that does not exist (told), then the system's
     // directory typed over it.
-    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "",
-                     answer(kTargetDialog, "\"niema\" ENTER", 1) +
-                         answer("Wprowadzony katalog nie istnieje", "SNAP ENTER") +
-                         answer(kTargetDialog, "HOME CTRL-Y \"c:\\\\sys\" ENTER")),
-              0);
+    EXPECT_EQ(
+        zelvin("zelvin", "C:\\SUPP", "",
+               answer(kTargetDialog, "\"niema\" ENTER", 1) + answer("Wprowadzony katalog nie istnieje", "SNAP ENTER") +
+                   answer(kTargetDialog, "HOME CTRL-Y \"c:\\\\sys\" ENTER")),
+        0);
     EXPECT_NE(screen_.find("C:\\SUPP\\NIEMA"), std::string::npos) << screen_;
     EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "new program");
     EXPECT_TRUE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));

@@ -96,8 +96,9 @@ constexpr unsigned kMade = 2;
 
 // "A.exe" for "a.EXE".
 std::string otherCase(std::string name) {
-    for (char& c : name) c = std::isupper(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c))
-                                                                         : static_cast<char>(std::toupper(c));
+    for (char& c : name)
+        c = std::isupper(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c))
+                                                        : static_cast<char>(std::toupper(c));
     return name;
 }
 
@@ -107,7 +108,11 @@ TEST_F(ScriptPaths, EveryFieldThatNamesAFile) {
         {"[wer] file", {"[wer]", "u_zm1={}|wersja|6"}, "wersja.mem", "", ""},
         {"[copy] source", {"[copy]", "{}|EXE\\new.exe"}, "a.exe", "", "C:\\SUPP\\"},
         {"[copy] target", {"[copy]", "a.exe|{}"}, "new.exe", "", "C:\\SYS\\", kMade},
-        {"[copy] target in every enterprise", {"[copy]", "STATUS=+PRZEDS", "a.exe|{}"}, "new.exe", "..\\..\\", "",
+        {"[copy] target in every enterprise",
+         {"[copy]", "STATUS=+PRZEDS", "a.exe|{}"},
+         "new.exe",
+         "..\\..\\",
+         "",
          kMade},
         {"[copy_in_src] source", {"[copy_in_src]", "{}|b.exe"}, "a.exe", "", "C:\\SUPP\\"},
         {"[copy_in_src] target", {"[copy_in_src]", "a.exe|{}"}, "b.exe", "", "C:\\SUPP\\", kMade},
@@ -117,14 +122,18 @@ TEST_F(ScriptPaths, EveryFieldThatNamesAFile) {
         {"dst_base", {"[dbase]", "dst_base={}|o", "rek_blok={|| FIELDPUT(2, 'X')}", "-"}, "OSOBY.DBF", "", ""},
         {"dst_base in every enterprise",
          {"[dbase]", "STATUS=+PRZEDS", "dst_base={}|o|przeds", "rek_blok={|| FIELDPUT(2, 'X')}", "-"},
-         "OSOBY.DBF", "..\\..\\", ""},
-        {"index", {"[dbase]", "dst_base=" + dst, "index=o|{}|NR", "-"}, "OSOBY_NR.NTX", "", "",
-         kFromCurrent | kMade},
+         "OSOBY.DBF",
+         "..\\..\\",
+         ""},
+        {"index", {"[dbase]", "dst_base=" + dst, "index=o|{}|NR", "-"}, "OSOBY_NR.NTX", "", "", kFromCurrent | kMade},
         {"kon_copy source", {"[dbase]", "dst_base=" + dst, "kon_copy={}|NOWA.DBF", "-"}, "OSOBY_N.DBF", "", ""},
         {"kon_copy target", {"[dbase]", "dst_base=" + dst, "kon_copy=OSOBY_N.DBF|{}", "-"}, "NOWA.DBF", "", "", kMade},
         {"kon_copy target in every enterprise",
-         {"[dbase]", "STATUS=+PRZEDS", "dst_base=OSOBY.DBF|o|przeds", "kon_copy=OSOBY_N.DBF|{}", "-"}, "NOWA.DBF",
-         "..\\..\\", "", kMade},
+         {"[dbase]", "STATUS=+PRZEDS", "dst_base=OSOBY.DBF|o|przeds", "kon_copy=OSOBY_N.DBF|{}", "-"},
+         "NOWA.DBF",
+         "..\\..\\",
+         "",
+         kMade},
     };
     std::string longPath, letters130;
     for (int i = 0; i < 17; ++i) longPath += std::string(250, 'd') + "\\";
@@ -182,8 +191,8 @@ TEST_F(ScriptPaths, EveryFieldThatNamesAFile) {
 // copy dropped so would leave every enterprise's table as it was while the
 // installation reported success.
 TEST_F(ScriptPaths, CopyLinesWithoutASide) {
-    const std::vector<std::string> conversion{"[dbase]", "STATUS=+PRZEDS", "src_base=OSOBY_N.DBF|nowa",
-                                              "dst_base=OSOBY.DBF|stara|przeds", "{}", "-"};
+    const std::vector<std::string> conversion{
+        "[dbase]", "STATUS=+PRZEDS", "src_base=OSOBY_N.DBF|nowa", "dst_base=OSOBY.DBF|stara|przeds", "{}", "-"};
     const struct {
         std::vector<std::string> lines;
         std::string line;

@@ -36,7 +36,8 @@ TEST(ScriptReader, SignificantLines) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(texts(installer::readAllLines(c.bytes, true)), c.lines) << c.name;
-        EXPECT_EQ(texts(installer::readAllLines(script_library::complementBytes(c.bytes), false)), c.lines) << c.name << " scrambled";
+        EXPECT_EQ(texts(installer::readAllLines(script_library::complementBytes(c.bytes), false)), c.lines)
+            << c.name << " scrambled";
     }
 }
 

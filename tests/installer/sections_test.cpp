@@ -31,19 +31,32 @@ struct FlowCase {
 
 TEST_F(Sections, InterpreterFlow) {
     const FlowCase cases[] = {
-        {"closing section alone sees success", {"[koniec]", "ok={||log:=log+'ok'}", "blad={||log:=log+'bad'}"}, true, "ok"},
-        {"lines before the first header do nothing", {"blok={||log:=log+'x'}", "[koniec]", "blok={||log:=log+'b'}"}, true, "b"},
+        {"closing section alone sees success",
+         {"[koniec]", "ok={||log:=log+'ok'}", "blad={||log:=log+'bad'}"},
+         true,
+         "ok"},
+        {"lines before the first header do nothing",
+         {"blok={||log:=log+'x'}", "[koniec]", "blok={||log:=log+'b'}"},
+         true,
+         "b"},
         // The source a line before was to make is not there: its
         // condition said no.
         {"failing copy skips the tables and runs the error branch, then blok",
-         {"[copy_in_src]", "a.exe|m.exe||||{||.f.}", "[copy]", "m.exe|EXE\\m.exe", "[dbase]", "war_we={||log:=log+'dbase'}", "-", "[koniec]",
-          "ok={||log:=log+'ok'}", "blad={||log:=log+'bad,'}", "blok={||log:=log+'b1,'}", "blok={||log:=log+'b2'}"},
-         false, "bad,b1,b2", "Błąd w określeniu pliku źródłowego"},
+         {"[copy_in_src]", "a.exe|m.exe||||{||.f.}", "[copy]", "m.exe|EXE\\m.exe", "[dbase]",
+          "war_we={||log:=log+'dbase'}", "-", "[koniec]", "ok={||log:=log+'ok'}", "blad={||log:=log+'bad,'}",
+          "blok={||log:=log+'b1,'}", "blok={||log:=log+'b2'}"},
+         false,
+         "bad,b1,b2",
+         "Błąd w określeniu pliku źródłowego"},
         {"last ok= wins, empty one sets nothing",
-         {"[koniec]", "ok={||log:=log+'first'}", "ok={||log:=log+'second'}"}, true, "second"},
-        {"a capital header is a line of the section before",
-         {"[koniec]", "[WER]", "ok={||log:=log+'ok'}"}, true, "ok"},
-        {"two version sections both run", {"[wer]", "blok={||log:=log+'1'}", "[wer]", "blok={||log:=log+'2'}"}, true, "12"},
+         {"[koniec]", "ok={||log:=log+'first'}", "ok={||log:=log+'second'}"},
+         true,
+         "second"},
+        {"a capital header is a line of the section before", {"[koniec]", "[WER]", "ok={||log:=log+'ok'}"}, true, "ok"},
+        {"two version sections both run",
+         {"[wer]", "blok={||log:=log+'1'}", "[wer]", "blok={||log:=log+'2'}"},
+         true,
+         "12"},
         {"the last section runs at the end of the script", {"[copy]", "a.exe|EXE\\a.exe", "[koniec]"}, true, ""},
         {"a section without lines runs nothing", {"[copy]", "[koniec]", "ok={||log:=log+'ok'}"}, true, "ok"},
         {"headers alone are a script with nothing to do", {"[wer]", "[copy]", "[dbase]", "[koniec]"}, true, ""},
@@ -51,9 +64,14 @@ TEST_F(Sections, InterpreterFlow) {
         // section's actions run.
         {"an expression that does not compile refuses the script",
          {"[copy]", "a.exe|EXE\\b.exe", "a.exe|EXE\\c.exe|||| {|| .t. ", "[koniec]", "blad={||log:=log+'bad'}"},
-         false, "", "błąd składni"},
-        {"binary garbage refuses the script", {"[copy]", std::string("a.exe|EXE\\d.exe\x01\x02", 17), "[koniec]",
-                                               "blad={||log:=log+'bad'}"}, false, "", "niedozwolone znaki"},
+         false,
+         "",
+         "błąd składni"},
+        {"binary garbage refuses the script",
+         {"[copy]", std::string("a.exe|EXE\\d.exe\x01\x02", 17), "[koniec]", "blad={||log:=log+'bad'}"},
+         false,
+         "",
+         "niedozwolone znaki"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,7 +119,8 @@ TEST_F(Sections, ScriptThatCannotRunIsRefusedUntouched) {
     }
     EXPECT_EQ(logged(), "");
     EXPECT_FALSE(exists("C:\\SYS\\EXE\\a.exe"));
-    EXPECT_EQ(rt::functions().call("READ_MEM", {rt::Value("C:\\SYS\\EXE\\wersja.mem"), rt::Value("wersja")}).asNum(), 5);
+    EXPECT_EQ(rt::functions().call("READ_MEM", {rt::Value("C:\\SYS\\EXE\\wersja.mem"), rt::Value("wersja")}).asNum(),
+              5);
     EXPECT_FALSE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
     EXPECT_FALSE(exists("C:\\SYS\\zelvin.jrn"));
 }
@@ -114,21 +133,21 @@ TEST_F(Sections, ClosingStepFailingAfterTheFinishEndsWithWarnings) {
     headless_->setScreenFile(root_ + "/screen.txt");
     // KOM's own box, then the message (which quotes the KOM line).
     keys(answer("końcowy krok skryptu nie powiódł się", "SNAP ENTER") + answer("Gotowe", "ENTER"));
-    EXPECT_EQ(installer::runInstallation(
-                  installer::readAllLines(script({"[wer]", "u_zm1=EXE\\wersja.mem|wersja|6", "[copy]", "a.exe|EXE\\a.exe",
-                                                  "[koniec]", "ok=KOM('Gotowe')", "blok={||log:='blok'}"}),
-                                          true),
-                  "C:\\SUPP", "C:\\SYS"),
+    EXPECT_EQ(installer::runInstallation(installer::readAllLines(script({"[wer]", "u_zm1=EXE\\wersja.mem|wersja|6",
+                                                                         "[copy]", "a.exe|EXE\\a.exe", "[koniec]",
+                                                                         "ok=KOM('Gotowe')", "blok={||log:='blok'}"}),
+                                                                 true),
+                                         "C:\\SUPP", "C:\\SYS"),
               installer::Outcome::Warnings);
     EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "new program");
-    EXPECT_EQ(rt::functions().call("READ_MEM", {rt::Value("C:\\SYS\\EXE\\wersja.mem"), rt::Value("wersja")}).asNum(), 6);
+    EXPECT_EQ(rt::functions().call("READ_MEM", {rt::Value("C:\\SYS\\EXE\\wersja.mem"), rt::Value("wersja")}).asNum(),
+              6);
     EXPECT_TRUE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
     EXPECT_FALSE(exists("C:\\SYS\\zelvin.jrn"));
     std::ifstream in(root_ + "/screen.txt");
     const std::string screen((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_NE(screen.find("Uzupełnienie zostało zainstalowane, ale końcowy krok skryptu"), std::string::npos)
-        << screen;
+    EXPECT_NE(screen.find("Uzupełnienie zostało zainstalowane, ale końcowy krok skryptu"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("Instalacja zostanie przerwana"), std::string::npos) << screen;
 }
 
@@ -144,7 +163,8 @@ TEST_F(Sections, CopyLinesAndAttributes) {
                      "*C:\\SUPP\\a.exe|EXE\\c.exe||||{||.f.}"}));
     EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "new program");
     EXPECT_EQ(read("C:\\SYS\\EXE\\b.txt"), "b");
-    EXPECT_EQ(script_library::fileAttributes(rt::Path::toHost("C:\\SYS\\EXE\\b.txt")) & script_library::kReadOnly, script_library::kReadOnly);
+    EXPECT_EQ(script_library::fileAttributes(rt::Path::toHost("C:\\SYS\\EXE\\b.txt")) & script_library::kReadOnly,
+              script_library::kReadOnly);
     EXPECT_FALSE(exists("C:\\SYS\\EXE\\c.exe"));  // its condition said no
 }
 
@@ -172,10 +192,10 @@ TEST_F(Sections, SourcesMadeByEarlierLinesAreNoMissingSources) {
 
     write("C:\\SYS\\a.exe", "in place");
     auto inPlace = [&](const std::string& source) {
-        return installer::runLines(installer::readAllLines(script({"[copy]", "STATUS=+PRZEDS", "a.exe|new.exe", "[copy]",
-                                                                   source + "|EXE\\new.exe"}),
-                                                           true),
-                                   "C:\\SYS", "C:\\SYS");
+        return installer::runLines(
+            installer::readAllLines(
+                script({"[copy]", "STATUS=+PRZEDS", "a.exe|new.exe", "[copy]", source + "|EXE\\new.exe"}), true),
+            "C:\\SYS", "C:\\SYS");
     };
     keys(answer("nie ma pliku źródłowego", "ENTER"));
     EXPECT_FALSE(inPlace("PRZEDS\\001\\other.exe"));
@@ -204,8 +224,8 @@ TEST_F(Sections, EnterpriseCodesNameOnlyPlainFolders) {
 
 TEST_F(Sections, VersionSection) {
     auto makeMem = [&](const std::string& dos) {
-        std::vector<rt::SavedVariable> vars{{"wersja", rt::Value(5.0)}, {"nazwa", rt::Value("stara")},
-                                            {"aktywna", rt::Value(false)}};
+        std::vector<rt::SavedVariable> vars{
+            {"wersja", rt::Value(5.0)}, {"nazwa", rt::Value("stara")}, {"aktywna", rt::Value(false)}};
         rt::writeSavedVariablesFile(rt::Path::toHost(dos), vars);
     };
     makeMem("C:\\SYS\\EXE\\wersja.mem");
@@ -216,8 +236,8 @@ TEST_F(Sections, VersionSection) {
     };
 
     // The condition is false: nothing is written and the script stops.
-    EXPECT_FALSE(run({"[wer]", "u_zm1=EXE\\wersja.mem|wersja|6", "warunek={||u_zm1>=6}", "[koniec]",
-                      "blad={||u_log:='old'}"}));
+    EXPECT_FALSE(
+        run({"[wer]", "u_zm1=EXE\\wersja.mem|wersja|6", "warunek={||u_zm1>=6}", "[koniec]", "blad={||u_log:='old'}"}));
     EXPECT_EQ(rt::varText("u_log"), "old");
     EXPECT_EQ(memValue("wersja").asNum(), 5);
 
@@ -249,9 +269,9 @@ TEST_F(Sections, VersionAndStampOnlyAfterEverySection) {
     };
     // The table to convert is missing in an enterprise's folder (told).
     keys(answer("Wystąpił problem z otwarciem bazy", "ENTER"));
-    EXPECT_FALSE(run({"[wer]", "u_zm1=EXE\\wersja.mem|wersja|6", "[dbase]", "STATUS=+PRZEDS",
-                      "dst_base=BRAK.DBF|b|przeds", "-", "[koniec]",
-                      "blad={|| u_log := STR(READ_MEM(u_dst_path + 'EXE\\wersja.mem', 'wersja'), 1)}"}));
+    EXPECT_FALSE(
+        run({"[wer]", "u_zm1=EXE\\wersja.mem|wersja|6", "[dbase]", "STATUS=+PRZEDS", "dst_base=BRAK.DBF|b|przeds", "-",
+             "[koniec]", "blad={|| u_log := STR(READ_MEM(u_dst_path + 'EXE\\wersja.mem', 'wersja'), 1)}"}));
     EXPECT_EQ(version(), 5);
     EXPECT_EQ(rt::varText("u_log"), "5");
     EXPECT_EQ(notAsked(), kNone);

@@ -46,7 +46,8 @@ protected:
                 "dst_base=OSOBY.DBF|stara|przeds",
                 "base_blok={|| DBSELECTAR('nowa'), _DB_ZAP(), DBSELECTAR('stara')}",
                 "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1),"
-                " FIELDPUT(4, FIELDGET(4) + " + rate + "), DBSELECTAR('stara')}",
+                " FIELDPUT(4, FIELDGET(4) + " +
+                    rate + "), DBSELECTAR('stara')}",
                 "kon_copy=OSOBY_N.DBF|OSOBY.DBF",
                 "-"};
     }
@@ -115,7 +116,8 @@ TEST_F(TakeOver, CorrectedSupplementTakesTheUnfinishedOneOver) {
     EXPECT_EQ(notAsked(), kNone);
     expectFailedHalfway("declined");
     EXPECT_EQ(read("C:\\SYS\\zelvin.jrn"), journalBefore);
-    EXPECT_NE(screen().find("Czy to uzupełnienie ma przejąć niedokończoną instalację ?"), std::string::npos) << screen();
+    EXPECT_NE(screen().find("Czy to uzupełnienie ma przejąć niedokończoną instalację ?"), std::string::npos)
+        << screen();
     EXPECT_NE(screen().find("albo pozwolić temu uzupełnieniu ją przejąć"), std::string::npos) << screen();
 
     // "Tak": it converts every enterprise.

@@ -10,7 +10,8 @@ namespace {
 TEST(Ini, SectionsKeysAndLineEndings) {
     rt::IniData ini;
     int bad = -1;
-    ASSERT_TRUE(rt::parseIni("system = C:\\TOR\\\r\n; comment\r\n\r\n[Torvela]\r\n\tPrzeds=0001 \r\nzaklad=\t01", ini, bad));
+    ASSERT_TRUE(
+        rt::parseIni("system = C:\\TOR\\\r\n; comment\r\n\r\n[Torvela]\r\n\tPrzeds=0001 \r\nzaklad=\t01", ini, bad));
     EXPECT_EQ(bad, 0);
     EXPECT_EQ(ini["DEFAULT"]["SYSTEM"], "C:\\TOR\\");
     EXPECT_EQ(ini["TORVELA"]["PRZEDS"], "0001");
@@ -39,9 +40,10 @@ TEST(Ini, AnImageIsWrittenInTheOrderItWasGivenAndReadBack) {
     rt::IniImage img;
     img.set("Deklaracja", "wzor", "1");
     for (int n : {1, 2, 10}) img.set("Pola", "P_" + std::to_string(n), std::to_string(n * 100));
-    img.set("pola", "p_2", "again");    // another spelling names the same key; it stays in place
+    img.set("pola", "p_2", "again");  // another spelling names the same key; it stays in place
     img.set("Pola", "P_3", "two\r\nlines");
-    EXPECT_EQ(img.text(), "[Deklaracja]\r\nwzor=1\r\n\r\n[Pola]\r\nP_1=100\r\nP_2=again\r\nP_10=1000\r\nP_3=two  lines\r\n");
+    EXPECT_EQ(img.text(),
+              "[Deklaracja]\r\nwzor=1\r\n\r\n[Pola]\r\nP_1=100\r\nP_2=again\r\nP_10=1000\r\nP_3=two  lines\r\n");
     rt::IniData back;
     int bad = 0;
     ASSERT_TRUE(rt::parseIni(img.text(), back, bad));

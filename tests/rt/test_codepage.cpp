@@ -35,15 +35,36 @@ TEST(CodePage, KnownCharacters) {
         char32_t in437;
     };
     const Case cases[] = {
-        {0xA5, U'ą', U'Ñ'},      {0xA4, U'Ą', U'ñ'},      {0x86, U'ć', U'å'},      {0x8F, U'Ć', U'Å'},
-        {0xA9, U'ę', U'⌐'},      {0xA8, U'Ę', U'¿'},      {0x88, U'ł', U'ê'},      {0x9D, U'Ł', U'¥'},
-        {0xE4, U'ń', U'Σ'},      {0xE3, U'Ń', U'π'},      {0xA2, U'ó', U'ó'},      {0xE0, U'Ó', U'α'},
-        {0x98, U'ś', U'ÿ'},      {0x97, U'Ś', U'ù'},      {0xBE, U'ż', U'╛'},      {0xBD, U'Ż', U'╜'},
-        {0xAB, U'ź', U'½'},      {0x8D, U'Ź', U'ì'},
+        {0xA5, U'ą', U'Ñ'},
+        {0xA4, U'Ą', U'ñ'},
+        {0x86, U'ć', U'å'},
+        {0x8F, U'Ć', U'Å'},
+        {0xA9, U'ę', U'⌐'},
+        {0xA8, U'Ę', U'¿'},
+        {0x88, U'ł', U'ê'},
+        {0x9D, U'Ł', U'¥'},
+        {0xE4, U'ń', U'Σ'},
+        {0xE3, U'Ń', U'π'},
+        {0xA2, U'ó', U'ó'},
+        {0xE0, U'Ó', U'α'},
+        {0x98, U'ś', U'ÿ'},
+        {0x97, U'Ś', U'ù'},
+        {0xBE, U'ż', U'╛'},
+        {0xBD, U'Ż', U'╜'},
+        {0xAB, U'ź', U'½'},
+        {0x8D, U'Ź', U'ì'},
         // line drawing shared by both pages, and bytes that differ
-        {0xC9, U'╔', U'╔'},      {0xB3, U'│', U'│'},      {0xCD, U'═', U'═'},      {0xC4, U'─', U'─'},
-        {0xD1, U'Đ', U'╤'},      {0xB5, U'Á', U'╡'},      {0xD8, U'ě', U'╪'},      {0xCF, U'¤', U'╧'},
-        {0x41, U'A', U'A'},      {0x00, U'\0', U'\0'},    {0xFF, U'\u00A0', U'\u00A0'},
+        {0xC9, U'╔', U'╔'},
+        {0xB3, U'│', U'│'},
+        {0xCD, U'═', U'═'},
+        {0xC4, U'─', U'─'},
+        {0xD1, U'Đ', U'╤'},
+        {0xB5, U'Á', U'╡'},
+        {0xD8, U'ě', U'╪'},
+        {0xCF, U'¤', U'╧'},
+        {0x41, U'A', U'A'},
+        {0x00, U'\0', U'\0'},
+        {0xFF, U'\u00A0', U'\u00A0'},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(rt::cp852ToUnicode(static_cast<uint8_t>(c.byte)), c.in852) << std::hex << c.byte;
@@ -72,14 +93,14 @@ TEST(CodePage, Utf8InputUnmappableAndMalformed) {
         std::string cp852;
     };
     const Case cases[] = {
-        {"Zażółć gęślą jaźń", bytes({'Z', 'a', 0xBE, 0xA2, 0x88, 0x86, ' ', 'g', 0xA9, 0x98, 'l', 0xA5, ' ', 'j',
-                                      'a', 0xAB, 0xE4})},
-        {"€5", "?5"},                     // not in 852
-        {"a\xFFz", "a?z"},                // stray byte
-        {"\xC5", "?"},                    // cut sequence
-        {"\xC0\x80", "??"},               // overlong NUL
-        {"\xED\xA0\x80x", "???x"},        // surrogate
-        {"\xF0\x9F\x98\x80!", "?!"},      // outside the BMP
+        {"Zażółć gęślą jaźń",
+         bytes({'Z', 'a', 0xBE, 0xA2, 0x88, 0x86, ' ', 'g', 0xA9, 0x98, 'l', 0xA5, ' ', 'j', 'a', 0xAB, 0xE4})},
+        {"€5", "?5"},                 // not in 852
+        {"a\xFFz", "a?z"},            // stray byte
+        {"\xC5", "?"},                // cut sequence
+        {"\xC0\x80", "??"},           // overlong NUL
+        {"\xED\xA0\x80x", "???x"},    // surrogate
+        {"\xF0\x9F\x98\x80!", "?!"},  // outside the BMP
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(rt::utf8ToCp852(c.utf8), c.cp852) << c.utf8;

@@ -74,10 +74,21 @@ TEST_F(Eval, LiteralsAndPrecedence) {
         const char* text;
         double want;
     } cases[] = {
-        {"1+2*3", 7},          {"(1+2)*3", 9},       {"2**3**2", 64},      {"2^3", 8},
-        {"-2^2", 4},           {"10-4-3", 3},        {"7%4", 3},           {"-7%4", -3},
-        {"10/4", 2.5},         {".5+1.", 1.5},       {"(1, 2, 3)", 3},     {"1+-1", 0},
-        {"LEN({1,{2,3},4})", 3}, {"{1,{2,3}}[2][1]", 2}, {"{1,{2,3}}[2,2]", 3},
+        {"1+2*3", 7},
+        {"(1+2)*3", 9},
+        {"2**3**2", 64},
+        {"2^3", 8},
+        {"-2^2", 4},
+        {"10-4-3", 3},
+        {"7%4", 3},
+        {"-7%4", -3},
+        {"10/4", 2.5},
+        {".5+1.", 1.5},
+        {"(1, 2, 3)", 3},
+        {"1+-1", 0},
+        {"LEN({1,{2,3},4})", 3},
+        {"{1,{2,3}}[2][1]", 2},
+        {"{1,{2,3}}[2,2]", 3},
     };
     for (auto& c : cases) EXPECT_DOUBLE_EQ(run(c.text).asNum(), c.want) << c.text;
 }
@@ -87,13 +98,28 @@ TEST_F(Eval, LogicalOperatorsAndShortCircuit) {
         const char* text;
         bool want;
     } cases[] = {
-        {".T. .AND. .F.", false}, {".t. .or. .f.", true}, {".Y.", true}, {".N.", false},
-        {"!.T.", false},          {".NOT. 1 = 2", true},  {"1 < 2 .AND. 2 < 3", true},
-        {".F. .AND. UNDEFINED_FN()", false}, {".T. .OR. nosuchvar", true},
-        {"IIF(.T., .T., nosuchvar)", true}, {"IF(.T., .T.,)", true}, {"EMPTY(IF(.F.,, 1-1))", true},  {"'ab' $ 'xaby'", true}, {"NIL == NIL", true},
-        {"'abc' = 'ab'", true}, {"'ab' = 'abc'", false}, {"'abc' == 'ab'", false},
-        {"'abc' != 'ab'", false}, {"'abc' <> 'x'", true}, {"'abc' # 'abc'", false},
-        {"'b' > 'abc'", true}, {"1 = NIL", false},
+        {".T. .AND. .F.", false},
+        {".t. .or. .f.", true},
+        {".Y.", true},
+        {".N.", false},
+        {"!.T.", false},
+        {".NOT. 1 = 2", true},
+        {"1 < 2 .AND. 2 < 3", true},
+        {".F. .AND. UNDEFINED_FN()", false},
+        {".T. .OR. nosuchvar", true},
+        {"IIF(.T., .T., nosuchvar)", true},
+        {"IF(.T., .T.,)", true},
+        {"EMPTY(IF(.F.,, 1-1))", true},
+        {"'ab' $ 'xaby'", true},
+        {"NIL == NIL", true},
+        {"'abc' = 'ab'", true},
+        {"'ab' = 'abc'", false},
+        {"'abc' == 'ab'", false},
+        {"'abc' != 'ab'", false},
+        {"'abc' <> 'x'", true},
+        {"'abc' # 'abc'", false},
+        {"'b' > 'abc'", true},
+        {"1 = NIL", false},
     };
     for (auto& c : cases) EXPECT_EQ(run(c.text).asBool(), c.want) << c.text;
 }
@@ -229,7 +255,8 @@ TEST_F(Eval, ErrorsNameTheTextAndPosition) {
     };
     // The messages are the user's: in Polish (code page 852).
     for (auto& c : cases)
-        EXPECT_NE(errorOf(c.text).find(fromBackquote(c.part)), std::string::npos) << c.text << " -> " << errorOf(c.text);
+        EXPECT_NE(errorOf(c.text).find(fromBackquote(c.part)), std::string::npos)
+            << c.text << " -> " << errorOf(c.text);
 }
 
 TEST_F(Eval, FailedStatementsLeaveVariablesAsTheyWere) {
@@ -459,9 +486,9 @@ TEST_F(Eval, TypeOfTexts) {
         const char* text;
         const char* want;
     } cases[] = {
-        {"TYPE('t')", "C"},      {"TYPE('nosuch')", "U"}, {"TYPE('1+')", "U"},
-        {"TYPE('DATE()')", "D"}, {"TYPE('{}')", "A"},     {"TYPE('.T.')", "L"},
-        {"TYPE('1 + \"a\"')", "U"}, {"TYPE('NIL')", "U"},  {"TYPE('{||1}')", "B"},
+        {"TYPE('t')", "C"},         {"TYPE('nosuch')", "U"}, {"TYPE('1+')", "U"},
+        {"TYPE('DATE()')", "D"},    {"TYPE('{}')", "A"},     {"TYPE('.T.')", "L"},
+        {"TYPE('1 + \"a\"')", "U"}, {"TYPE('NIL')", "U"},    {"TYPE('{||1}')", "B"},
     };
     for (auto& c : cases) EXPECT_EQ(run(c.text).asText(), c.want) << c.text;
 }
@@ -472,13 +499,26 @@ TEST_F(Eval, TextReadFromAFileMayOnlyCompute) {
     vars().declarePrivate("n", Value(7.0));
     vars().declarePrivate("code", Value("n := 1"));
     int calls = 0;
-    functions().add("ACTS_ON_WORLD", [&](Args&) { ++calls; return Value(1.0); });
+    functions().add("ACTS_ON_WORLD", [&](Args&) {
+        ++calls;
+        return Value(1.0);
+    });
     const char* allowed[] = {"UPPER(SUBSTR('abc', 2)) + PADL(STR(n, 3), 5)", "IIF(n > 1, DTOS(STOD('20240131')), '')",
-                             "LEFT(TRIM('ab  '), 1) + RIGHT('xyz', 2) + PADR('a', 3)", "STRZERO(n, 4) + TRANSFORM(n, '999')"};
+                             "LEFT(TRIM('ab  '), 1) + RIGHT('xyz', 2) + PADR('a', 3)",
+                             "STRZERO(n, 4) + TRANSFORM(n, '999')"};
     for (const char* t : allowed) EXPECT_NO_THROW(compileData(t).eval()) << t;
-    const char* refused[] = {"ACTS_ON_WORLD()",  "UPPER(ACTS_ON_WORLD())", "n := 1",      "n++",        "--n",
-                             "&code",            "&(code)",                "{|| n}",      "EVAL({|| 1})", "TYPE('n')",
-                             "IIF(.T., 'a', ACTS_ON_WORLD())", "acts_on_world()"};
+    const char* refused[] = {"ACTS_ON_WORLD()",
+                             "UPPER(ACTS_ON_WORLD())",
+                             "n := 1",
+                             "n++",
+                             "--n",
+                             "&code",
+                             "&(code)",
+                             "{|| n}",
+                             "EVAL({|| 1})",
+                             "TYPE('n')",
+                             "IIF(.T., 'a', ACTS_ON_WORLD())",
+                             "acts_on_world()"};
     for (const char* t : refused) EXPECT_THROW(compileData(t), Error) << t;
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(vars().get("n").asNum(), 7);

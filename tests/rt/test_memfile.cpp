@@ -35,10 +35,8 @@ uint64_t bitsOf(double d) {
 // Exact equality: type, bytes of texts, bits of numbers.
 void expectSame(const rt::Value& a, const rt::Value& b, const std::string& what) {
     ASSERT_EQ(a.type(), b.type()) << what;
-    if (a.isNumber())
-        EXPECT_EQ(bitsOf(a.asNum()), bitsOf(b.asNum())) << what;
-    else
-        EXPECT_TRUE(a.identical(b)) << what;
+    if (a.isNumber()) EXPECT_EQ(bitsOf(a.asNum()), bitsOf(b.asNum())) << what;
+    else EXPECT_TRUE(a.identical(b)) << what;
 }
 
 std::string lower(std::string s) {
@@ -142,7 +140,7 @@ TEST_F(MemFile, SaveByPattern) {
 
 TEST_F(MemFile, AdditiveRestoreKeepsScopesAndTakesStoredTypes) {
     rt::writeSavedVariablesFile(file_, {{"PL_EDEKL", rt::Value(3)},
-                                        {"pl_sposob", rt::Value(true)},   // older type wins
+                                        {"pl_sposob", rt::Value(true)},  // older type wins
                                         {"pl_urzad", rt::Value(std::string("0202"))},
                                         {"pl_new", rt::Value(rt::Date::fromYmd(2021, 1, 5))}});
     rt::Variables v;
@@ -191,8 +189,8 @@ TEST_F(MemFile, DamagedFilesChangeNoVariable) {
     std::vector<std::pair<std::string, std::string>> damaged;
     for (size_t cut : {size_t(0), size_t(3), size_t(15), size_t(16), good.size() / 2, good.size() - 1})
         damaged.emplace_back("cut at " + std::to_string(cut), good.substr(0, cut));
-    for (size_t at : {size_t(0), size_t(4), size_t(8), size_t(12), size_t(16), size_t(17), good.size() / 2,
-                      good.size() - 1}) {
+    for (size_t at :
+         {size_t(0), size_t(4), size_t(8), size_t(12), size_t(16), size_t(17), good.size() / 2, good.size() - 1}) {
         std::string b = good;
         b[at] = static_cast<char>(b[at] ^ 0x40);
         damaged.emplace_back("flip at " + std::to_string(at), b);

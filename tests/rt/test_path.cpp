@@ -51,16 +51,16 @@ TEST_F(PathTest, MapsDrivesAndMatchesCaseOnDisk) {
     };
     const Case cases[] = {
         {"C:\\SYS_TOR\\vovor.INI", "/c/Sys_Tor/VOVOR.ini"},
-        {"c:/sys_tor/exe/wersja.xpf", "/c/Sys_Tor/EXE/wersja.xpf"},       // new file keeps its name
-        {"C:\\SYS_TOR\\NOWY\\Plik.Txt", "/c/Sys_Tor/NOWY/Plik.Txt"},     // missing directory and tail
-        {"C:\\data\\firma1\\MAIN.dbf", "/c/data/Firma1/Main.DBF"},       // two spellings: the first by bytes
-        {"C:\\data\\firma1\\Main.DBF", "/c/data/Firma1/Main.DBF"},       // exact wins
+        {"c:/sys_tor/exe/wersja.xpf", "/c/Sys_Tor/EXE/wersja.xpf"},   // new file keeps its name
+        {"C:\\SYS_TOR\\NOWY\\Plik.Txt", "/c/Sys_Tor/NOWY/Plik.Txt"},  // missing directory and tail
+        {"C:\\data\\firma1\\MAIN.dbf", "/c/data/Firma1/Main.DBF"},    // two spellings: the first by bytes
+        {"C:\\data\\firma1\\Main.DBF", "/c/data/Firma1/Main.DBF"},    // exact wins
         {"C:\\data\\.\\firma1\\..\\KASA.dbf", "/c/data/kasa.DBF"},
         {"C:\\", "/c/"},
         {"C:", "/c"},
         {"d:\\x", "/d/x"},
         {"C:\\data\\firma1\\z\x88\xA2ty.TXT", "/c/data/Firma1/Z\xC5\x81\xC3\x93TY.txt"},  // 852 letters
-        {"C:\\sys_tor\\vovor.ini\\x", "/c/Sys_Tor/VOVOR.ini/x"},  // below a file: kept as given
+        {"C:\\sys_tor\\vovor.ini\\x", "/c/Sys_Tor/VOVOR.ini/x"},                          // below a file: kept as given
     };
     for (const Case& c : cases) EXPECT_EQ(rt::Path::toHost(c.dos), root_ + c.host) << c.dos;
 }
@@ -69,8 +69,8 @@ TEST_F(PathTest, MapsDrivesAndMatchesCaseOnDisk) {
 // whole path gives, listings cached or not, whatever the name holds.
 TEST_F(PathTest, ANameBelowAKnownDirectoryAsTheWholePath) {
     const char* dirs[] = {"C:\\data\\firma1\\", "C:\\DATA\\", "C:\\", "firma1\\"};
-    const char* names[] = {"MAIN.dbf", "Main.DBF", "z\x88\xA2ty.TXT", "nowy.xml", "..", ".", "", "a\\b", "a/b",
-                           "x:y.xml"};
+    const char* names[] = {"MAIN.dbf", "Main.DBF", "z\x88\xA2ty.TXT", "nowy.xml", "..", ".", "",
+                           "a\\b",     "a/b",      "x:y.xml"};
     // The path, or that it was refused.
     auto outcome = [](auto convert) {
         try {
@@ -97,11 +97,21 @@ TEST_F(PathTest, ANameBelowAKnownDirectoryAsTheWholePath) {
 // the first time and after, and a drive mapped elsewhere meanwhile counts.
 TEST_F(PathTest, FilesOfAKnownDirectoryAsOutsideAScope) {
     rt::paths().setCurrentDrive('C');
-    const char* paths[] = {"C:\\data\\firma1\\MAIN.dbf", "C:\\DATA\\FIRMA1\\main.dbf", "c:/data/firma1/Main.DBF",
-                           "C:\\data\\firma1\\z\x88\xA2ty.TXT", "C:\\data\\firma1\\nowy.xml",
-                           "C:\\data\\.\\firma1\\..\\KASA.dbf", "\\DATA\\kasa.dbf", "C:KASA.DBF",
-                           "C:\\SYS_TOR\\NOWY\\Plik.Txt", "C:\\sys_tor\\nowy\\PLIK.TXT", "C:\\sys_tor\\vovor.ini\\x",
-                           "C:\\data\\firma1\\", "C:\\data\\firma1\\..", "C:\\..\\x", "firma1\\MAIN.dbf"};
+    const char* paths[] = {"C:\\data\\firma1\\MAIN.dbf",
+                           "C:\\DATA\\FIRMA1\\main.dbf",
+                           "c:/data/firma1/Main.DBF",
+                           "C:\\data\\firma1\\z\x88\xA2ty.TXT",
+                           "C:\\data\\firma1\\nowy.xml",
+                           "C:\\data\\.\\firma1\\..\\KASA.dbf",
+                           "\\DATA\\kasa.dbf",
+                           "C:KASA.DBF",
+                           "C:\\SYS_TOR\\NOWY\\Plik.Txt",
+                           "C:\\sys_tor\\nowy\\PLIK.TXT",
+                           "C:\\sys_tor\\vovor.ini\\x",
+                           "C:\\data\\firma1\\",
+                           "C:\\data\\firma1\\..",
+                           "C:\\..\\x",
+                           "firma1\\MAIN.dbf"};
     auto outcome = [](const char* dos) {
         try {
             return rt::Path::toHost(dos);
@@ -114,7 +124,8 @@ TEST_F(PathTest, FilesOfAKnownDirectoryAsOutsideAScope) {
     {
         rt::CachedListings listings;
         for (int round = 0; round < 2; ++round)
-            for (size_t i = 0; i < std::size(paths); ++i) EXPECT_EQ(outcome(paths[i]), outside[i]) << paths[i] << " round " << round;
+            for (size_t i = 0; i < std::size(paths); ++i)
+                EXPECT_EQ(outcome(paths[i]), outside[i]) << paths[i] << " round " << round;
         rt::paths().mapDrive('C', root_ + "/d");
         EXPECT_EQ(rt::Path::toHost("C:\\data\\firma1\\MAIN.dbf"), root_ + "/d/data/firma1/MAIN.dbf");
     }
@@ -156,7 +167,8 @@ TEST_F(PathTest, ALargeCachedListingFindsEveryNameInItsCase) {
     std::ofstream(dir + "plik7.XML") << "x";  // after "Plik7.XML" in byte order: not the one found
     rt::CachedListings listings;
     for (int i = 300; i < 700; ++i) {
-        EXPECT_EQ(rt::Path::toHost("D:\\duzy\\PLIK" + std::to_string(i) + ".xml"), dir + "PLIK" + std::to_string(i) + ".xml");
+        EXPECT_EQ(rt::Path::toHost("D:\\duzy\\PLIK" + std::to_string(i) + ".xml"),
+                  dir + "PLIK" + std::to_string(i) + ".xml");
         std::ofstream(dir + name(i)) << "x";
         rt::noteCreated(dir + name(i));
     }
@@ -199,7 +211,7 @@ TEST_F(PathTest, DriveRootIsTheBoundary) {
                              "D:\\a\\..\\..\\d\\x"};
     for (const char* p : refused) EXPECT_THROW(rt::Path::toHost(p), rt::Error) << p;
     EXPECT_EQ(rt::Path::toHost("C:\\data\\..\\data\\.."), root_ + "/c");
-    EXPECT_THROW(rt::Path::toHost("E:\\x"), rt::Error);   // not mapped
+    EXPECT_THROW(rt::Path::toHost("E:\\x"), rt::Error);  // not mapped
     EXPECT_THROW(rt::Path::toHost(""), rt::Error);
     EXPECT_THROW(rt::Path::toHost(std::string("C:\\a\0b", 6)), rt::Error);
     // Without a current drive a rooted path is the host's; with one it is
@@ -227,17 +239,23 @@ TEST_F(PathTest, RelativePathsStayOnTheCurrentDrive) {
 TEST_F(PathTest, OddInputNeitherCrashesNorEscapes) {
     // Whatever the text, the answer is a path below the drive root or an
     // rt::Error.
-    const std::string odd[] = {"C:\\\\\\", "C:////..//..", "C:\\...\\x", std::string("C:\\\xFF\x80\xA5"),
-                               "C:" + std::string(5000, '\\'), "C:" + std::string(3000, 'a'),
-                               "C:\\" + std::string(200, 'x') + "\\..\\..", ":", "C", "\\\\server\\share"};
+    const std::string odd[] = {"C:\\\\\\",
+                               "C:////..//..",
+                               "C:\\...\\x",
+                               std::string("C:\\\xFF\x80\xA5"),
+                               "C:" + std::string(5000, '\\'),
+                               "C:" + std::string(3000, 'a'),
+                               "C:\\" + std::string(200, 'x') + "\\..\\..",
+                               ":",
+                               "C",
+                               "\\\\server\\share"};
     for (const std::string& p : odd) {
         try {
             std::string host = rt::Path::toHost(p);
             if (p.size() > 1 && p[1] == ':') {
                 EXPECT_EQ(host.rfind(root_ + "/c", 0), 0u) << p;
             }
-        } catch (const rt::Error&) {
-        }
+        } catch (const rt::Error&) {}
     }
     EXPECT_EQ(rt::Path::toHost("C:\\...\\x"), root_ + "/c/.../x");  // "..." is an ordinary name
 }

@@ -17,10 +17,7 @@ TEST(Dates, JulianDayNumbersRoundTrip) {
         int dow;
     } cases[] = {
         {2000, 1, 1, 2451545, 7},  // a Saturday
-        {2024, 2, 29, 2460370, 5},
-        {1900, 3, 1, 2415080, 5},
-        {1, 1, 1, 1721426, 2},
-        {9999, 12, 31, 5373484, 6},
+        {2024, 2, 29, 2460370, 5}, {1900, 3, 1, 2415080, 5}, {1, 1, 1, 1721426, 2}, {9999, 12, 31, 5373484, 6},
     };
     for (auto& c : cases) {
         Date d = ymd(c.y, c.m, c.d);
@@ -49,14 +46,9 @@ TEST(Operators, EqualsOnTextsFollowsExact) {
         const char* b;
         bool off, on, exact;  // = with exact off, = with exact on, ==
     } cases[] = {
-        {"abc", "ab", true, false, false},
-        {"ab", "abc", false, false, false},
-        {"abc", "", true, false, false},
-        {"", "", true, true, true},
-        {"ab  ", "ab", true, true, false},
-        {"ab", "ab  ", false, true, false},
-        {"abc", "abc", true, true, true},
-        {"Abc", "abc", false, false, false},
+        {"abc", "ab", true, false, false}, {"ab", "abc", false, false, false},  {"abc", "", true, false, false},
+        {"", "", true, true, true},        {"ab  ", "ab", true, true, false},   {"ab", "ab  ", false, true, false},
+        {"abc", "abc", true, true, true},  {"Abc", "abc", false, false, false},
     };
     for (auto& c : cases) {
         EXPECT_EQ(equal(Value(c.a), Value(c.b), false), c.off) << c.a << "|" << c.b;
@@ -68,7 +60,7 @@ TEST(Operators, EqualsOnTextsFollowsExact) {
 TEST(Operators, OrderingIsBytewise) {
     EXPECT_LT(compare(Value("a"), Value("b"), true), 0);
     EXPECT_LT(compare(Value("Z"), Value("a"), true), 0);
-    EXPECT_GT(compare(Value("\xa5"), Value("z"), true), 0);  // 852 bytes above ASCII
+    EXPECT_GT(compare(Value("\xa5"), Value("z"), true), 0);   // 852 bytes above ASCII
     EXPECT_EQ(compare(Value("abc"), Value("ab"), false), 0);  // prefix with exact off
     EXPECT_GT(compare(Value("abc"), Value("ab"), true), 0);
     EXPECT_LT(compare(Value(ymd(2024, 1, 1)), Value(ymd(2024, 1, 2))), 0);
@@ -131,8 +123,9 @@ TEST(Values, ArraysAreSharedAndTypeLettersMatch) {
 // The in-place setters give what plain assignment gives, from and to every
 // type: a number or a text kept in its slot, anything else replaced.
 TEST(Values, InPlaceAssignmentMatchesPlainAssignment) {
-    const std::vector<Value> values = {Value(),          Value(true), Value(2.5),  Value(std::string(40, 'x')),
-                                       Value("short"),   Value(ymd(2022, 12, 31)), Value::array(1)};
+    const std::vector<Value> values = {
+        Value(),        Value(true), Value(2.5), Value(std::string(40, 'x')), Value("short"), Value(ymd(2022, 12, 31)),
+        Value::array(1)};
     for (const Value& from : values)
         for (const Value& start : values) {
             Value plain = start, inPlace = start;
@@ -156,8 +149,13 @@ TEST(Values, InPlaceAssignmentMatchesPlainAssignment) {
 // keep it; a text may be set from a part of the value's own text.
 TEST(Values, NumbersAndTextsSetInPlace) {
     Value shared = Value::array(1);
-    const Value kinds[] = {Value(), Value(true), Value(7), Value("a text longer than the short form"),
-                           Value(std::string()), Value(ymd(2024, 2, 29)), shared};
+    const Value kinds[] = {Value(),
+                           Value(true),
+                           Value(7),
+                           Value("a text longer than the short form"),
+                           Value(std::string()),
+                           Value(ymd(2024, 2, 29)),
+                           shared};
     for (const Value& before : kinds) {
         SCOPED_TRACE(std::string(1, before.typeLetter()));
         Value n = before;

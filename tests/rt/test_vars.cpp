@@ -152,7 +152,8 @@ TEST(Variables, VisibleInCreationOrderNewestWins) {
     v.pushFrame();
     v.declarePrivate("b", Value(3));
     std::string seen;
-    v.forEachVisible([&](const std::string& n, Value& val) { seen += n + "=" + std::to_string(int(val.asNum())) + " "; });
+    v.forEachVisible(
+        [&](const std::string& n, Value& val) { seen += n + "=" + std::to_string(int(val.asNum())) + " "; });
     EXPECT_EQ(seen, "A=2 B=3 ");
     v.popFrame();
 }
@@ -172,10 +173,9 @@ TEST(Variables, LikePatterns) {
         const char* name;
         bool want;
     } cases[] = {
-        {"*", "ANY", true},     {"pl_*", "PL_ROK", true}, {"pl_*", "XPL_", false},
-        {"a?c", "abc", true},   {"a?c", "ac", false},     {"*x*y", "axbxy", true},
-        {"ABC", "abc", true},   {"", "", true},           {"", "a", false},
-        {"a*", "a", true},      {"*a", "ba", true},       {"**?", "", false},
+        {"*", "ANY", true},   {"pl_*", "PL_ROK", true}, {"pl_*", "XPL_", false}, {"a?c", "abc", true},
+        {"a?c", "ac", false}, {"*x*y", "axbxy", true},  {"ABC", "abc", true},    {"", "", true},
+        {"", "a", false},     {"a*", "a", true},        {"*a", "ba", true},      {"**?", "", false},
     };
     for (auto& c : cases) EXPECT_EQ(likeMatch(c.pattern, c.name), c.want) << c.pattern << " " << c.name;
 }

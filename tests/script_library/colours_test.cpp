@@ -23,8 +23,12 @@ TEST_F(Colours, StartStateAndPaletteLoads) {
     struct Case {
         rt::Value name;
         const char* loaded;
-    } cases[] = {{rt::Value("  KOLOR2 "), "KOLOR2"}, {rt::Value("kolor2"), "KOLOR0"}, {rt::Value(5), "KOLOR0"},
-                 {rt::Value("XYZ"), "KOLOR0"},       {rt::Value(), "KOLOR0"},        {rt::Value("BIALOCZARNA0"), "BIALOCZARNA0"}};
+    } cases[] = {{rt::Value("  KOLOR2 "), "KOLOR2"},
+                 {rt::Value("kolor2"), "KOLOR0"},
+                 {rt::Value(5), "KOLOR0"},
+                 {rt::Value("XYZ"), "KOLOR0"},
+                 {rt::Value(), "KOLOR0"},
+                 {rt::Value("BIALOCZARNA0"), "BIALOCZARNA0"}};
     for (const Case& c : cases) {
         rt::Value name = c.name;
         rt::Args a;

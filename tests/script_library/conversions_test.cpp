@@ -19,9 +19,9 @@ TEST_F(Conversions, DatesNumbersAndDigits) {
         const char *a, *b, *op;
         bool want;
     } por[] = {
-        {"12.5", "9.75", ">", true}, {"1.10", "1.9", "<", true}, {"123", "12.5", ">", false},
-        {" 2.0 ", "2.0", "==", true}, {"2.01", "2.0", "=", true}, {"2.01", "2.0", "==", false},
-        {"10", "9", ">", false},     {"3.5", "3.5", "<>", false}, {"3.5", "3.5", "$$", false},
+        {"12.5", "9.75", ">", true},  {"1.10", "1.9", "<", true},  {"123", "12.5", ">", false},
+        {" 2.0 ", "2.0", "==", true}, {"2.01", "2.0", "=", true},  {"2.01", "2.0", "==", false},
+        {"10", "9", ">", false},      {"3.5", "3.5", "<>", false}, {"3.5", "3.5", "$$", false},
     };
     for (const Por& p : por) EXPECT_EQ(call("POR_STR", {p.a, p.b, p.op}).asBool(), p.want) << p.a << p.op << p.b;
 
@@ -57,7 +57,9 @@ TEST_F(Conversions, ByteComplementCodec) {
     EXPECT_EQ(call("A_KODUJ", {"\r\n", 2}).asText(), "\xF2\xF5");
     EXPECT_EQ(call("A_KODUJ", {"", 2}).asText(), "");
     for (size_t cut : {0u, 1u, 100u, 255u})
-        EXPECT_EQ(script_library::complementBytes(all.substr(0, cut)) + script_library::complementBytes(all.substr(cut)), enc);
+        EXPECT_EQ(
+            script_library::complementBytes(all.substr(0, cut)) + script_library::complementBytes(all.substr(cut)),
+            enc);
 }
 
 TEST_F(Conversions, KeyedCipher) {

@@ -2,8 +2,8 @@
 
 #include "fixture.h"
 
-#include <cmath>
 #include <sys/stat.h>
+#include <cmath>
 
 #include "script_library/file_attributes.h"
 #include "script_library/parts.h"
@@ -25,8 +25,8 @@ TEST_F(Files, CopyResultsAndTargets) {
         bool progress;
         int code;
     } cases[] = {
-        {"empty.bin", "e.out", true, 0},   {"block.bin", "b.out", true, 0}, {"big.bin", "g.out", false, 0},
-        {"BIG.BIN", "g2.out", true, 0},    {"brak.bin", "x.out", true, 2},
+        {"empty.bin", "e.out", true, 0}, {"block.bin", "b.out", true, 0}, {"big.bin", "g.out", false, 0},
+        {"BIG.BIN", "g2.out", true, 0},  {"brak.bin", "x.out", true, 2},
     };
     std::string before = screenBytes();
     for (const Case& c : cases) {
@@ -82,15 +82,16 @@ TEST_F(Files, AttributeBitsAndChangeTexts) {
     struct Case {
         long long value;
         const char* text;
-    } cases[] = {{0, "-R-H-S"}, {1, "R"},    {3, "RH"},  {7, "RHS"}, {32, "-A"},
-                 {33, "R-A"},   {39, "RHS-A"}, {8, ""},  {16, ""},  {64 + 2, "H"}};
+    } cases[] = {{0, "-R-H-S"}, {1, "R"},      {3, "RH"}, {7, "RHS"}, {32, "-A"},
+                 {33, "R-A"},   {39, "RHS-A"}, {8, ""},   {16, ""},   {64 + 2, "H"}};
     for (const Case& c : cases) EXPECT_EQ(script_library::attributeChangeText(c.value), c.text) << c.value;
 
     writeFile("a.txt", "x");
     std::string h = host("a.txt");
     EXPECT_EQ(script_library::fileAttributes(h), script_library::kArchive);
     EXPECT_EQ(call("E_SETFATTR", {"A.TXT", 39}).asNum(), 0);
-    EXPECT_EQ(script_library::fileAttributes(h), script_library::kReadOnly | script_library::kHidden | script_library::kSystem);
+    EXPECT_EQ(script_library::fileAttributes(h),
+              script_library::kReadOnly | script_library::kHidden | script_library::kSystem);
     struct stat st;
     ASSERT_EQ(::stat(h.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0222, 0u);  // read-only is the write permission

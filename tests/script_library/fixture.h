@@ -66,7 +66,9 @@ protected:
 
     // Row r of the screen as 852 bytes, and a part of it.
     static std::string row(int r) { return tui::screen().rowBytes(r); }
-    static std::string cells(int r, int c, int n) { return row(r).substr(static_cast<size_t>(c), static_cast<size_t>(n)); }
+    static std::string cells(int r, int c, int n) {
+        return row(r).substr(static_cast<size_t>(c), static_cast<size_t>(n));
+    }
     static std::string screenBytes() {
         std::string all;
         for (int r = 0; r < 25; ++r) all += row(r);

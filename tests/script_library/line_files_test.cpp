@@ -31,9 +31,9 @@ TEST_F(LineFiles, ReaderEdgeCases) {
         V want;
     } cases[] = {
         {"a\nb\n", false, {"a", "b"}},
-        {"a\nb", false, {"a", "b"}},                    // no final line end
-        {"a\r\nb\r\n", false, {"a", "b"}},              // CR-LF under LF
-        {"a\n\n  \nb\n\n\n", false, {"a", "b"}},        // blank lines skipped
+        {"a\nb", false, {"a", "b"}},                       // no final line end
+        {"a\r\nb\r\n", false, {"a", "b"}},                 // CR-LF under LF
+        {"a\n\n  \nb\n\n\n", false, {"a", "b"}},           // blank lines skipped
         {"a\n\n  \nb\n\n\n", true, {"a", "", "  ", "b"}},  // kept, but none after the last
         {std::string("x\0y\xff\n\x01", 6), false, {std::string("x\0y\xff", 4), "\x01"}},
         {"", true, {}},
@@ -111,8 +111,8 @@ TEST_F(LineFiles, ByNameWithTheScriptsSettings) {
 }
 
 TEST_F(LineFiles, IniLookups) {
-    std::vector<std::string> ini = {"; komentarz", "[DEFAULT] ignored", "Dysk = C", "x=a=b", "klucz=pierwszy",
-                                    "klucz=drugi", "[Inna]", "tylko=tu"};
+    std::vector<std::string> ini = {"; komentarz",    "[DEFAULT] ignored", "Dysk = C", "x=a=b",
+                                    "klucz=pierwszy", "klucz=drugi",       "[Inna]",   "tylko=tu"};
     struct Case {
         const char* section;
         const char* key;

@@ -28,8 +28,9 @@ TEST_F(SavedVariables, MemFileNames) {
     struct Case {
         const char* in;
         const char* out;
-    } cases[] = {{"wersja.mem", "wersja.xpf"}, {"WERSJA.MEM", "WERSJA.xpf"}, {"x.memo", "x.xpf"},
-                 {"a.b.mem", "a.b.mem"},       {"..\\x.mem", "..\\x.mem"},  {".mem", ".xpf"},
+    } cases[] = {{"wersja.mem", "wersja.xpf"}, {"WERSJA.MEM", "WERSJA.xpf"},
+                 {"x.memo", "x.xpf"},          {"a.b.mem", "a.b.mem"},
+                 {"..\\x.mem", "..\\x.mem"},   {".mem", ".xpf"},
                  {"wersja", "wersja"},         {"C:\\TOR\\EXE\\w.Mem", "C:\\TOR\\EXE\\w.xpf"}};
     for (const Case& c : cases) EXPECT_EQ(call("FMEMORXPF", {c.in}).asText(), c.out) << c.in;
 }

@@ -52,12 +52,12 @@ TEST_F(Tables, RecordTransferByNameAndType) {
     for (rt::Value& pair : image.asArray()) pair.asArray()[0] = rt::Value(rt::lower852(pair.asArray()[0].asText()));
     script_library::takeConversionLosses();
     EXPECT_TRUE(call("WRITE_REKORD", {image}).asBool());
-    EXPECT_EQ(dst.get("A").asText(), "tek");     // cut to the field
-    EXPECT_EQ(dst.get("B").asText(), "   12");   // a number into text, as it shows
-    EXPECT_EQ(dst.get("D").asNum(), 9);          // no such field in the image
-    EXPECT_EQ(rt::trim(dst.get("M").asText()), "");  // a memo's text does not go into a text field
-    EXPECT_EQ(dst.get("T").asText(), "do memo   ");  // a text goes into a memo, as long as its field
-    EXPECT_EQ(dst.get("W").asNum(), 5);          // does not fit: the field keeps its value
+    EXPECT_EQ(dst.get("A").asText(), "tek");           // cut to the field
+    EXPECT_EQ(dst.get("B").asText(), "   12");         // a number into text, as it shows
+    EXPECT_EQ(dst.get("D").asNum(), 9);                // no such field in the image
+    EXPECT_EQ(rt::trim(dst.get("M").asText()), "");    // a memo's text does not go into a text field
+    EXPECT_EQ(dst.get("T").asText(), "do memo   ");    // a text goes into a memo, as long as its field
+    EXPECT_EQ(dst.get("W").asNum(), 5);                // does not fit: the field keeps its value
     EXPECT_EQ(dst.get("O").asText(), "memo do memo");  // memo to memo
     // What did not come across whole is counted per table and field.
     std::vector<std::string> losses;
@@ -84,7 +84,7 @@ TEST_F(Tables, RecordTransferOfNumbersAsText) {
     EXPECT_EQ(dst.get("NR").asNum(), 42);
     EXPECT_EQ(dst.get("KWOTA").asText(), "   12.50");
     EXPECT_EQ(rt::trim(dst.fieldText(2)), "");  // not a number: not carried
-    EXPECT_EQ(dst.fieldText(3), "  1.3");      // rounded to the field: cut
+    EXPECT_EQ(dst.fieldText(3), "  1.3");       // rounded to the field: cut
     auto losses = script_library::takeConversionLosses();
     ASSERT_EQ(losses.size(), 2u);
     EXPECT_EQ(losses[0].field, "ZLE");
@@ -98,8 +98,8 @@ TEST_F(Tables, RecordTransferOfNumbersAsText) {
 // double holds keeps every digit.  A pair the script changed, or a field
 // of another shape, takes the value as ever.
 TEST_F(Tables, SameShapedFieldsTakeTheirBytesAsTheyStand) {
-    db::Table& src = open("ZRODLO", {F("K", 'N', 20, 2), F("L", 'N', 20, 2), F("M", 'N', 20, 2), F("N", 'C', 6),
-                                     F("D", 'D', 8)});
+    db::Table& src =
+        open("ZRODLO", {F("K", 'N', 20, 2), F("L", 'N', 20, 2), F("M", 'N', 20, 2), F("N", 'C', 6), F("D", 'D', 8)});
     src.appendBlank();
     src.putNumberText(0, "12345678901234567.89");
     src.putNumberText(1, "12345678901234567.89");
@@ -109,8 +109,8 @@ TEST_F(Tables, SameShapedFieldsTakeTheirBytesAsTheyStand) {
     rt::Value image = call("READ_REKORD");
     image.asArray()[2].asArray()[1] = rt::Value(8.25);  // changed by the script
 
-    db::Table& dst = open("CEL", {F("K", 'N', 20, 2), F("L", 'N', 20, 1), F("M", 'N', 20, 2), F("N", 'C', 6),
-                                  F("D", 'D', 8)});
+    db::Table& dst =
+        open("CEL", {F("K", 'N', 20, 2), F("L", 'N', 20, 1), F("M", 'N', 20, 2), F("N", 'C', 6), F("D", 'D', 8)});
     dst.appendBlank();
     EXPECT_TRUE(call("WRITE_REKORD", {image}).asBool());
     EXPECT_EQ(dst.fieldText(0), src.fieldText(0));

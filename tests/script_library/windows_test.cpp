@@ -101,7 +101,9 @@ TEST_F(Windows, FramesTitlesHandlesAndClosing) {
     struct Off {
         int t, l, b, r;
         const char* region;
-    } offs[] = {{-3, 70, 5, 120, " 070 579"}, {20, -5, 30, 10, "20 02410"}, {500, 500, 900, 900, ""},
+    } offs[] = {{-3, 70, 5, 120, " 070 579"},
+                {20, -5, 30, 10, "20 02410"},
+                {500, 500, 900, 900, ""},
                 {-900000, -900000, 900000, 900000, " 0 02479"}};
     for (const Off& o : offs) {
         h = call("ROZWIN", {1, o.t, o.l, o.b, o.r, "", 38}).asText();
@@ -178,7 +180,7 @@ TEST_F(Windows, DecisionBoxKeys) {
         const char* keys;
         bool want;
     } cases[] = {
-        {rt::Value(true), "ESC", false}, {rt::Value(true), "ENTER", true}, {rt::Value(true), "\"n\"", false},
+        {rt::Value(true), "ESC", false},    {rt::Value(true), "ENTER", true},       {rt::Value(true), "\"n\"", false},
         {rt::Value(false), "ENTER", false}, {rt::Value(false), "LEFT ENTER", true}, {rt::Value(true), "\"t\"", true},
     };
     for (const Case& c : cases) {
@@ -216,7 +218,7 @@ TEST_F(Windows, ChoiceBoxButtonsWrapEscAndRefusals) {
         {{"Co ?", three, 1}, "LEFT ENTER", 3},
         {{"Co ?", three, 2}, "END ENTER", 3},
         {{"Co ?", three, 2}, "ESC", 0},
-        {{"Co ?", three, 2, false}, "ESC", 1},  // any fourth argument: Esc gives the first
+        {{"Co ?", three, 2, false}, "ESC", 1},                            // any fourth argument: Esc gives the first
         {{"Co ?", texts({"Tak", "Teraz", "Nie"}), 1}, "\"t\" ENTER", 2},  // two matches: move, no accept
         {{"Co ?", texts({"Tak", "Teraz", "Nie"}), 1}, "\"n\"", 3},
     };

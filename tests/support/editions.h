@@ -51,8 +51,8 @@ int yearServed(const Years& years) {
 // first.
 template <class Rows>
 std::string menuKeysTo(const Rows& rows, int number) {
-    const auto newer = std::count_if(std::begin(rows), std::end(rows),
-                                     [number](const auto& row) { return row.number > number; });
+    const auto newer =
+        std::count_if(std::begin(rows), std::end(rows), [number](const auto& row) { return row.number > number; });
     std::string keys;
     for (long i = 0; i < newer; ++i) keys += "DOWN ";
     return keys;

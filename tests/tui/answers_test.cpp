@@ -60,12 +60,18 @@ TEST_F(Answers, GivenByWhatTheProgramAsks) {
         // The question is the innermost window's: the window under the box
         // answers nothing, though its answer comes first.
         {"innermost window", "ON \"Pracownik\" => ESC\nON \"Czy przerwać\" => \"N\"\n" + notice, "Kowalski", {2, 2}},
-        {"once, then the next answer", "ON \"Czy przerwać\" TIMES 1 => \"N\"\nON \"Czy przerwać\" => \"T\"\n" + notice,
-         "Kowalski", {2, 1}},
+        {"once, then the next answer",
+         "ON \"Czy przerwać\" TIMES 1 => \"N\"\nON \"Czy przerwać\" => \"T\"\n" + notice,
+         "Kowalski",
+         {2, 1}},
         {"in the context of another employee",
-         "ON \"Czy przerwać\" IF \"Nowak\" => \"T\"\nON \"Czy przerwać\" => \"N\"\n" + notice, "Kowalski", {2, 2}},
+         "ON \"Czy przerwać\" IF \"Nowak\" => \"T\"\nON \"Czy przerwać\" => \"N\"\n" + notice,
+         "Kowalski",
+         {2, 2}},
         {"in the context of its employee",
-         "ON \"Czy przerwać\" IF \"Nowak\" => \"T\"\nON \"Czy przerwać\" => \"N\"\n" + notice, "Nowak", {1, 1}},
+         "ON \"Czy przerwać\" IF \"Nowak\" => \"T\"\nON \"Czy przerwać\" => \"N\"\n" + notice,
+         "Nowak",
+         {1, 1}},
         // The script's own keys come first; the answers take over after.
         {"explicit keys first", "\"T\"\nON \"Czy przerwać\" => \"N\"\n" + notice, "Kowalski", {1, 2}},
         // A notice's own text answers it as well as the rule for any notice.
@@ -137,8 +143,7 @@ TEST_F(Answers, WithoutAWindowTheScreenAsks) {
 TEST_F(Answers, AnAnswerThatGoesRoundIsTold) {
     h->feed("\n\nON \"Czy przerwać\" => \"N\"");
     try {
-        for (int i = 0; i < 100000 && askWhetherToStop() != 1; ++i) {
-        }
+        for (int i = 0; i < 100000 && askWhetherToStop() != 1; ++i) {}
         ADD_FAILURE() << "the answer was given for ever";
     } catch (const tui::NoAnswer& e) {
         EXPECT_NE(std::string(e.what()).find("line 3"), std::string::npos) << e.what();
@@ -148,8 +153,9 @@ TEST_F(Answers, AnAnswerThatGoesRoundIsTold) {
 // The answers the run never needed: those to questions not asked (as often
 // as they say), not those to any notice.
 TEST_F(Answers, TheAnswersNotGivenAreListed) {
-    h->feed("ON \"Czy przerwać\" TIMES 3 => \"N\"\nON \"Czy zastąpić\" => \"T\"\nON \"Kwoty\" => ENTER\n"
-            "ON NOTICE => ENTER");
+    h->feed(
+        "ON \"Czy przerwać\" TIMES 3 => \"N\"\nON \"Czy zastąpić\" => \"T\"\nON \"Kwoty\" => ENTER\n"
+        "ON NOTICE => ENTER");
     runFor("Kowalski");
     EXPECT_EQ(h->answersNotGiven(), (std::vector<std::string>{"ON \"Czy przerwać\"", "ON \"Czy zastąpić\""}));
 }

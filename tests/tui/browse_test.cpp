@@ -1,8 +1,8 @@
 // The table browse over a small data set held in memory.
 
+#include "tui/browse.h"
 #include "fixture.h"
 #include "rt/functions.h"
-#include "tui/browse.h"
 #include "tui/keyboard.h"
 #include "tui/keys.h"
 

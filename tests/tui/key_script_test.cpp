@@ -92,12 +92,12 @@ class HeadlessKeys : public Headless {};
 
 TEST_F(HeadlessKeys, TimedWaitsTakeOnlyBufferedAndPollKeys) {
     h->feed("\"a\" POLL ESC \"b\"");
-    EXPECT_EQ(tui::inkey(), 0);      // a look without waiting leaves script keys alone
-    EXPECT_EQ(tui::inkey(0.1), 0);   // so does a timed wait
+    EXPECT_EQ(tui::inkey(), 0);     // a look without waiting leaves script keys alone
+    EXPECT_EQ(tui::inkey(0.1), 0);  // so does a timed wait
     EXPECT_EQ(tui::waitKey(), 'a');
     EXPECT_EQ(tui::inkey(0.01), 27);  // marked POLL
     tui::putKey('z');
-    EXPECT_EQ(tui::inkey(), 'z');    // the buffer comes first
+    EXPECT_EQ(tui::inkey(), 'z');  // the buffer comes first
     EXPECT_EQ(tui::lastKey(), 'z');
     EXPECT_EQ(tui::waitKey(), 'b');
     EXPECT_THROW(tui::waitKey(), tui::KeysExhausted);

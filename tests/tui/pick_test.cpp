@@ -1,11 +1,11 @@
 // The pick list and the lightbar menu.
 
+#include "tui/pick.h"
 #include "fixture.h"
 #include "rt/functions.h"
 #include "tui/keyboard.h"
 #include "tui/keys.h"
 #include "tui/menu.h"
-#include "tui/pick.h"
 
 namespace {
 
@@ -105,7 +105,9 @@ TEST_F(PickTest, NothingChoosableGivesZero) {
 TEST_F(PickTest, MenuPromptsAndFirstLetter) {
     tui::Menu m;
     m.messageRow = 24;
-    m.prompt(2, 5, " Dodaj ", "Nowy sk\x88" "adnik");
+    m.prompt(2, 5, " Dodaj ",
+             "Nowy sk\x88"
+             "adnik");
     m.prompt(2, 15, " Usun ", "Usuwa");
     m.prompt(2, 25, " Koniec ", "Wyjscie");
     h->feed("RIGHT ENTER");

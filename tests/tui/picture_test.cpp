@@ -36,16 +36,14 @@ TEST_F(PictureTable, TypingThroughPictures) {
         {"month one digit", rt::Value(11.0), "99", "\"5\" ENTER", rt::Value(5.0), " 5"},
         {"year", rt::Value(2020.0), "9999", "\"2021\"", rt::Value(2021.0), "2021"},
         {"postcode", rt::Value("      "), "99-999", "\"00950\" ENTER", rt::Value("00-950"), "00-950"},
-        {"postcode letters refused", rt::Value("      "), "99-999", "\"0a0b950\" ENTER", rt::Value("00-950"),
-         "00-950"},
-        {"postcode @R keeps the dash out", rt::Value("     "), "@R 99-999", "\"00950\"", rt::Value("00950"),
-         "00-950"},
+        {"postcode letters refused", rt::Value("      "), "99-999", "\"0a0b950\" ENTER", rt::Value("00-950"), "00-950"},
+        {"postcode @R keeps the dash out", rt::Value("     "), "@R 99-999", "\"00950\"", rt::Value("00950"), "00-950"},
         {"upper case", rt::Value("   "), "@!", "\"pl\xc4\x85\" ENTER", rt::Value("PL\xA4"), "PL\xC4\x84"},
         {"text past the width refused", rt::Value("   "), "XXX", "\"abcdef\"", rt::Value("abc"), "abc"},
         {"template upper", rt::Value("    "), "!!XX", "\"abcd\"", rt::Value("ABcd"), "ABcd"},
         {"letters only", rt::Value("   "), "AAA", "\"a1b2c\"", rt::Value("abc"), "abc"},
-        {"scrolling field", rt::Value(std::string(10, ' ')), "@S4", "\"abcdefg\" ENTER",
-         rt::Value("abcdefg   "), "abcd"},
+        {"scrolling field", rt::Value(std::string(10, ' ')), "@S4", "\"abcdefg\" ENTER", rt::Value("abcdefg   "),
+         "abcd"},
         {"scroll and upper", rt::Value(std::string(6, ' ')), "@S3@!", "\"xyz\" ENTER", rt::Value("XYZ   "), "XYZ"},
         {"@K clears on first key", rt::Value("old "), "@K", "\"ne\" ENTER", rt::Value("ne  "), "ne  "},
         {"without @K overwrites", rt::Value("old "), "", "\"ne\" ENTER", rt::Value("ned "), "ned "},
@@ -70,7 +68,10 @@ TEST_F(PictureTable, TypingThroughPictures) {
         tui::headless()->feed("ENTER ENTER");  // in case the keys did not end the read
         tui::readModal(list);
         EXPECT_TRUE(var.identical(c.value) || (var.isNumber() && c.value.isNumber() && var.asNum() == c.value.asNum()))
-            << "got " << (var.isText() ? var.asText() : var.isNumber() ? std::to_string(var.asNum()) : "?");
+            << "got "
+            << (var.isText()     ? var.asText()
+                : var.isNumber() ? std::to_string(var.asNum())
+                                 : "?");
         std::string expect = c.display;
         EXPECT_EQ(cells(5, 10, static_cast<int>(rt::utf8ToCp852(expect).size())), expect);
     }
@@ -135,7 +136,8 @@ TEST(PictureRefusal, EachTemplateCharacterNamesWhatItTakes) {
             EXPECT_EQ(why, "");
             continue;
         }
-        EXPECT_EQ(why, "Znak \"" + std::string(1, c.typed) + "\" jest tu niedozwolony: w tym polu tylko " + c.takes + ".");
+        EXPECT_EQ(why,
+                  "Znak \"" + std::string(1, c.typed) + "\" jest tu niedozwolony: w tym polu tylko " + c.takes + ".");
     }
 }
 

@@ -14,9 +14,9 @@
 
 namespace {
 
-using tuitest::Headless;
 using tui::Get;
 using tui::GetList;
+using tuitest::Headless;
 
 class ReadTest : public Headless {
 protected:

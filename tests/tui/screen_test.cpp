@@ -5,17 +5,16 @@
 
 namespace {
 
-using tuitest::Headless;
 using tui::screen;
+using tuitest::Headless;
 
 TEST(ColourString, Pairs) {
     struct {
         const char* text;
         int fg, bg;
     } cases[] = {
-        {"W+/B", 15, 1},  {"N/W*", 0, 15}, {"+W/N", 15, 0}, {"BG*/R", 3, 12}, {"GR+/B", 14, 1},
-        {"RB/G", 5, 2},   {"gr/bg", 6, 3}, {"W", 7, 0},     {"N+/W", 8, 7},   {" bg / r ", 3, 4},
-        {"I", 0, 7},
+        {"W+/B", 15, 1}, {"N/W*", 0, 15}, {"+W/N", 15, 0}, {"BG*/R", 3, 12},   {"GR+/B", 14, 1}, {"RB/G", 5, 2},
+        {"gr/bg", 6, 3}, {"W", 7, 0},     {"N+/W", 8, 7},  {" bg / r ", 3, 4}, {"I", 0, 7},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -75,7 +74,10 @@ TEST_F(ScreenTest, SavedRegionKeepsItsShapeOffTheScreen) {
     // One row above and one column left of the screen: saved as blanks.
     std::string saved = screen().save(-1, -1, 0, 1);
     ASSERT_EQ(saved.size(), 2u * 3u * 2u);
-    EXPECT_EQ(saved.substr(6, 6), std::string(" \x07" "a\x17" "b\x17", 6));
+    EXPECT_EQ(saved.substr(6, 6), std::string(" \x07"
+                                              "a\x17"
+                                              "b\x17",
+                                              6));
     // A caller rewrites the attribute bytes (as the shadow does) and puts it back.
     for (size_t i = 1; i < saved.size(); i += 2) saved[i] = 7;
     screen().restore(-1, -1, 0, 1, saved);

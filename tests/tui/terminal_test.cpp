@@ -49,8 +49,8 @@ protected:
     std::string tmux(const std::string& args) const { return "tmux -S " + socket_ + " -f /dev/null " + args; }
 
     void start(int width, int height) {
-        std::string cmd = tmux("new-session -d -x " + std::to_string(width) + " -y " + std::to_string(height) +
-                               " '" + demoPath() + " " + out_ + "; sleep 20'");
+        std::string cmd = tmux("new-session -d -x " + std::to_string(width) + " -y " + std::to_string(height) + " '" +
+                               demoPath() + " " + out_ + "; sleep 20'");
         started_ = std::system(cmd.c_str()) == 0;
     }
     std::string screen() { return run(tmux("capture-pane -p")); }

@@ -76,7 +76,8 @@ void report(const char* label, const std::string& text, const std::function<size
         tn = std::min(tn, timeIt(n, native));
         te = std::min(te, timeIt(n, [&] { return e.eval().asText().size(); }));
     }
-    std::printf("%-10s %-28s native %7.1f ns  expr %7.1f ns  ratio %5.2fx (goal <= 2)\n", label, text.c_str(), tn, te, te / tn);
+    std::printf("%-10s %-28s native %7.1f ns  expr %7.1f ns  ratio %5.2fx (goal <= 2)\n", label, text.c_str(), tn, te,
+                te / tn);
 }
 
 }  // namespace
@@ -94,8 +95,7 @@ int main(int argc, char** argv) {
         rt::vars().declarePrivate("nazwisko", rt::Value(g_row.nazwisko));
         rt::vars().declarePrivate("imie", rt::Value(g_row.imie));
         report("variables", "nr_prac+kod", [] { return (g_row.nr_prac + g_row.kod).size(); });
-        report("variables", "UPPER(nazwisko)+imie",
-               [] { return (rt::upper852(g_row.nazwisko) + g_row.imie).size(); });
+        report("variables", "UPPER(nazwisko)+imie", [] { return (rt::upper852(g_row.nazwisko) + g_row.imie).size(); });
     }
     RowResolver resolver;
     rt::setFieldResolver(&resolver);

@@ -8,10 +8,12 @@
 //   bench_db --open DIR [rounds]     times the open of MAIN and ARCHIW with
 //                                    their index files, shared, in a data
 //                                    set made by make_demo (rounds default 20)
-#include <sqlite3.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,8 +24,6 @@
 #include <set>
 #include <string>
 #include <vector>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "db/field_codec.h"
 #include "db/work_areas.h"
@@ -172,7 +172,8 @@ int killLoop(int rounds) {
                     if (!recs.insert(t.recNo()).second) ++bad;
                 }
                 if (recs.size() != t.recCount())
-                    std::printf("round %d: order %d walks %zu of %u records\n", round, o, recs.size(), t.recCount()), ++bad;
+                    std::printf("round %d: order %d walks %zu of %u records\n", round, o, recs.size(), t.recCount()),
+                        ++bad;
             }
             std::printf("round %d: %u records, %zu committed, %zu orders rebuilt\n", round, t.recCount(),
                         committed.size(), rebuilt);
@@ -199,7 +200,8 @@ int timeOpens(const std::string& root, int rounds) {
         const char* table;
         std::vector<const char*> indexes;
     };
-    const std::vector<Case> cases = {{"MAIN", {"MAIN1", "MAIN2", "NR_PSEUDO"}}, {"MAIN_2", {"MAIN_2"}}, {"ARCHIW", {"ARCHIW"}}};
+    const std::vector<Case> cases = {
+        {"MAIN", {"MAIN1", "MAIN2", "NR_PSEUDO"}}, {"MAIN_2", {"MAIN_2"}}, {"ARCHIW", {"ARCHIW"}}};
     auto& w = db::areas();
     for (const Case& c : cases) {
         std::vector<double> ms;
@@ -259,7 +261,7 @@ int main(int argc, char** argv) {
     double sumIdx = 0, sumRec = 0;
     size_t hits = 0;
     try {
-        std::vector<db::FieldDef> f = {{"NR_PRAC", 'C', 5}, {"KOD", 'C', 2}, {"ROK", 'N', 4}, {"MIES", 'N', 2},
+        std::vector<db::FieldDef> f = {{"NR_PRAC", 'C', 5},   {"KOD", 'C', 2},   {"ROK", 'N', 4}, {"MIES", 'N', 2},
                                        {"KWOTA", 'N', 12, 2}, {"OPIS", 'C', 10}, {"DATA", 'D'}};
         db::Table::create(dir + "/archiw.dbf", f);
         auto& w = db::areas();
@@ -353,8 +355,11 @@ int main(int argc, char** argv) {
         check(sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;",
                            nullptr, nullptr, nullptr),
               db, "pragma");
-        check(sqlite3_exec(db, "CREATE TABLE archiw(nr_prac TEXT, kod TEXT, rok INTEGER, mies INTEGER, kwota REAL, "
-                               "opis TEXT, data TEXT)", nullptr, nullptr, nullptr), db, "create");
+        check(sqlite3_exec(db,
+                           "CREATE TABLE archiw(nr_prac TEXT, kod TEXT, rok INTEGER, mies INTEGER, kwota REAL, "
+                           "opis TEXT, data TEXT)",
+                           nullptr, nullptr, nullptr),
+              db, "create");
         sqlite3_stmt* ins = nullptr;
         check(sqlite3_prepare_v2(db, "INSERT INTO archiw VALUES(?,?,?,?,?,?,?)", -1, &ins, nullptr), db, "prepare");
         auto t0 = Clock::now();
@@ -377,12 +382,16 @@ int main(int argc, char** argv) {
         sInsert = since(t0);
 
         t0 = Clock::now();
-        check(sqlite3_exec(db, "CREATE INDEX ix ON archiw(nr_prac, kod, rok, mies)", nullptr, nullptr, nullptr), db, "index");
+        check(sqlite3_exec(db, "CREATE INDEX ix ON archiw(nr_prac, kod, rok, mies)", nullptr, nullptr, nullptr), db,
+              "index");
         sIndex = since(t0);
 
         sqlite3_stmt* q = nullptr;
-        check(sqlite3_prepare_v2(db, "SELECT kwota FROM archiw WHERE nr_prac=? AND kod=? "
-                                     "ORDER BY nr_prac, kod, rok, mies LIMIT 1", -1, &q, nullptr), db, "prepare");
+        check(sqlite3_prepare_v2(db,
+                                 "SELECT kwota FROM archiw WHERE nr_prac=? AND kod=? "
+                                 "ORDER BY nr_prac, kod, rok, mies LIMIT 1",
+                                 -1, &q, nullptr),
+              db, "prepare");
         t0 = Clock::now();
         for (size_t p : probes) {
             sqlite3_bind_text(q, 1, rows[p].nr.c_str(), -1, SQLITE_STATIC);
@@ -411,7 +420,9 @@ int main(int argc, char** argv) {
     if (sHits != hits) std::printf("warning: %zu hits here, %zu in SQLite\n", hits, sHits);
 
     std::printf("%-28s %10s %10s %8s\n", "work", "engine s", "sqlite s", "ratio");
-    auto line = [](const char* what, double a, double b) { std::printf("%-28s %10.3f %10.3f %8.2f\n", what, a, b, a / b); };
+    auto line = [](const char* what, double a, double b) {
+        std::printf("%-28s %10.3f %10.3f %8.2f\n", what, a, b, a / b);
+    };
     line("append / insert", tAppend, sInsert);
     line("index build", tIndex, sIndex);
     line("random seeks", tSeek, sSeek);

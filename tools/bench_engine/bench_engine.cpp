@@ -41,7 +41,6 @@ using bench::pit11Keys;
 
 using Clock = std::chrono::steady_clock;
 
-
 struct Result {
     int employees = 0;
     double engineSeconds = 0;
@@ -137,9 +136,10 @@ Result measure(const std::string& dir, int employees, int months, const std::vec
 void report(const char* what, const Result& r, size_t keys) {
     double perEngine = r.engineSeconds / r.employees * 1e6;
     double perSeek = r.seekSeconds / r.employees * 1e6;
-    std::printf("%-6s %6d employees, %zu keys, %zu items: engine %8.1f us/employee, seeks %8.1f us/employee, "
-                "ratio %.2f (goal <= 2)  (checksum %lld)\n",
-                what, r.employees, keys, r.items, perEngine, perSeek, r.engineSeconds / r.seekSeconds, r.checksum);
+    std::printf(
+        "%-6s %6d employees, %zu keys, %zu items: engine %8.1f us/employee, seeks %8.1f us/employee, "
+        "ratio %.2f (goal <= 2)  (checksum %lld)\n",
+        what, r.employees, keys, r.items, perEngine, perSeek, r.engineSeconds / r.seekSeconds, r.checksum);
 }
 
 }  // namespace
@@ -153,12 +153,11 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--employees") && i + 1 < argc) employees = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--months") && i + 1 < argc) months = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--dir") && i + 1 < argc) dir = argv[++i];
-        else if (!std::strcmp(argv[i], "--employees") || !std::strcmp(argv[i], "--months") || !std::strcmp(argv[i], "--dir"))
+        else if (!std::strcmp(argv[i], "--employees") || !std::strcmp(argv[i], "--months") ||
+                 !std::strcmp(argv[i], "--dir"))
             return tools::badCommandLine("bench_engine", std::string(argv[i]) + " needs a value", usage);
-        else if (tools::looksLikeOption(argv[i]))
-            return tools::unknownOption("bench_engine", argv[i], usage);
-        else
-            return tools::badCommandLine("bench_engine", std::string("unexpected argument ") + argv[i], usage);
+        else if (tools::looksLikeOption(argv[i])) return tools::unknownOption("bench_engine", argv[i], usage);
+        else return tools::badCommandLine("bench_engine", std::string("unexpected argument ") + argv[i], usage);
     }
     bool temporary = dir.empty();
     if (temporary) {

@@ -64,20 +64,20 @@
 // (`perf record -k CLOCK_MONOTONIC`) can be looked at for the runs alone
 // (`perf report --time FROM,TO`).
 
-#include <algorithm>
-#include <optional>
-#include <chrono>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <algorithm>
 #include <atomic>
-#include <thread>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "algorithms/run_engine.h"
@@ -244,7 +244,8 @@ double timeFloor(const std::vector<OutputFile>& files, const fs::path& to, unsig
                 continue;
             }
             for (uintmax_t left = files[i].size; left > 0;) {
-                const ssize_t n = ::write(fd, filler.data(), static_cast<size_t>(std::min<uintmax_t>(left, filler.size())));
+                const ssize_t n =
+                    ::write(fd, filler.data(), static_cast<size_t>(std::min<uintmax_t>(left, filler.size())));
                 if (n <= 0) {
                     failed = true;
                     break;
@@ -338,9 +339,9 @@ RunResult timePit8ar(const fs::path& out, int employees, int edition) {
 RunResult timePit4(const fs::path& out, int employees, const forms::pit4::MonthlyEdition& e) {
     rt::vars().declarePrivate("pl_czy_alg", true);
     const bool text = e.output == forms::pit4::MonthlyOutput::Declaration;
-    return timeEmployerRun(out, employees,
-                           text ? "\"T\" DOWN ENTER ENTER ENTER DOWN ENTER " : "\"T\" DOWN ENTER ENTER ENTER \"N\" ",
-                           [&e] { forms::pit4::runMonthly(e, rt::Value(false)); }, 13);
+    return timeEmployerRun(
+        out, employees, text ? "\"T\" DOWN ENTER ENTER ENTER DOWN ENTER " : "\"T\" DOWN ENTER ENTER ENTER \"N\" ",
+        [&e] { forms::pit4::runMonthly(e, rt::Value(false)); }, 13);
 }
 
 // The PIT-2 statement of every employee (status not 0) printed to a disk
@@ -383,10 +384,8 @@ RunResult timePit40(const fs::path& out, int employees, bool pit8c, int edition)
     forms::pit40::RunStages stages;
     auto t0 = Clock::now();
     try {
-        if (pit8c)
-            forms::pit8c::runPit8c(forms::pit8c::pit8cEdition(edition), rt::Value(false));
-        else
-            forms::pit40::runPit40(forms::pit40::pit40Edition(edition), rt::Value(false), &stages);
+        if (pit8c) forms::pit8c::runPit8c(forms::pit8c::pit8cEdition(edition), rt::Value(false));
+        else forms::pit40::runPit40(forms::pit40::pit40Edition(edition), rt::Value(false), &stages);
     } catch (const tui::KeysExhausted&) {
         std::fprintf(stderr, "the run asked more than the key script answers\n");
         return r;
@@ -581,7 +580,8 @@ std::vector<std::string> pit4rKeys(int edition) {
     std::vector<std::string> keys;
     const forms::pit4r::Pit4rEdition* ed = forms::findEdition(forms::pit4r::kEditions, edition);
     if (!ed) return keys;
-    for (const auto& step : forms::pit4r::sumSteps(ed->keys)) keys.insert(keys.end(), step.keys.begin(), step.keys.end());
+    for (const auto& step : forms::pit4r::sumSteps(ed->keys))
+        keys.insert(keys.end(), step.keys.begin(), step.keys.end());
     return keys;
 }
 
@@ -611,11 +611,11 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--employees") && i + 1 < argc) employees = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--months") && i + 1 < argc) months = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--dir") && i + 1 < argc) dir = argv[++i];
-        else if (!std::strcmp(argv[i], "--employees") || !std::strcmp(argv[i], "--months") || !std::strcmp(argv[i], "--dir"))
+        else if (!std::strcmp(argv[i], "--employees") || !std::strcmp(argv[i], "--months") ||
+                 !std::strcmp(argv[i], "--dir"))
             return tools::badCommandLine("bench_forms", std::string(argv[i]) + " needs a value", kRunUsage);
         else if (!std::strcmp(argv[i], "--mark")) mark = true;
-        else if (tools::looksLikeOption(argv[i]))
-            return tools::unknownOption("bench_forms", argv[i], kRunUsage);
+        else if (tools::looksLikeOption(argv[i])) return tools::unknownOption("bench_forms", argv[i], kRunUsage);
         else words.push_back(argv[i]);
     }
     if (words.size() == 2) {
@@ -625,31 +625,36 @@ int main(int argc, char** argv) {
     if (words.size() == 1 || words.size() > 2 ||
         (form != "PIT-11" && form != "PIT-4R" && form != "PIT-8AR" && form != "PIT-40" && form != "PIT-8C" &&
          form != "PIT-4" && form != "PIT-4DW" && form != "PIT-2") ||
-        (form == "PIT-2" && edition != 6) ||
-        (form == "PIT-4" && edition != 17) || (form == "PIT-4DW" && edition != 1) ||
+        (form == "PIT-2" && edition != 6) || (form == "PIT-4" && edition != 17) ||
+        (form == "PIT-4DW" && edition != 1) ||
         (form == "PIT-11" && !forms::findEdition(forms::pit11::kEditions, edition)) ||
-        (form == "PIT-40" && !forms::findEdition(forms::pit40::kEditions, edition)) || (form == "PIT-8C" && !forms::findEdition(forms::pit8c::kEditions, edition))) {
+        (form == "PIT-40" && !forms::findEdition(forms::pit40::kEditions, edition)) ||
+        (form == "PIT-8C" && !forms::findEdition(forms::pit8c::kEditions, edition))) {
         return tools::badCommandLine("bench_forms", "no such form edition", kRunUsage);
     }
     const bool pit8ar = form == "PIT-8AR";
     const bool pit2 = form == "PIT-2";
     // The employer's declarations sum every employee month by month.
     const bool pit4r = form == "PIT-4R" || pit8ar;
-    const forms::pit4::MonthlyEdition* monthly = form == "PIT-4"     ? forms::findEditionBy(forms::pit4::kMonthlyEditions, "PIT4_17", &forms::pit4::MonthlyEdition::runName)
-                                                 : form == "PIT-4DW" ? forms::findEditionBy(forms::pit4::kMonthlyEditions, "PIT4DW_1", &forms::pit4::MonthlyEdition::runName)
-                                                                     : nullptr;
+    const forms::pit4::MonthlyEdition* monthly =
+        form == "PIT-4"
+            ? forms::findEditionBy(forms::pit4::kMonthlyEditions, "PIT4_17", &forms::pit4::MonthlyEdition::runName)
+        : form == "PIT-4DW"
+            ? forms::findEditionBy(forms::pit4::kMonthlyEditions, "PIT4DW_1", &forms::pit4::MonthlyEdition::runName)
+            : nullptr;
     const bool pit8c = form == "PIT-8C";
     const bool pit40 = form == "PIT-40" || pit8c;
-    const forms::pit4r::Pit4rEdition* ed4r = pit4r && !pit8ar ? forms::findEdition(forms::pit4r::kEditions, edition) : nullptr;
+    const forms::pit4r::Pit4rEdition* ed4r =
+        pit4r && !pit8ar ? forms::findEdition(forms::pit4r::kEditions, edition) : nullptr;
     const char* writes = pit2      ? "the text print of every employee's statement to a disk file (no amounts read)"
                          : monthly ? (form == "PIT-4" ? "one declaration for all, the text print to a disk file"
-                                                    : "one proof for all, its official form")
-                         : pit8c ? "one e-declaration per person with other income"
-                         : pit40 ? (forms::findEdition(forms::pit40::kEditions, edition)->declaration()
-                                      ? "one e-declaration per employee, the text print to a disk file, the "
-                                        "difference written back to DANE_WE"
-                                      : "no e-declaration (the edition has none): the text print to a disk file, "
-                                        "the difference written back to DANE_WE")
+                                                      : "one proof for all, its official form")
+                         : pit8c   ? "one e-declaration per person with other income"
+                         : pit40   ? (forms::findEdition(forms::pit40::kEditions, edition)->declaration()
+                                          ? "one e-declaration per employee, the text print to a disk file, the "
+                                            "difference written back to DANE_WE"
+                                          : "no e-declaration (the edition has none): the text print to a disk file, "
+                                            "the difference written back to DANE_WE")
                          : pit4r ? (ed4r && ed4r->textPrint ? "one e-declaration for all, the text print to a disk file"
                                                             : "one e-declaration for all")
                          : edition == 17 ? "no e-declaration (the edition has none): the text print to a disk file"
@@ -677,7 +682,11 @@ int main(int argc, char** argv) {
     auto keysOf = [&]() {
         if (pit2) return std::vector<std::string>{};
         if (monthly) return pit4Keys(*monthly);
-        return pit8c ? std::vector<std::string>{} : pit40 ? forms::annual::annualKeys() : pit8ar ? pit8arKeys(edition) : pit4r ? pit4rKeys(edition) : pit11Keys;
+        return pit8c    ? std::vector<std::string>{}
+               : pit40  ? forms::annual::annualKeys()
+               : pit8ar ? pit8arKeys(edition)
+               : pit4r  ? pit4rKeys(edition)
+                        : pit11Keys;
     };
     bool temporary = dir.empty();
     if (temporary) {
@@ -697,7 +706,8 @@ int main(int argc, char** argv) {
     family::DemoOptions o;
     o.employees = employees;
     o.months = months;
-    if (form == "PIT-11" && edition != 17) o.archivedYear = yearServed(forms::findEdition(forms::pit11::kEditions, edition)->years());
+    if (form == "PIT-11" && edition != 17)
+        o.archivedYear = yearServed(forms::findEdition(forms::pit11::kEditions, edition)->years());
     if (ed4r) o.archivedYear = yearServed(ed4r->years);
     auto tDemo = Clock::now();
     std::string err = family::makeDemo(root.string(), o);
@@ -706,7 +716,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     flushToDisk(root);
-    std::printf("demo data set: %d employees, %d months, made and flushed in %.1f s\n", employees, months, since(tDemo));
+    std::printf("demo data set: %d employees, %d months, made and flushed in %.1f s\n", employees, months,
+                since(tDemo));
 
     tui::useHeadless();
     registerServices();
@@ -750,12 +761,12 @@ int main(int argc, char** argv) {
         const double waitedBefore = rt::syncWaitSeconds();
         const CpuTime cpuBefore = CpuTime::now();
         const double startedAt = monotonicSeconds();
-        RunResult once = pit2     ? timePit2(out, employees)
-                         : monthly  ? timePit4(out, employees, *monthly)
-                         : pit40  ? timePit40(out, employees, pit8c, edition)
-                         : pit8ar ? timePit8ar(out, employees, edition)
-                         : pit4r  ? timePit4r(out, employees, edition)
-                                  : timeRun(out, employees, edition);
+        RunResult once = pit2      ? timePit2(out, employees)
+                         : monthly ? timePit4(out, employees, *monthly)
+                         : pit40   ? timePit40(out, employees, pit8c, edition)
+                         : pit8ar  ? timePit8ar(out, employees, edition)
+                         : pit4r   ? timePit4r(out, employees, edition)
+                                   : timeRun(out, employees, edition);
         if (!once.ok) return 2;
         once.cpu = CpuTime::now() - cpuBefore;
         if (mark) std::printf("run %d: from %.6f to %.6f\n", attempt + 1, startedAt, monotonicSeconds());
@@ -796,31 +807,40 @@ int main(int argc, char** argv) {
     const double perEngine = per(engine.seconds, engine.employees);
     const double perFloor = per(floorSeconds, run.employees);
     const double runGoal = form == "PIT-11" ? 1.5 : form == "PIT-40" || pit2 ? 2.5 : 2;
-    std::printf("run    %s %d: %6d employees, %d declarations, %zu keys read: %9.1f us/employee (%.2f s, the better of two runs)\n",
-                form.c_str(), edition, run.employees, run.declarations, run.keysUsed, perRun, run.seconds);
+    std::printf(
+        "run    %s %d: %6d employees, %d declarations, %zu keys read: %9.1f us/employee (%.2f s, the better of two "
+        "runs)\n",
+        form.c_str(), edition, run.employees, run.declarations, run.keysUsed, perRun, run.seconds);
     std::printf("         writes %s: %zu files, %ju bytes\n", writes, files.size(), bytes);
     std::printf("         CPU %.2f s (user %.2f, system %.2f) for %.2f s of wall time: %.2f (goal: at most 1.5)\n",
                 run.cpu.total(), run.cpu.user, run.cpu.system, run.seconds,
                 run.seconds > 0 ? run.cpu.total() / run.seconds : 0.0);
-    std::printf("         waited for the disk at its end: %.0f ms, %.1f us/employee (goal: at most 100 ms at 20,000 "
-                "employees)\n",
-                run.flushWait * 1e3, per(run.flushWait, run.employees));
+    std::printf(
+        "         waited for the disk at its end: %.0f ms, %.1f us/employee (goal: at most 100 ms at 20,000 "
+        "employees)\n",
+        run.flushWait * 1e3, per(run.flushWait, run.employees));
     if (!pit4r && !pit40 && !monthly && !pit2)
         std::printf("         stages: amounts %.1f, taxpayer %.1f, output %.1f, outside the routine %.1f us/employee\n",
                     per(run.amounts, run.employees), per(run.taxpayer, run.employees), per(run.output, run.employees),
                     per(run.seconds - run.amounts - run.taxpayer - run.output, run.employees));
     if (form == "PIT-40")
-        std::printf("         stages: amounts %.1f, taxpayer %.1f, output %.1f, write-back %.1f (goal: at most 5), the "
-                    "rest (walk, lock, windows, questions, end of run) %.1f us/employee\n",
-                    per(run.amounts, run.employees), per(run.taxpayer, run.employees), per(run.output, run.employees),
-                    per(run.writeBack, run.employees),
-                    per(run.seconds - run.amounts - run.taxpayer - run.output - run.writeBack, run.employees));
+        std::printf(
+            "         stages: amounts %.1f, taxpayer %.1f, output %.1f, write-back %.1f (goal: at most 5), the "
+            "rest (walk, lock, windows, questions, end of run) %.1f us/employee\n",
+            per(run.amounts, run.employees), per(run.taxpayer, run.employees), per(run.output, run.employees),
+            per(run.writeBack, run.employees),
+            per(run.seconds - run.amounts - run.taxpayer - run.output - run.writeBack, run.employees));
     std::printf("engine alone:    %6d employees, %zu keys%s: %9.1f us/employee (%.2f s, checksum %lld)\n",
-                engine.employees, keys.size(), pit2 ? " (the run's walk: MAIN, MAIN_2 by its relation)" : pit4r ? " month by month" : breakdownKey ? " + row F" : "", perEngine, engine.seconds,
-                engine.checksum);
-    std::printf("floor: the same %zu files written durably under their final names into a new directory on %u "
-                "thread(s), one flush, one rename: %9.1f us/employee (%.2f s, the better of two)\n",
-                files.size(), floorThreads, perFloor, floorSeconds);
+                engine.employees, keys.size(),
+                pit2           ? " (the run's walk: MAIN, MAIN_2 by its relation)"
+                : pit4r        ? " month by month"
+                : breakdownKey ? " + row F"
+                               : "",
+                perEngine, engine.seconds, engine.checksum);
+    std::printf(
+        "floor: the same %zu files written durably under their final names into a new directory on %u "
+        "thread(s), one flush, one rename: %9.1f us/employee (%.2f s, the better of two)\n",
+        files.size(), floorThreads, perFloor, floorSeconds);
     std::printf("run above the engine: %.1f us/employee\n", perRun - perEngine);
     std::printf("ratio run / engine: %.2f (goal: at most %.1f); run / (engine + floor): %.2f (goal: at most 1.2)\n",
                 perEngine > 0 ? perRun / perEngine : 0.0, runGoal,

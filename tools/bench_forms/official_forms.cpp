@@ -66,9 +66,9 @@
 #include "forms/pit4r/pit4r_run.h"
 #include "forms/pit8c/pit8c_run.h"
 #include "forms/register_vevevez.h"
-#include "rt/sync_batch.h"
 #include "rt/functions.h"
 #include "rt/path.h"
+#include "rt/sync_batch.h"
 #include "rt/vars.h"
 #include "tui/headless.h"
 #include "tui/screen.h"
@@ -97,15 +97,21 @@ std::vector<Edition> allEditions() {
     // Editions 25 and 26 serve only the years 2019 and 2020, which the demo
     // data set has no payroll of.
     for (int n : {23, 24, 27})
-        v.push_back({"PIT-11", n, "ENTER \"2022\" ENTER ENTER ENTER ENTER ", 'N', [n] { forms::pit11::runPit11(*forms::findEdition(forms::pit11::kEditions, n), rt::Value(true)); }});
+        v.push_back({"PIT-11", n, "ENTER \"2022\" ENTER ENTER ENTER ENTER ", 'N', [n] {
+                         forms::pit11::runPit11(*forms::findEdition(forms::pit11::kEditions, n), rt::Value(true));
+                     }});
     for (const auto& e : forms::pit4r::kEditions)
         // The year offered: the amounts' year (2022), which edition 09, filed
         // for 2019 only, does not serve.
-        if (e.number != 9) v.push_back({"PIT-4R", e.number, "ENTER ENTER ENTER ", 'N', [&e] { forms::pit4r::runPit4r(e, rt::Value(true)); }});
+        if (e.number != 9)
+            v.push_back(
+                {"PIT-4R", e.number, "ENTER ENTER ENTER ", 'N', [&e] { forms::pit4r::runPit4r(e, rt::Value(true)); }});
     for (const auto& e : forms::pit40::kEditions)
-        v.push_back({"PIT-40", e.number, "\"2022\" ENTER ENTER ", 13, [&e] { forms::pit40::runPit40(e, rt::Value(true)); }});
+        v.push_back(
+            {"PIT-40", e.number, "\"2022\" ENTER ENTER ", 13, [&e] { forms::pit40::runPit40(e, rt::Value(true)); }});
     for (const auto& e : forms::pit8c::kEditions)
-        v.push_back({"PIT-8C", e.number, "\"2022\" ENTER ENTER ", 13, [&e] { forms::pit8c::runPit8c(e, rt::Value(true)); }});
+        v.push_back(
+            {"PIT-8C", e.number, "\"2022\" ENTER ENTER ", 13, [&e] { forms::pit8c::runPit8c(e, rt::Value(true)); }});
     return v;
 }
 
@@ -233,10 +239,10 @@ int benchOfficialForms(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc) repeat = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--dir") && i + 1 < argc) dir = argv[++i];
         else if (!std::strcmp(argv[i], "--keep")) keep = true;
-        else if (!std::strcmp(argv[i], "--employees") || !std::strcmp(argv[i], "--repeat") || !std::strcmp(argv[i], "--dir"))
+        else if (!std::strcmp(argv[i], "--employees") || !std::strcmp(argv[i], "--repeat") ||
+                 !std::strcmp(argv[i], "--dir"))
             return tools::badCommandLine("bench_forms", std::string(argv[i]) + " needs a value", kOfficialUsage);
-        else if (tools::looksLikeOption(argv[i]))
-            return tools::unknownOption("bench_forms", argv[i], kOfficialUsage);
+        else if (tools::looksLikeOption(argv[i])) return tools::unknownOption("bench_forms", argv[i], kOfficialUsage);
         else words.push_back(argv[i]);
     }
     if (words.size() == 2) {

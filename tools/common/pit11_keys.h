@@ -55,7 +55,8 @@ inline std::vector<std::string> pit11Keys() {
 // The keys that the PIT-11 of editions 23 and 24 reads for each
 // employee, in its order: incomes, costs, exempt incomes, advances, the
 // five row-7 advances again where the grosze test looks at them,
-// contributions, the exempt income (the run asks each once, as above).  Edition 24's row F breakdown (" 91  ") is asked on its own.
+// contributions, the exempt income (the run asks each once, as above).  Edition 24's row F breakdown (" 91  ") is asked
+// on its own.
 inline std::vector<std::string> pit11OlderKeys() {
     const char* row7[] = {"181", "186", "1810", "188", "1811"};
     auto key = [](std::string k) {
@@ -78,7 +79,8 @@ inline std::vector<std::string> pit11OlderKeys() {
     add({"1834 ", "204  ", "214  ", "224  "});
     addRow7('4');
     for (char kind : {'6', '9'})
-        for (const char* c : {" 2", " 4", "10", "16", "15", "181", "186", "1810", "183", "188", "1811", "20", "21", "22"})
+        for (const char* c :
+             {" 2", " 4", "10", "16", "15", "181", "186", "1810", "183", "188", "1811", "20", "21", "22"})
             keys.push_back(key(std::string(c) + kind));
     add({"251  "});
     return keys;

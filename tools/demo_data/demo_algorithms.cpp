@@ -25,9 +25,10 @@ struct AlgRow {
 // settlement, the income of persons under 26 above the relief, exempt
 // stipends, the flat-rate taxes other than of small contracts) read no
 // item, nor "251" (exempt income of the older sets), which the PIT-11 of
-// editions 25 to 27 reads for a box of part G beside the youth relief's.  The health contribution's box (kinds 8 and 9) is the part
-// deducted from the tax: 7,75 % up to 2021 (ZDR.ODL, ZLEC.ODL), nothing
-// from 2022; the 9 % collected is no box's.
+// editions 25 to 27 reads for a box of part G beside the youth relief's.  The health contribution's box (kinds 8 and 9)
+// is the part deducted from the tax: 7,75 % up to 2021 (ZDR.ODL, ZLEC.ODL), nothing from 2022; the 9 % collected is no
+// box's.
+// clang-format off
 const AlgRow kModel[] = {
     // PIT-11 of the 2020 and 2021 sets (form code 50).  E1.1 employment,
     // E1.2 copyright within employment (costs of art. 22 ust. 9 pkt 3).
@@ -83,10 +84,12 @@ const AlgRow kModel[] = {
     // no box of its own for it, so 14.13 "other receivables".
     {"6075", "28"}, {"2675", "28"}, {"23175", "28"},
 };
+// clang-format on
 
 // The set that fills every row: each box over an item some employee has,
 // whatever its caption names, so that the tests of a form's rows, cells
 // and positions see an amount in every one.  No clerk is offered it.
+// clang-format off
 const AlgRow kEveryRow[] = {
     {"50511", "06"}, {"50512", "16"}, {"50514", "17"}, {"50516", "13"}, {"50519", "14"},
     {"50571", "20"}, {"50572", "21"}, {"50574", "22"}, {"50576", "23"}, {"50579", "24"},
@@ -111,6 +114,7 @@ const AlgRow kEveryRow[] = {
     {"227", "25"},
     {"111", "56"}, {"114", "57"},
 };
+// clang-format on
 
 void addRows(std::vector<DemoAlgorithmRow>& out, const AlgRow* first, const AlgRow* last) {
     for (const AlgRow* a = first; a != last; ++a) {
@@ -133,7 +137,7 @@ void addEveryPit8arRow(std::vector<DemoAlgorithmRow>& out) {
     };
     // The box codes of rows 1 to 32 of editions 07 to 10; rows 12 to 14
     // (codes 15, 17, 18) keep grosze.
-    const int codes[] = {1, 2, 3, 5, 6, 7, 9, 10, 11, 12, 13, 15, 17, 18, 20, 21,
+    const int codes[] = {1,  2,  3,  5,  6,  7,  9,  10, 11, 12, 13, 15, 17, 18, 20, 21,
                          23, 25, 26, 27, 28, 29, 30, 32, 34, 35, 36, 38, 40, 42, 44, 46};
     for (size_t i = 0; i < std::size(codes); ++i) {
         const int code = codes[i];

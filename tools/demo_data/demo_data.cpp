@@ -106,6 +106,7 @@ std::string code3(int n) {
 // ---------------------------------------------------------------------------
 // Dictionaries.
 
+// clang-format off
 struct Country { const char* iso; const char* name; };
 const Country kCountries[] = {
     {"PL", "Polska"}, {"DE", "Niemcy"}, {"CZ", "Czechy"}, {"SK", "Sl`owacja"}, {"UA", "Ukraina"},
@@ -132,9 +133,15 @@ const Country kCountries[] = {
     {"TM", "Turkmenistan"}, {"TN", "Tunezja"}, {"TW", "Tajwan"}, {"UY", "Urugwaj"}, {"UZ", "Uzbekistan"},
     {"VA", "Watykan"}, {"VE", "Wenezuela"},
 };
+// clang-format on
 
 // Tax offices: local code, name, the office's code in e-declarations.
-struct Office { int local; const char* name; const char* code; const char* city; };
+struct Office {
+    int local;
+    const char* name;
+    const char* code;
+    const char* city;
+};
 const Office kOffices[] = {
     {1, "Pierwszy Urza`d Skarbowy Warszawa-S`ro`dmies`cie", "1471", "Warszawa"},
     {2, "Urza`d Skarbowy Warszawa-Mokoto`w", "1435", "Warszawa"},
@@ -149,7 +156,13 @@ const Office kOffices[] = {
 
 // A name fits DANEPLAC's NAZWA (40 characters) in the stored notation, in
 // which a Polish letter takes two.
-struct Item { const char* kod; const char* skrot; const char* nazwa; int rodzaj; bool input; };
+struct Item {
+    const char* kod;
+    const char* skrot;
+    const char* nazwa;
+    int rodzaj;
+    bool input;
+};
 const Item kItems[] = {
     {"01", "PL.ZASADN", "Pl`aca zasadnicza", 1, false},
     {"02", "PREMIA", "Premia", 1, true},
@@ -243,26 +256,26 @@ struct Person {
     std::string nazwisko, imie;
     int by = 1980, bm = 1, bd = 1;  // birth date
     Kind kind = Kind::Employment;
-    int64_t pay = 0;                // monthly base pay or contract amount, grosze
+    int64_t pay = 0;  // monthly base pay or contract amount, grosze
     int koszty = 1;
-    int hiredY = 0, hiredM = 0;     // first month of work (0: before the archive)
-    int leftY = 0, leftM = 0;       // last month of work (0: still employed)
-    bool student = false;           // a mandate contractor under 26 studying: no contributions
-    bool pit2 = true;               // the monthly reduction is applied
-    bool main2 = true;              // has a MAIN_2 row
-    bool longSick = false;          // a long sickness paid as benefit in 2022
-    bool otherIncome = false;       // PIT-8C income in November 2022
-    bool otherSources = false;      // income of every other row of the PIT-40 in October 2022,
-                                    // with deductions in the tax data, and of the PIT-4's
-                                    // columns of its own
-    bool refund = false;            // last year's overpayment refunded in cash in December 2022
+    int hiredY = 0, hiredM = 0;  // first month of work (0: before the archive)
+    int leftY = 0, leftM = 0;    // last month of work (0: still employed)
+    bool student = false;        // a mandate contractor under 26 studying: no contributions
+    bool pit2 = true;            // the monthly reduction is applied
+    bool main2 = true;           // has a MAIN_2 row
+    bool longSick = false;       // a long sickness paid as benefit in 2022
+    bool otherIncome = false;    // PIT-8C income in November 2022
+    bool otherSources = false;   // income of every other row of the PIT-40 in October 2022,
+                                 // with deductions in the tax data, and of the PIT-4's
+                                 // columns of its own
+    bool refund = false;         // last year's overpayment refunded in cash in December 2022
     std::string kraj = "Polska", krajKod = "PL";
     int rezydent = 1;
     std::string zagrnrid, krajnrid, street, city, zipcode;
     int rodznrid = 0;
     bool noPesel = false;
-    bool polishAddressKept = false; // living abroad, the Polish address of before still in MAIN_2
-    bool nip = false;               // identified by NIP
+    bool polishAddressKept = false;  // living abroad, the Polish address of before still in MAIN_2
+    bool nip = false;                // identified by NIP
     int office = 1;
     std::string plant = "0001";
     std::string ulica = "Marszal`kowska", miasto = "Warszawa", kod = "00-950", wojewodz = "MAZOWIECKIE",
@@ -274,6 +287,7 @@ std::vector<Person> casePeople() {
     std::vector<Person> v;
     auto add = [&](Person p) { v.push_back(std::move(p)); };
     Person p;
+    // clang-format off
     // Ordinary employees, each cost option.
     p = {}; p.nazwisko = "Kowalski"; p.imie = "Jan"; p.by = 1975; p.bm = 3; p.bd = 14; p.pay = zl(6500).grosze(); p.koszty = 1; add(p);
     p = {}; p.nazwisko = "Nowak"; p.imie = "Anna"; p.by = 1982; p.bm = 11; p.bd = 2; p.pay = zl(8200).grosze(); p.koszty = 2; p.pit2 = false; p.refund = true; add(p);
@@ -321,6 +335,7 @@ std::vector<Person> casePeople() {
     p = {}; p.nazwisko = "Jabl`on`ska"; p.imie = "Katarzyna"; p.by = 1992; p.bm = 10; p.bd = 10; p.pay = zl(6300).grosze(); p.status = 2; add(p);
     p = {}; p.nazwisko = "Majewski"; p.imie = "Grzegorz"; p.by = 1981; p.bm = 2; p.bd = 2; p.pay = zl(10500).grosze(); p.office = 2; p.otherSources = true; add(p);
     p = {}; p.nazwisko = "Olszewska"; p.imie = "Natalia"; p.by = 1998; p.bm = 12; p.bd = 24; p.pay = zl(3900).grosze(); p.plant = "0002"; add(p);
+    // clang-format on
     return v;
 }
 
@@ -329,19 +344,25 @@ std::vector<Person> casePeople() {
 void sendAbroad(std::vector<Person>& people) {
     for (Person& p : people) {
         if (p.nazwisko == "Shevchenko") {
-            p.kraj = "Ukraina"; p.krajKod = "UA"; p.rezydent = 2; p.polishAddressKept = true;
-            p.street = "Khreshchatyk"; p.city = "Kyiv"; p.zipcode = "01001";
+            p.kraj = "Ukraina";
+            p.krajKod = "UA";
+            p.rezydent = 2;
+            p.polishAddressKept = true;
+            p.street = "Khreshchatyk";
+            p.city = "Kyiv";
+            p.zipcode = "01001";
         } else if (p.nazwisko == "Kovalenko") {
             p.rezydent = 2;
         }
     }
 }
 
-const char* const kSurnames[] = {"Adamczyk", "Baran", "Czarnecki", "Duda", "Go`rski", "Kubiak", "Lis", "Makowski",
-                                 "Nowicki", "Ostrowski", "Piotrowski", "Rutkowski", "Sikora", "Tomaszewski",
-                                 "Urban", "Walczak", "Wilk", "Zawadzki", "Pietrzak", "Sadowski"};
-const char* const kNames[] = {"Andrzej", "Beata", "Celina", "Dariusz", "Elx`bieta", "Filip", "Hanna", "Ireneusz",
-                              "Joanna", "Kamil", "Lucyna", "Mariusz", "Olga", "Patryk", "Renata", "Sl`awomir"};
+const char* const kSurnames[] = {"Adamczyk",   "Baran",     "Czarnecki", "Duda",        "Go`rski",
+                                 "Kubiak",     "Lis",       "Makowski",  "Nowicki",     "Ostrowski",
+                                 "Piotrowski", "Rutkowski", "Sikora",    "Tomaszewski", "Urban",
+                                 "Walczak",    "Wilk",      "Zawadzki",  "Pietrzak",    "Sadowski"};
+const char* const kNames[] = {"Andrzej", "Beata", "Celina", "Dariusz", "Elx`bieta", "Filip",  "Hanna",  "Ireneusz",
+                              "Joanna",  "Kamil", "Lucyna", "Mariusz", "Olga",      "Patryk", "Renata", "Sl`awomir"};
 
 Person syntheticPerson(int i) {
     Person p;
@@ -364,11 +385,11 @@ Person syntheticPerson(int i) {
 // One month of payroll, computed as the payroll of those years did.
 
 struct MonthRates {
-    int rateBp;          // advance rate
-    Money reduction;     // monthly reduction with PIT-2
-    bool healthDeducted; // 7.75 % of the base deducted from the advance
+    int rateBp;           // advance rate
+    Money reduction;      // monthly reduction with PIT-2
+    bool healthDeducted;  // 7.75 % of the base deducted from the advance
     Money costs, costsRaised;
-    int flatBp;          // flat-rate tax on small contracts
+    int flatBp;  // flat-rate tax on small contracts
 };
 
 MonthRates ratesFor(int y, int m) {
@@ -512,16 +533,16 @@ MonthValues payrollMonth(const Person& p, int idx, int y, int m, int shift, Mone
     if (p.otherSources && y == 2022 && m == 10) {
         // One payment of each other source, its advance in whole złoty.
         const std::pair<const char*, Money> other[] = {
-            {"30", zl(4000)}, {"31", zl(2000)},                   // copyright within employment
-            {"32", zl(1500)}, {"33", zl(180)},                    // co-operative membership
-            {"34", zl(2400)}, {"35", zl(288)},                    // Labour Fund benefits
-            {"36", zl(1000)}, {"37", zl(120)},                    // scholarship
-            {"38", zl(3000)}, {"39", zl(600)}, {"42", zl(288)}, {"43", zl(270)},  // supervisory board
-            {"44", zl(6000)}, {"45", zl(250)}, {"46", zl(480)}, {"47", gr(82260)},
-            {"48", gr(46597)},                                    // management contract
-            {"49", zl(1200)}, {"50", zl(240)}, {"51", zl(115)},  // other sources
-            {"54", zl(1800)}, {"55", zl(216)},                    // guaranteed-benefits fund
-            {"56", zl(900)}, {"57", zl(108)},                     // benefits paid as a pension body
+            {"30", zl(4000)},  {"31", zl(2000)},                                    // copyright within employment
+            {"32", zl(1500)},  {"33", zl(180)},                                     // co-operative membership
+            {"34", zl(2400)},  {"35", zl(288)},                                     // Labour Fund benefits
+            {"36", zl(1000)},  {"37", zl(120)},                                     // scholarship
+            {"38", zl(3000)},  {"39", zl(600)},  {"42", zl(288)}, {"43", zl(270)},  // supervisory board
+            {"44", zl(6000)},  {"45", zl(250)},  {"46", zl(480)}, {"47", gr(82260)},
+            {"48", gr(46597)},                                     // management contract
+            {"49", zl(1200)},  {"50", zl(240)},  {"51", zl(115)},  // other sources
+            {"54", zl(1800)},  {"55", zl(216)},                    // guaranteed-benefits fund
+            {"56", zl(900)},   {"57", zl(108)},                    // benefits paid as a pension body
         };
         for (const auto& [kod, amount] : other) v[kod] = amount;
     }
@@ -587,11 +608,19 @@ void writeSystemTables(const std::string& sys, const DemoOptions& options) {
     {
         TableWriter w("PRZEDS", sys);
         w.append();
-        w.set("PRZEDS", "0001"); w.set("SKROT", "KOMPLEKS"); w.set("NAZWA", "Kompleks & Partnerzy Sp. z o.o.");
-        w.set("NIP", "5260250274"); w.set("REGON", "012345675"); w.set("FORMA", options.naturalPersonPayer ? 2 : 1);
+        w.set("PRZEDS", "0001");
+        w.set("SKROT", "KOMPLEKS");
+        w.set("NAZWA", "Kompleks & Partnerzy Sp. z o.o.");
+        w.set("NIP", "5260250274");
+        w.set("REGON", "012345675");
+        w.set("FORMA", options.naturalPersonPayer ? 2 : 1);
         w.append();
-        w.set("PRZEDS", "0002"); w.set("SKROT", "PIEKARNIA"); w.set("NAZWA", "Piekarnia \"Pod Kl`osem\" Ryszard Sl`owik");
-        w.set("NIP", "7770000005"); w.set("REGON", "300000019"); w.set("FORMA", 2);
+        w.set("PRZEDS", "0002");
+        w.set("SKROT", "PIEKARNIA");
+        w.set("NAZWA", "Piekarnia \"Pod Kl`osem\" Ryszard Sl`owik");
+        w.set("NIP", "7770000005");
+        w.set("REGON", "300000019");
+        w.set("FORMA", 2);
         w.finish();
     }
     {
@@ -600,11 +629,23 @@ void writeSystemTables(const std::string& sys, const DemoOptions& options) {
                          const char* ulica, const char* nr, const char* miasto, const char* kod, const char* woj,
                          const char* nazwa2 = "") {
             w.append();
-            w.set("PRZEDS", prz); w.set("ZAKLAD", zak); w.set("NAZWA", nazwa); w.set("NIP", nip);
+            w.set("PRZEDS", prz);
+            w.set("ZAKLAD", zak);
+            w.set("NAZWA", nazwa);
+            w.set("NIP", nip);
             if (*nazwa2) w.set("NAZWA2", nazwa2);
-            w.set("REGON", "012345675"); w.set("SKARBOWY", code3(office)); w.set("KOD_KRAJU", "PL");
-            w.set("KRAJ", "Polska"); w.set("WOJEWODZ", woj); w.set("POWIAT", miasto); w.set("GMINA", miasto);
-            w.set("ULICA", ulica); w.set("NR_D", nr); w.set("MIASTO", miasto); w.set("KOD", kod); w.set("POCZTA", miasto);
+            w.set("REGON", "012345675");
+            w.set("SKARBOWY", code3(office));
+            w.set("KOD_KRAJU", "PL");
+            w.set("KRAJ", "Polska");
+            w.set("WOJEWODZ", woj);
+            w.set("POWIAT", miasto);
+            w.set("GMINA", miasto);
+            w.set("ULICA", ulica);
+            w.set("NR_D", nr);
+            w.set("MIASTO", miasto);
+            w.set("KOD", kod);
+            w.set("POCZTA", miasto);
         };
         // The second lines, where asked for, with an "&" and Polish letters
         // of their own; the first lines do not fill their field, so a join
@@ -612,8 +653,8 @@ void writeSystemTables(const std::string& sys, const DemoOptions& options) {
         const bool second = options.secondNameLines;
         plant("0001", "0001", "Kompleks & Partnerzy Sp. z o.o. - Centrala", "5260250274", 1, "X`elazna", "12",
               "Warszawa", "00806", "MAZOWIECKIE", second ? "Biuro Kadr & Pl`ac, Oddzial` Wola" : "");
-        plant("0001", "0002", "Kompleks & Partnerzy Sp. z o.o. - Zakl`ad w Krakowie", "5260250274", 4,
-              "Wielicka", "40A", "Krako`w", "30552", "MAL`OPOLSKIE", second ? "Oddzial` Mal`opolski" : "");
+        plant("0001", "0002", "Kompleks & Partnerzy Sp. z o.o. - Zakl`ad w Krakowie", "5260250274", 4, "Wielicka",
+              "40A", "Krako`w", "30552", "MAL`OPOLSKIE", second ? "Oddzial` Mal`opolski" : "");
         plant("0002", "0001", "Piekarnia \"Pod Kl`osem\" Ryszard Sl`owik", "7770000005", 5, "Gl`ogowska", "7",
               "Poznan`", "60702", "WIELKOPOLSKIE");
         w.finish();
@@ -621,39 +662,74 @@ void writeSystemTables(const std::string& sys, const DemoOptions& options) {
     {
         TableWriter w("PODATNIK", sys);
         w.append();
-        w.set("NR_PODAT", pad5(1)); w.set("NAZWISKO", "Sl`owik"); w.set("IMIE1", "Ryszard"); w.set("IMIE2", "Jo`zef");
-        w.set("D_UR", rt::Date::fromYmd(1965, 4, 22)); w.set("PESEL", "65042201235"); w.set("NIP", "7770000005");
-        w.set("SKARBOWY", code3(5)); w.set("KOD_KRAJU", "PL"); w.set("KRAJ", "Polska"); w.set("WOJEWODZ", "WIELKOPOLSKIE");
-        w.set("POWIAT", "Poznan`"); w.set("GMINA", "Poznan`"); w.set("ULICA", "Kos`ciuszki"); w.set("NR_D", "3");
-        w.set("NR_M", "5"); w.set("MIASTO", "Poznan`"); w.set("KOD", "61716"); w.set("POCZTA", "Poznan`");
+        w.set("NR_PODAT", pad5(1));
+        w.set("NAZWISKO", "Sl`owik");
+        w.set("IMIE1", "Ryszard");
+        w.set("IMIE2", "Jo`zef");
+        w.set("D_UR", rt::Date::fromYmd(1965, 4, 22));
+        w.set("PESEL", "65042201235");
+        w.set("NIP", "7770000005");
+        w.set("SKARBOWY", code3(5));
+        w.set("KOD_KRAJU", "PL");
+        w.set("KRAJ", "Polska");
+        w.set("WOJEWODZ", "WIELKOPOLSKIE");
+        w.set("POWIAT", "Poznan`");
+        w.set("GMINA", "Poznan`");
+        w.set("ULICA", "Kos`ciuszki");
+        w.set("NR_D", "3");
+        w.set("NR_M", "5");
+        w.set("MIASTO", "Poznan`");
+        w.set("KOD", "61716");
+        w.set("POCZTA", "Poznan`");
         if (options.naturalPersonPayer) {
             // The first enterprise's owner: a post town other than the
             // town, a second first name and a NIP of his own.
             w.append();
-            w.set("NR_PODAT", pad5(2)); w.set("NAZWISKO", "Ke`dzierski-X`o`l`kiewski"); w.set("IMIE1", "Bartl`omiej");
-            w.set("IMIE2", "Stefan"); w.set("D_UR", rt::Date::fromYmd(1968, 11, 7)); w.set("PESEL", "68110703570");
-            w.set("NIP", "5272525995"); w.set("SKARBOWY", code3(2)); w.set("KOD_KRAJU", "PL"); w.set("KRAJ", "Polska");
-            w.set("WOJEWODZ", "MAZOWIECKIE"); w.set("POWIAT", "piaseczyn`ski"); w.set("GMINA", "Lesznowola");
-            w.set("ULICA", "Szkolna"); w.set("NR_D", "14B"); w.set("NR_M", "2"); w.set("MIASTO", "Mysiadl`o");
-            w.set("KOD", "05500"); w.set("POCZTA", "Piaseczno");
+            w.set("NR_PODAT", pad5(2));
+            w.set("NAZWISKO", "Ke`dzierski-X`o`l`kiewski");
+            w.set("IMIE1", "Bartl`omiej");
+            w.set("IMIE2", "Stefan");
+            w.set("D_UR", rt::Date::fromYmd(1968, 11, 7));
+            w.set("PESEL", "68110703570");
+            w.set("NIP", "5272525995");
+            w.set("SKARBOWY", code3(2));
+            w.set("KOD_KRAJU", "PL");
+            w.set("KRAJ", "Polska");
+            w.set("WOJEWODZ", "MAZOWIECKIE");
+            w.set("POWIAT", "piaseczyn`ski");
+            w.set("GMINA", "Lesznowola");
+            w.set("ULICA", "Szkolna");
+            w.set("NR_D", "14B");
+            w.set("NR_M", "2");
+            w.set("MIASTO", "Mysiadl`o");
+            w.set("KOD", "05500");
+            w.set("POCZTA", "Piaseczno");
         }
         w.finish();
     }
     {
         TableWriter w("WLASNOSC", sys);
         w.append();
-        w.set("PRZEDS", "0001"); w.set("ROK_OD", 2000); w.set("ROK_DO", 0);
+        w.set("PRZEDS", "0001");
+        w.set("ROK_OD", 2000);
+        w.set("ROK_DO", 0);
         w.set("FIZYCZNA", options.naturalPersonPayer);
         if (options.naturalPersonPayer) w.set("NR_PODAT", pad5(2));
         w.append();
-        w.set("PRZEDS", "0002"); w.set("ROK_OD", 2010); w.set("ROK_DO", 0); w.set("FIZYCZNA", true); w.set("NR_PODAT", pad5(1));
+        w.set("PRZEDS", "0002");
+        w.set("ROK_OD", 2010);
+        w.set("ROK_DO", 0);
+        w.set("FIZYCZNA", true);
+        w.set("NR_PODAT", pad5(1));
         w.finish();
     }
     {
         TableWriter w("SKARBOWY", sys);
         for (const auto& o : kOffices) {
             w.append();
-            w.set("SKARBOWY", code3(o.local)); w.set("NAZWA", o.name); w.set("KOD_URZEDU", o.code);
+            w.set("SKARBOWY", code3(o.local));
+            w.set("NAZWA", o.name);
+            w.set("KOD_URZEDU", o.code);
             w.set("MIASTO", o.city);
         }
         w.finish();
@@ -662,33 +738,49 @@ void writeSystemTables(const std::string& sys, const DemoOptions& options) {
         TableWriter w("SL_KRAJ", sys);
         for (const auto& c : kCountries) {
             w.append();
-            w.set("SKROT", c.iso); w.set("NAZWA", c.name);
+            w.set("SKROT", c.iso);
+            w.set("NAZWA", c.name);
         }
         w.finish();
     }
     {
         TableWriter w("SLOWNIK", sys);
-        struct E { const char* kod; const char* sl; const char* skrot; const char* nazwa; };
+        struct E {
+            const char* kod;
+            const char* sl;
+            const char* skrot;
+            const char* nazwa;
+        };
         const E entries[] = {
-            {"ZAW001", "ZAWOD", "KSIEG", "Ksie`gowy"}, {"ZAW002", "ZAWOD", "MAGAZ", "Magazynier"},
-            {"ZAW003", "ZAWOD", "KIER", "Kierownik"}, {"ZAW004", "ZAWOD", "PIEK", "Piekarz"},
+            {"ZAW001", "ZAWOD", "KSIEG", "Ksie`gowy"},
+            {"ZAW002", "ZAWOD", "MAGAZ", "Magazynier"},
+            {"ZAW003", "ZAWOD", "KIER", "Kierownik"},
+            {"ZAW004", "ZAWOD", "PIEK", "Piekarz"},
             {"NFZ007", "NFZ", "07R", "Mazowiecki Oddzial` Wojewo`dzki NFZ"},
             {"NFZ006", "NFZ", "06R", "Mal`opolski Oddzial` Wojewo`dzki NFZ"},
-            {"TYT011", "TYTUL", "0110", "Pracownik"}, {"TYT041", "TYTUL", "0411", "Zleceniobiorca"},
+            {"TYT011", "TYTUL", "0110", "Pracownik"},
+            {"TYT041", "TYTUL", "0411", "Zleceniobiorca"},
         };
         for (const auto& e : entries) {
             w.append();
-            w.set("KOD", e.kod); w.set("SLOWNIK", e.sl); w.set("SKROT", e.skrot); w.set("NAZWA", e.nazwa);
+            w.set("KOD", e.kod);
+            w.set("SLOWNIK", e.sl);
+            w.set("SKROT", e.skrot);
+            w.set("NAZWA", e.nazwa);
         }
         w.finish();
     }
     {
         TableWriter w("STATUS", sys);
-        const std::pair<int, const char*> st[] = {{0, "zwolniony"}, {1, "zatrudniony"}, {2, "urlop wychowawczy"},
-                                                  {3, "urlop bezpl`atny"}, {4, "umowa cywilnoprawna"}};
+        const std::pair<int, const char*> st[] = {{0, "zwolniony"},
+                                                  {1, "zatrudniony"},
+                                                  {2, "urlop wychowawczy"},
+                                                  {3, "urlop bezpl`atny"},
+                                                  {4, "umowa cywilnoprawna"}};
         for (const auto& [n, t] : st) {
             w.append();
-            w.set("STATUS", n); w.set("NAZWA", t);
+            w.set("STATUS", n);
+            w.set("NAZWA", t);
         }
         w.finish();
     }
@@ -704,7 +796,10 @@ void writeCatalogue(const std::string& dir) {
     TableWriter w("DANEPLAC", dir);
     for (const auto& i : kItems) {
         w.append();
-        w.set("KOD", i.kod); w.set("SKROT", i.skrot); w.set("NAZWA", i.nazwa); w.set("RODZAJ", i.rodzaj);
+        w.set("KOD", i.kod);
+        w.set("SKROT", i.skrot);
+        w.set("NAZWA", i.nazwa);
+        w.set("RODZAJ", i.rodzaj);
         w.set("WEJSCIE", i.input);
     }
     w.finish();
@@ -721,81 +816,31 @@ struct ConversionRow {
     const char* pozycja;
 };
 const ConversionRow kConversion[] = {
-    {"PIT4R", " 114   ", "4054   "},
-    {"PIT4R", " 134   ", "4064   "},
-    {"PIT4R", " 164   ", "4074   "},
-    {"PIT4R", " 1104  ", "4034   "},
-    {"PIT4R", " 1124  ", "4024   "},
-    {"PIT11", "241    ", "50521  "},
-    {"PIT11", "242    ", "50522  "},
-    {"PIT11", " 91    ", "50621  "},
-    {"PIT11", "101    ", "50551  "},
-    {"PIT11", "104    ", "50554  "},
-    {"PIT11", "106    ", "50556  "},
-    {"PIT11", "107    ", "50557  "},
-    {"PIT11", "109    ", "50559  "},
-    {"PIT11", "1811   ", "505611 "},
-    {"PIT11", "1812   ", "505612 "},
-    {"PIT11", "1814   ", "505614 "},
-    {"PIT11", "1816   ", "505616 "},
-    {"PIT11", "1819   ", "505619 "},
-    {"PIT11", "1831   ", "505631 "},
-    {"PIT11", "1832   ", "505632 "},
-    {"PIT11", "1834   ", "505634 "},
-    {"PIT11", "1836   ", "505636 "},
-    {"PIT11", "1839   ", "505639 "},
-    {"PIT11", "1861   ", "505661 "},
-    {"PIT11", "1862   ", "505662 "},
-    {"PIT11", "1864   ", "505664 "},
-    {"PIT11", "1866   ", "505666 "},
-    {"PIT11", "1869   ", "505669 "},
-    {"PIT11", "1881   ", "505681 "},
-    {"PIT11", "1882   ", "505682 "},
-    {"PIT11", "1884   ", "505684 "},
-    {"PIT11", "1886   ", "505686 "},
-    {"PIT11", "1889   ", "505689 "},
-    {"PIT11", "18111  ", "5056111"},
-    {"PIT11", "18112  ", "5056112"},
-    {"PIT11", "18114  ", "5056114"},
-    {"PIT11", "18116  ", "5056116"},
-    {"PIT11", "18119  ", "5056119"},
-    {"PIT11", "201    ", "50591  "},
-    {"PIT11", "204    ", "50594  "},
-    {"PIT11", "206    ", "50596  "},
-    {"PIT11", "209    ", "50599  "},
-    {"PIT8AR", "2615   ", "6015   "},
-    {"PIT8AR", "2625   ", "6025   "},
-    {"PIT8AR", "2635   ", "6035   "},
-    {"PIT8AR", "2655   ", "6055   "},
-    {"PIT8AR", "2665   ", "6065   "},
-    {"PIT8AR", "2675   ", "6075   "},
-    {"PIT8AR", "2695   ", "6095   "},
-    {"PIT8AR", "26105  ", "60105  "},
-    {"PIT8AR", "26115  ", "60115  "},
-    {"PIT8AR", "26125  ", "60125  "},
-    {"PIT8AR", "26135  ", "60135  "},
-    {"PIT8AR", "26155  ", "60155  "},
-    {"PIT8AR", "26175  ", "60175  "},
-    {"PIT8AR", "26185  ", "60185  "},
-    {"PIT8AR", "26205  ", "60205  "},
-    {"PIT8AR", "26215  ", "60215  "},
-    {"PIT8AR", "26235  ", "60235  "},
-    {"PIT8AR", "26255  ", "60255  "},
-    {"PIT8AR", "26265  ", "60265  "},
-    {"PIT8AR", "26275  ", "60275  "},
-    {"PIT8AR", "26285  ", "60285  "},
-    {"PIT8AR", "26295  ", "60295  "},
-    {"PIT8AR", "26305  ", "60305  "},
-    {"PIT8AR", "26325  ", "60325  "},
-    {"PIT8AR", "26345  ", "60345  "},
-    {"PIT8AR", "26355  ", "60355  "},
-    {"PIT8AR", "2315   ", "6025   "},
-    {"PIT8AR", "2325   ", "6035   "},
-    {"PIT8AR", "2365   ", "6015   "},
-    {"PIT8AR", "23115  ", "60205  "},
-    {"PIT8AR", "23125  ", "60215  "},
-    {"PIT8AR", "23145  ", "60255  "},
-    {"PIT8AR", "23155  ", "60265  "},
+    {"PIT4R", " 114   ", "4054   "},  {"PIT4R", " 134   ", "4064   "},  {"PIT4R", " 164   ", "4074   "},
+    {"PIT4R", " 1104  ", "4034   "},  {"PIT4R", " 1124  ", "4024   "},  {"PIT11", "241    ", "50521  "},
+    {"PIT11", "242    ", "50522  "},  {"PIT11", " 91    ", "50621  "},  {"PIT11", "101    ", "50551  "},
+    {"PIT11", "104    ", "50554  "},  {"PIT11", "106    ", "50556  "},  {"PIT11", "107    ", "50557  "},
+    {"PIT11", "109    ", "50559  "},  {"PIT11", "1811   ", "505611 "},  {"PIT11", "1812   ", "505612 "},
+    {"PIT11", "1814   ", "505614 "},  {"PIT11", "1816   ", "505616 "},  {"PIT11", "1819   ", "505619 "},
+    {"PIT11", "1831   ", "505631 "},  {"PIT11", "1832   ", "505632 "},  {"PIT11", "1834   ", "505634 "},
+    {"PIT11", "1836   ", "505636 "},  {"PIT11", "1839   ", "505639 "},  {"PIT11", "1861   ", "505661 "},
+    {"PIT11", "1862   ", "505662 "},  {"PIT11", "1864   ", "505664 "},  {"PIT11", "1866   ", "505666 "},
+    {"PIT11", "1869   ", "505669 "},  {"PIT11", "1881   ", "505681 "},  {"PIT11", "1882   ", "505682 "},
+    {"PIT11", "1884   ", "505684 "},  {"PIT11", "1886   ", "505686 "},  {"PIT11", "1889   ", "505689 "},
+    {"PIT11", "18111  ", "5056111"},  {"PIT11", "18112  ", "5056112"},  {"PIT11", "18114  ", "5056114"},
+    {"PIT11", "18116  ", "5056116"},  {"PIT11", "18119  ", "5056119"},  {"PIT11", "201    ", "50591  "},
+    {"PIT11", "204    ", "50594  "},  {"PIT11", "206    ", "50596  "},  {"PIT11", "209    ", "50599  "},
+    {"PIT8AR", "2615   ", "6015   "}, {"PIT8AR", "2625   ", "6025   "}, {"PIT8AR", "2635   ", "6035   "},
+    {"PIT8AR", "2655   ", "6055   "}, {"PIT8AR", "2665   ", "6065   "}, {"PIT8AR", "2675   ", "6075   "},
+    {"PIT8AR", "2695   ", "6095   "}, {"PIT8AR", "26105  ", "60105  "}, {"PIT8AR", "26115  ", "60115  "},
+    {"PIT8AR", "26125  ", "60125  "}, {"PIT8AR", "26135  ", "60135  "}, {"PIT8AR", "26155  ", "60155  "},
+    {"PIT8AR", "26175  ", "60175  "}, {"PIT8AR", "26185  ", "60185  "}, {"PIT8AR", "26205  ", "60205  "},
+    {"PIT8AR", "26215  ", "60215  "}, {"PIT8AR", "26235  ", "60235  "}, {"PIT8AR", "26255  ", "60255  "},
+    {"PIT8AR", "26265  ", "60265  "}, {"PIT8AR", "26275  ", "60275  "}, {"PIT8AR", "26285  ", "60285  "},
+    {"PIT8AR", "26295  ", "60295  "}, {"PIT8AR", "26305  ", "60305  "}, {"PIT8AR", "26325  ", "60325  "},
+    {"PIT8AR", "26345  ", "60345  "}, {"PIT8AR", "26355  ", "60355  "}, {"PIT8AR", "2315   ", "6025   "},
+    {"PIT8AR", "2325   ", "6035   "}, {"PIT8AR", "2365   ", "6015   "}, {"PIT8AR", "23115  ", "60205  "},
+    {"PIT8AR", "23125  ", "60215  "}, {"PIT8AR", "23145  ", "60255  "}, {"PIT8AR", "23155  ", "60265  "},
     {"PIT8AR", "23175  ", "60355  "},
 };
 
@@ -804,15 +849,23 @@ void writeAlgorithms(const std::string& spec, DemoAlgorithms set) {
         TableWriter w("ALGORYTM", spec);
         for (const DemoAlgorithmRow& a : demoAlgorithmRows(set)) {
             w.append();
-            w.set("POZYCJA", a.key); w.set("ZNAK", "+"); w.set("KOD", a.kod); w.set("S_LUB_L", abbreviationOf(a.kod.c_str()));
-            w.set("MIES_POCZ", 1); w.set("ROK_POCZ", 0); w.set("MIES_KONC", 12); w.set("ROK_KONC", 0);
+            w.set("POZYCJA", a.key);
+            w.set("ZNAK", "+");
+            w.set("KOD", a.kod);
+            w.set("S_LUB_L", abbreviationOf(a.kod.c_str()));
+            w.set("MIES_POCZ", 1);
+            w.set("ROK_POCZ", 0);
+            w.set("MIES_KONC", 12);
+            w.set("ROK_KONC", 0);
         }
         w.finish();
     }
     {
         TableWriter w("ARCH_ALG", spec);
         w.append();
-        w.set("NAZWA", "wzorzec"); w.set("OPIS", "Algorytmy wzorcowe formularzy 2022"); w.set("PIT", "PIT11");
+        w.set("NAZWA", "wzorzec");
+        w.set("OPIS", "Algorytmy wzorcowe formularzy 2022");
+        w.set("PIT", "PIT11");
         w.set("WZOR", true);
         w.finish();
     }
@@ -820,7 +873,9 @@ void writeAlgorithms(const std::string& spec, DemoAlgorithms set) {
         TableWriter w("ALG_KONW", spec);
         for (const auto& c : kConversion) {
             w.append();
-            w.set("PIT", c.pit); w.set("POZ_OLD", c.pozOld); w.set("POZYCJA", c.pozycja);
+            w.set("PIT", c.pit);
+            w.set("POZ_OLD", c.pozOld);
+            w.set("POZYCJA", c.pozycja);
         }
         w.finish();
     }
@@ -833,9 +888,13 @@ void writeAlgorithms(const std::string& spec, DemoAlgorithms set) {
 void writeBanks(const std::string& spec) {
     TableWriter w("KASA", spec);
     w.append();
-    w.set("NAZWA", "PKO Bank Polski S.A."); w.set("KONTO", "61 1090 1014 0000 0712 1981 2874"); w.set("MIASTO", "Warszawa");
+    w.set("NAZWA", "PKO Bank Polski S.A.");
+    w.set("KONTO", "61 1090 1014 0000 0712 1981 2874");
+    w.set("MIASTO", "Warszawa");
     w.append();
-    w.set("NAZWA", "Bank Pekao S.A."); w.set("KONTO", "62 1020 3017 0000 0123 4567 8901"); w.set("MIASTO", "Krako`w");
+    w.set("NAZWA", "Bank Pekao S.A.");
+    w.set("KONTO", "62 1020 3017 0000 0123 4567 8901");
+    w.set("MIASTO", "Krako`w");
     w.finish();
 }
 
@@ -860,9 +919,13 @@ void writeEnterprise(const std::string& dir, const std::vector<Person>& people, 
         rt::Date birth = rt::Date::fromYmd(p.by, p.bm, p.bd);
 
         main.append();
-        main.set("NR_PRAC", nrs); main.set("NAZWISKO", p.nazwisko); main.set("IMIE", p.imie);
-        main.set("STATUS", p.status); main.set("DATA_UR", birth);
-        main.set("MIES_ARC", archLast % 12 + 1); main.set("ROK_ARC", archLast / 12 + shift);
+        main.set("NR_PRAC", nrs);
+        main.set("NAZWISKO", p.nazwisko);
+        main.set("IMIE", p.imie);
+        main.set("STATUS", p.status);
+        main.set("DATA_UR", birth);
+        main.set("MIES_ARC", archLast % 12 + 1);
+        main.set("ROK_ARC", archLast / 12 + shift);
         char ps[16];
         std::snprintf(ps, sizeof ps, "P%05d", nr);
         main.set("NR_PSEUDO", ps);
@@ -874,36 +937,52 @@ void writeEnterprise(const std::string& dir, const std::vector<Person>& people, 
 
         if (p.main2) {
             main2.append();
-            main2.set("NR_PRAC", nrs); main2.set("NR_SKARB", code3(p.office)); main2.set("DATA_UR", birth);
+            main2.set("NR_PRAC", nrs);
+            main2.set("NR_SKARB", code3(p.office));
+            main2.set("DATA_UR", birth);
             if (!p.noPesel) main2.set("NR_PESEL", peselFor(p, serial += 7));
             if (p.nip || i % 5 == 0) main2.set("NR_NIP", nipFor(nr));
             main2.set("DRUK_NIP", p.nip);
-            main2.set("KRAJ", p.kraj); main2.set("KRAJ_KOD", p.krajKod);
+            main2.set("KRAJ", p.kraj);
+            main2.set("KRAJ_KOD", p.krajKod);
             if (p.krajKod == "PL" || p.polishAddressKept) {
-                main2.set("WOJEWODZ", p.wojewodz); main2.set("POWIAT", p.powiat); main2.set("GMINA", p.gmina);
-                main2.set("ULICA", p.ulica); main2.set("NR_DOMU", std::to_string(1 + nr % 90));
+                main2.set("WOJEWODZ", p.wojewodz);
+                main2.set("POWIAT", p.powiat);
+                main2.set("GMINA", p.gmina);
+                main2.set("ULICA", p.ulica);
+                main2.set("NR_DOMU", std::to_string(1 + nr % 90));
                 if (nr % 3) main2.set("NR_MIESZK", std::to_string(1 + nr % 40));
-                main2.set("KOD", p.kod); main2.set("MIASTO", p.miasto); main2.set("POCZTA", p.miasto);
+                main2.set("KOD", p.kod);
+                main2.set("MIASTO", p.miasto);
+                main2.set("POCZTA", p.miasto);
             }
             if (p.krajKod != "PL") {
-                main2.set("STREET", p.street); main2.set("HOUSE_NO", std::to_string(1 + nr % 90));
-                main2.set("CITY", p.city); main2.set("ZIPCODE", p.zipcode);
+                main2.set("STREET", p.street);
+                main2.set("HOUSE_NO", std::to_string(1 + nr % 90));
+                main2.set("CITY", p.city);
+                main2.set("ZIPCODE", p.zipcode);
             }
             main2.set("REZYDENT", p.rezydent);
-            main2.set("ZAGRNRID", p.zagrnrid); main2.set("RODZNRID", p.rodznrid); main2.set("KRAJNRID", p.krajnrid);
-            main2.set("KOSZTY", p.koszty); main2.set("NIP3", 2); main2.set("PITR", false);
+            main2.set("ZAGRNRID", p.zagrnrid);
+            main2.set("RODZNRID", p.rodznrid);
+            main2.set("KRAJNRID", p.krajnrid);
+            main2.set("KOSZTY", p.koszty);
+            main2.set("NIP3", 2);
+            main2.set("PITR", false);
             if (p.otherSources) {
                 main2.money("DOKSZT", gr(35000));
                 main2.money("SKLADKI", zl(1500));
             }
-            main2.set("IMIE_O", "Jan"); main2.set("IMIE_M", "Maria"); main2.set("MIEJSCE_UR", p.miasto);
+            main2.set("IMIE_O", "Jan");
+            main2.set("IMIE_M", "Maria");
+            main2.set("MIEJSCE_UR", p.miasto);
             // The income period of the last archived year (the PIT-11 of
             // edition 17 prints it); every ninth employee has none entered.
             if (i % 9 != 4) {
                 const int from = std::max(hired, archLast / 12 * 12);
                 main2.set("DATA_R", moved(from / 12, from % 12 + 1, 1));
                 main2.set("DATA_Z", moved(archLast / 12, archLast % 12 + 1,
-                                                 rt::Date::daysInMonth(archLast / 12, archLast % 12 + 1)));
+                                          rt::Date::daysInMonth(archLast / 12, archLast % 12 + 1)));
             }
         }
 
@@ -923,8 +1002,10 @@ void writeEnterprise(const std::string& dir, const std::vector<Person>& people, 
         }
         for (const auto& [kod, vec] : byItem) {
             arch.append();
-            arch.set("NR_PRAC", nrs); arch.set("KOD", kod);
-            arch.set("ROK", archLast / 12 + shift); arch.set("MIES", archLast % 12 + 1);
+            arch.set("NR_PRAC", nrs);
+            arch.set("KOD", kod);
+            arch.set("ROK", archLast / 12 + shift);
+            arch.set("MIES", archLast % 12 + 1);
             for (int k = 0; k < kArchiveMonths; ++k) {
                 if (vec[static_cast<size_t>(k)].isZero()) continue;
                 char f[8];
@@ -944,10 +1025,55 @@ void writeEnterprise(const std::string& dir, const std::vector<Person>& people, 
 std::vector<Person> ownerPeople() {
     std::vector<Person> v;
     Person p;
-    p = {}; p.nazwisko = "Piekarska"; p.imie = "Teresa"; p.by = 1970; p.bm = 9; p.bd = 9; p.pay = zl(4200).grosze(); p.office = 5; p.miasto = "Poznan`"; p.kod = "60-001"; p.wojewodz = "WIELKOPOLSKIE"; p.powiat = "Poznan`"; p.gmina = "Poznan`"; v.push_back(p);
-    p = {}; p.nazwisko = "Ro`x`an`ski"; p.imie = "Zbigniew"; p.by = 1985; p.bm = 3; p.bd = 30; p.pay = zl(4900).grosze(); p.office = 5; p.koszty = 3; p.miasto = "Poznan`"; p.kod = "60-002"; p.wojewodz = "WIELKOPOLSKIE"; p.powiat = "Poznan`"; p.gmina = "Poznan`"; v.push_back(p);
-    p = {}; p.nazwisko = "Bielecka"; p.imie = "Marta"; p.by = 2001; p.bm = 6; p.bd = 1; p.pay = zl(3600).grosze(); p.office = 5; v.push_back(p);
-    p = {}; p.nazwisko = "Wrona"; p.imie = "Kazimierz"; p.by = 1959; p.bm = 12; p.bd = 31; p.kind = Kind::SmallContract; p.pay = zl(200).grosze(); p.status = 4; p.office = 5; v.push_back(p);
+    p = {};
+    p.nazwisko = "Piekarska";
+    p.imie = "Teresa";
+    p.by = 1970;
+    p.bm = 9;
+    p.bd = 9;
+    p.pay = zl(4200).grosze();
+    p.office = 5;
+    p.miasto = "Poznan`";
+    p.kod = "60-001";
+    p.wojewodz = "WIELKOPOLSKIE";
+    p.powiat = "Poznan`";
+    p.gmina = "Poznan`";
+    v.push_back(p);
+    p = {};
+    p.nazwisko = "Ro`x`an`ski";
+    p.imie = "Zbigniew";
+    p.by = 1985;
+    p.bm = 3;
+    p.bd = 30;
+    p.pay = zl(4900).grosze();
+    p.office = 5;
+    p.koszty = 3;
+    p.miasto = "Poznan`";
+    p.kod = "60-002";
+    p.wojewodz = "WIELKOPOLSKIE";
+    p.powiat = "Poznan`";
+    p.gmina = "Poznan`";
+    v.push_back(p);
+    p = {};
+    p.nazwisko = "Bielecka";
+    p.imie = "Marta";
+    p.by = 2001;
+    p.bm = 6;
+    p.bd = 1;
+    p.pay = zl(3600).grosze();
+    p.office = 5;
+    v.push_back(p);
+    p = {};
+    p.nazwisko = "Wrona";
+    p.imie = "Kazimierz";
+    p.by = 1959;
+    p.bm = 12;
+    p.bd = 31;
+    p.kind = Kind::SmallContract;
+    p.pay = zl(200).grosze();
+    p.status = 4;
+    p.office = 5;
+    v.push_back(p);
     return v;
 }
 

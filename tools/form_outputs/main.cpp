@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
         if (!tools::looksLikeOption(argv[i])) {
             rest.push_back(option);
         } else if (option == "--archived-year") {
-            if (i + 1 >= argc) return tools::badCommandLine("form_outputs_data", "no year after --archived-year", usage);
+            if (i + 1 >= argc)
+                return tools::badCommandLine("form_outputs_data", "no year after --archived-year", usage);
             char* end = nullptr;
             const char* text = argv[++i];
             const long year = std::strtol(text, &end, 10);
@@ -78,8 +79,7 @@ int main(int argc, char** argv) {
         std::string value = a.substr(eq + 1);
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             vars.push_back({a.substr(0, eq), rt::Value(value.substr(1, value.size() - 2))});
-        else
-            vars.push_back({a.substr(0, eq), rt::Value(std::strtod(value.c_str(), nullptr))});
+        else vars.push_back({a.substr(0, eq), rt::Value(std::strtod(value.c_str(), nullptr))});
     }
     std::string err = family::makeDemo(dir, options);
     if (!err.empty()) {

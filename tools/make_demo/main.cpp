@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("demo data set made in %s (%d employees, %d months, %.2f s)\n", dir.c_str(), opt.employees,
-                opt.months, s);
+    std::printf("demo data set made in %s (%d employees, %d months, %.2f s)\n", dir.c_str(), opt.employees, opt.months,
+                s);
     return 0;
 }

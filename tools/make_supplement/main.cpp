@@ -24,8 +24,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -220,10 +220,10 @@ int main(int argc, char** argv) {
             supplement("SUPP2", now,
                        script("Uzupelnienie poprawione: stawka godzinowa w OSOBY, zero przy zerowym wymiarze etatu",
                               kGuardedRateRecord));
-            std::printf("make_supplement: system in %s, supplement in %s (divides by zero in record %ld of "
-                        "enterprise %s), the corrected one in %s\n",
-                        sys.c_str(), (dir / "SUPP").c_str(), failRecord, code(failEnterprise).c_str(),
-                        (dir / "SUPP2").c_str());
+            std::printf(
+                "make_supplement: system in %s, supplement in %s (divides by zero in record %ld of "
+                "enterprise %s), the corrected one in %s\n",
+                sys.c_str(), (dir / "SUPP").c_str(), failRecord, code(failEnterprise).c_str(), (dir / "SUPP2").c_str());
         }
     } catch (const rt::Error& e) {
         std::fprintf(stderr, "make_supplement: %s\n", rt::cp852ToUtf8(e.what()).c_str());

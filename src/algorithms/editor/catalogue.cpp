@@ -18,8 +18,8 @@ std::string ordinalLabel(size_t n) {
 
 // A box (or entry) as menu rows: the label and first line, then its further
 // lines behind blanks as wide as the label.
-void appendRows(std::vector<MenuRow>& rows, const Catalogue& c, const std::string& label,
-                const std::vector<int>& lines, int code, int box) {
+void appendRows(std::vector<MenuRow>& rows, const Catalogue& c, const std::string& label, const std::vector<int>& lines,
+                int code, int box) {
     for (size_t i = 0; i < lines.size(); ++i) {
         MenuRow r;
         r.text = (i == 0 ? display(label) : std::string(display(label).size(), ' ')) + c.line(lines[i]);
@@ -84,9 +84,8 @@ int menuWidth(const std::vector<MenuRow>& rows, int last) {
 
 const std::vector<SubPositionDef>& e4SubPositions() {
     static const std::vector<SubPositionDef> subs = {
-        {"E4.1 ", {17, 18}, 1},      {"E4.2. ", {116, 117}, 67}, {"E4.3. ", {19, 20, 21}, 3},
-        {"E4.4. ", {22, 23}, 6},     {"E4.5. ", {24, 25}, 8},    {"E4.6. ", {115}, 66},
-        {"E4.7. ", {27, 28}, 11},
+        {"E4.1 ", {17, 18}, 1},  {"E4.2. ", {116, 117}, 67}, {"E4.3. ", {19, 20, 21}, 3}, {"E4.4. ", {22, 23}, 6},
+        {"E4.5. ", {24, 25}, 8}, {"E4.6. ", {115}, 66},      {"E4.7. ", {27, 28}, 11},
     };
     return subs;
 }
@@ -99,8 +98,7 @@ std::vector<MenuRow> subPositionRows(const Catalogue& c) {
         appendRows(rows, c, subs[i].label, subs[i].lines, subs[i].code, static_cast<int>(i));
         // The first label is one character narrower; its continuation rows
         // line up with the others' six blanks.
-        for (size_t r = before + 1; r < rows.size(); ++r)
-            rows[r].text = "      " + c.line(subs[i].lines[r - before]);
+        for (size_t r = before + 1; r < rows.size(); ++r) rows[r].text = "      " + c.line(subs[i].lines[r - before]);
     }
     return rows;
 }

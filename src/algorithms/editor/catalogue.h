@@ -62,11 +62,11 @@ struct EntryDef {
 };
 
 struct Catalogue {
-    std::string entryName;  // the function the menu calls: "AKT_ALG_21"
-    std::string editionSet; // "2021", "2020 A", ...
+    std::string entryName;                    // the function the menu calls: "AKT_ALG_21"
+    std::string editionSet;                   // "2021", "2020 A", ...
     std::map<int, std::string> descriptions;  // stored notation
     std::vector<EntryDef> entries;
-    int visibleRows = 0;    // top-menu rows shown at once
+    int visibleRows = 0;  // top-menu rows shown at once
     std::vector<BoxMenuDef> boxMenus;
 
     // A description line in display form ("" for a number with no line).

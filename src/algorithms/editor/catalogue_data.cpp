@@ -190,27 +190,34 @@ const LabelStyle kPit4rStyle{"1.", "", 5};
 const LabelStyle kPit11Style{"2.", "", 8};
 const LabelStyle kPit8arStyle{"3.", ". ", 0};
 
+// clang-format off
 const std::vector<BoxDef> kPit4rBoxes = {
     {1, "C1", {97, 98}}, {2, "C2", {76, 77}}, {3, "C3", {73, 74}}, {4, "C4", {99}},
     {5, "C6", {52, 53}}, {6, "C7", {54, 55, 56}}, {7, "C8", {57, 58}},
 };
+// clang-format on
 const std::vector<BoxDef> kPit4rC9 = {{8, "C9", {59, 60}}};
 
+// clang-format off
 const std::vector<BoxDef> kPit11Boxes = {
     {51, "E1.1.", {2, 3}},       {52, "E1.2.", {4, 5}},   {53, "E2.1", {101, 102, 103}},
     {54, "E2.2", {104, 105, 106}}, {55, "E3", {9}},       {56, "E4", {6, 7}},
     {57, "E5", {107}},           {58, "E6", {108, 109}},  {59, "E7_1", {29, 30}},
     {60, "E7_2", {113, 114}},
 };
+// clang-format on
 const std::vector<BoxDef> kPit11Tail2020 = {
     {61, "E8", {32}}, {62, "F", {8}}, {63, "G83", {110}}, {64, "G87", {111}}, {65, "G88", {112}},
 };
+// clang-format off
 const std::vector<BoxDef> kPit11Tail2021 = {
     {61, "E8", {118, 119}}, {66, "E9", {120, 121, 122}}, {67, "E10", {32}}, {62, "F", {8}},
     {68, "G89", {110}},     {69, "G93", {111}},          {70, "G94", {112}}, {71, "G95", {123}},
 };
+// clang-format on
 
 // PIT-8AR boxes C1 to C24: a box's code is the number of its first row.
+// clang-format off
 const std::vector<BoxDef> kPit8arBoxes = {
     {1, "C1", {39}},        {2, "C2", {34}},        {3, "C3", {35, 36}},    {5, "C4", {37}},
     {6, "C5", {78}},        {7, "C6", {79, 80}},    {9, "C7", {81}},        {10, "C8", {38}},
@@ -219,13 +226,16 @@ const std::vector<BoxDef> kPit8arBoxes = {
     {23, "C17", {88, 89}},  {25, "C18", {47}},      {26, "C19", {48}},      {27, "C20", {49}},
     {28, "C21", {90}},      {29, "C22", {91}},      {30, "C23", {92, 93}},  {32, "C24", {94, 95}},
 };
+// clang-format on
 const std::vector<BoxDef> kPit8arTail = {{34, "C25", {96}}, {35, "C26", {50}}};
 // Variant A shows the same two boxes as C31 and C32, then the boxes of the
 // employee capital plans.
+// clang-format off
 const std::vector<BoxDef> kPit8arTailA = {
     {34, "C31", {96}},       {35, "C32", {50}},       {36, "C25", {124, 125}}, {38, "C26", {126, 127}},
     {40, "C27", {128, 129}}, {42, "C28", {130, 131}}, {44, "C29", {132, 133}}, {46, "C30", {134, 135}},
 };
+// clang-format on
 
 const std::vector<EntryDef> kCurrentEntries = {{{1}, 40}, {{100}, 50}, {{33}, 60}};
 
@@ -281,27 +291,41 @@ const Lines k2018 = {
 
 // The 15 entries; entry (14) has form code 26 in 2019 and 23 in 2018.
 std::vector<EntryDef> olderEntries(int pit8arCode) {
-    return {{{1}, 1},      {{2, 3}, 2},   {{4, 5}, 24},  {{6, 7}, 4},   {{8}, 9},
-            {{9}, 10},     {{10, 11}, 11}, {{12, 13}, 16}, {{14}, 15},  {{15, 16}, 18},
-            {{29, 30}, 20}, {{31}, 21},   {{32}, 22},    {{33}, pit8arCode}, {{75}, 25}};
+    return {{{1}, 1},       {{2, 3}, 2},    {{4, 5}, 24},   {{6, 7}, 4},        {{8}, 9},
+            {{9}, 10},      {{10, 11}, 11}, {{12, 13}, 16}, {{14}, 15},         {{15, 16}, 18},
+            {{29, 30}, 20}, {{31}, 21},     {{32}, 22},     {{33}, pit8arCode}, {{75}, 25}};
 }
 
 // Box menu (1): the additional PIT-4R amounts; every code is its row.
-const BoxMenuDef kOlderMenu1{1, CodeArray::Kody4, {"1.", ". ", 0},
-                             {{1, "1", {52, 53}}, {3, "2", {54, 55, 56}}, {6, "3", {57, 58}}, {8, "4", {59}},
-                              {9, "5", {60}}, {10, "6", {73, 74}}, {12, "7", {76, 77}}},
+const BoxMenuDef kOlderMenu1{1,
+                             CodeArray::Kody4,
+                             {"1.", ". ", 0},
+                             {{1, "1", {52, 53}},
+                              {3, "2", {54, 55, 56}},
+                              {6, "3", {57, 58}},
+                              {8, "4", {59}},
+                              {9, "5", {60}},
+                              {10, "6", {73, 74}},
+                              {12, "7", {76, 77}}},
                              11};
 // Box menu (10): income from some kinds of personal activity.
-const BoxMenuDef kOlderMenu10{18, CodeArray::KodyN, {"10.", ". ", 0},
-                              {{1, "1", {17, 18}}, {3, "2", {19, 20, 21}}, {6, "3", {22, 23}}, {8, "4", {24, 25}},
-                               {10, "5", {26}}, {11, "6", {27, 28}}},
+const BoxMenuDef kOlderMenu10{18,
+                              CodeArray::KodyN,
+                              {"10.", ". ", 0},
+                              {{1, "1", {17, 18}},
+                               {3, "2", {19, 20, 21}},
+                               {6, "3", {22, 23}},
+                               {8, "4", {24, 25}},
+                               {10, "5", {26}},
+                               {11, "6", {27, 28}}},
                               0};
 
 // ---- the catalogues ------------------------------------------------------------------
 
 Catalogue make2021() {
-    Catalogue c{"AKT_ALG_21", "2021", join({&kKinds, &kE4, &kE4Current, &kPit4rCommon, &kPit4rC9Lines, &kCurrent, &k2021}),
-                kCurrentEntries, 3, {}};
+    Catalogue c{
+        "AKT_ALG_21",    "2021", join({&kKinds, &kE4, &kE4Current, &kPit4rCommon, &kPit4rC9Lines, &kCurrent, &k2021}),
+        kCurrentEntries, 3,      {}};
     c.boxMenus = {
         {40, CodeArray::Kody4, kPit4rStyle, concat({kPit4rBoxes, kPit4rC9})},
         {50, CodeArray::Kody11, kPit11Style, concat({kPit11Boxes, kPit11Tail2021})},
@@ -311,8 +335,8 @@ Catalogue make2021() {
 }
 
 Catalogue make2020A() {
-    Catalogue c{"AKT_ALG20A", "2020 A", join({&kKinds, &kE4, &kE4Current, &kPit4rCommon, &kCurrent, &k2020A}),
-                kCurrentEntries, 3, {}};
+    Catalogue c{"AKT_ALG20A",    "2020 A", join({&kKinds, &kE4, &kE4Current, &kPit4rCommon, &kCurrent, &k2020A}),
+                kCurrentEntries, 3,        {}};
     c.boxMenus = {
         {40, CodeArray::Kody4, kPit4rStyle, kPit4rBoxes},
         {50, CodeArray::Kody11, kPit11Style, concat({kPit11Boxes, kPit11Tail2020})},
@@ -322,8 +346,9 @@ Catalogue make2020A() {
 }
 
 Catalogue make2020() {
-    Catalogue c{"AKT_ALG_20", "2020", join({&kKinds, &kE4, &kE4Current, &kPit4rCommon, &kPit4rC9Lines, &kCurrent, &k2020}),
-                kCurrentEntries, 3, {}};
+    Catalogue c{
+        "AKT_ALG_20",    "2020", join({&kKinds, &kE4, &kE4Current, &kPit4rCommon, &kPit4rC9Lines, &kCurrent, &k2020}),
+        kCurrentEntries, 3,      {}};
     c.boxMenus = {
         {40, CodeArray::Kody4, kPit4rStyle, concat({kPit4rBoxes, kPit4rC9})},
         {50, CodeArray::Kody11, kPit11Style, concat({kPit11Boxes, kPit11Tail2020})},
@@ -335,25 +360,37 @@ Catalogue make2020() {
 Catalogue make2019() {
     // Box menu (14) is the PIT-8AR menu of 2020 under the labels "14.C1. "..
     Lines pit8ar;
-    for (int n : {34, 35, 36, 37, 38, 39, 40, 41, 43, 44, 45, 46, 47, 48, 49, 50, 78, 79, 80, 81, 82, 83, 84, 85,
-                  86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96})
+    for (int n : {34, 35, 36, 37, 38, 39, 40, 41, 43, 44, 45, 46, 47, 48, 49, 50, 78, 79,
+                  80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96})
         pit8ar[n] = kCurrent.at(n);
-    Catalogue c{"AKT_ALG_19", "2019", join({&kKinds, &kE4, &kPit4rCommon, &kOlder, &pit8ar, &k2019}),
-                olderEntries(26), 17, {}};
-    c.boxMenus = {kOlderMenu1, kOlderMenu10,
-                  {26, CodeArray::Kody8a, {"14.", ". ", 0}, concat({kPit8arBoxes, kPit8arTail})}};
+    Catalogue c{"AKT_ALG_19",     "2019", join({&kKinds, &kE4, &kPit4rCommon, &kOlder, &pit8ar, &k2019}),
+                olderEntries(26), 17,     {}};
+    c.boxMenus = {
+        kOlderMenu1, kOlderMenu10, {26, CodeArray::Kody8a, {"14.", ". ", 0}, concat({kPit8arBoxes, kPit8arTail})}};
     return c;
 }
 
 Catalogue make2018() {
-    Catalogue c{"POP_ALG_18", "2018", join({&kKinds, &kE4, &kPit4rCommon, &kOlder, &k2018}), olderEntries(23), 17,
-                {}};
+    Catalogue c{"POP_ALG_18", "2018", join({&kKinds, &kE4, &kPit4rCommon, &kOlder, &k2018}), olderEntries(23), 17, {}};
     // Row 16 is wider than the others and is shown cut to rows 1 to 15.
-    c.boxMenus = {kOlderMenu1, kOlderMenu10,
-                  {23, CodeArray::Kody8a, {"14.", ". ", 0},
-                   {{1, "1", {34}}, {2, "2", {35, 36}}, {3, "3", {37}}, {5, "4", {38}}, {6, "5", {39}},
-                    {7, "6", {40, 41, 42}}, {10, "7", {43}}, {11, "8", {44}}, {12, "9", {45, 46}},
-                    {14, "10", {47}}, {15, "11", {48}}, {16, "12", {49}}, {17, "13", {50}}},
+    c.boxMenus = {kOlderMenu1,
+                  kOlderMenu10,
+                  {23,
+                   CodeArray::Kody8a,
+                   {"14.", ". ", 0},
+                   {{1, "1", {34}},
+                    {2, "2", {35, 36}},
+                    {3, "3", {37}},
+                    {5, "4", {38}},
+                    {6, "5", {39}},
+                    {7, "6", {40, 41, 42}},
+                    {10, "7", {43}},
+                    {11, "8", {44}},
+                    {12, "9", {45, 46}},
+                    {14, "10", {47}},
+                    {15, "11", {48}},
+                    {16, "12", {49}},
+                    {17, "13", {50}}},
                    15}};
     return c;
 }
@@ -361,8 +398,7 @@ Catalogue make2018() {
 }  // namespace
 
 const std::vector<const Catalogue*>& catalogues() {
-    static const Catalogue c21 = make2021(), c20a = make2020A(), c20 = make2020(), c19 = make2019(),
-                           c18 = make2018();
+    static const Catalogue c21 = make2021(), c20a = make2020A(), c20 = make2020(), c19 = make2019(), c18 = make2018();
     static const std::vector<const Catalogue*> all = {&c21, &c20a, &c20, &c19, &c18};
     return all;
 }

@@ -81,10 +81,10 @@ bool e4SubPosition(std::optional<int> subCode) {
 bool applies(const KindRule& r, int form, std::optional<int> box, std::optional<int> sub) {
     if (r.forms.size() && !among(r.forms, form)) return false;
     switch (r.box) {
-    case BoxIs::Any: return true;
-    case BoxIs::None: return !box;
-    case BoxIs::Code: return box && *box == r.boxCode;
-    case BoxIs::E4WithSub: return box && *box == r.boxCode && e4SubPosition(sub);
+        case BoxIs::Any: return true;
+        case BoxIs::None: return !box;
+        case BoxIs::Code: return box && *box == r.boxCode;
+        case BoxIs::E4WithSub: return box && *box == r.boxCode && e4SubPosition(sub);
     }
     return false;
 }

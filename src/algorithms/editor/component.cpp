@@ -80,10 +80,8 @@ Resolved resolveEntry(std::string_view entered, const std::vector<CatalogueItem>
 
 void markModified() {
     rt::Variables& v = rt::vars();
-    if (v.exists("modyfikacja"))
-        v.assign("modyfikacja", rt::Value(true));
-    else
-        v.declarePublic("modyfikacja") = rt::Value(true);
+    if (v.exists("modyfikacja")) v.assign("modyfikacja", rt::Value(true));
+    else v.declarePublic("modyfikacja") = rt::Value(true);
 }
 
 std::string componentShortText(std::string_view kod, std::string_view sLubL) {

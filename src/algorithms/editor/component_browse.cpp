@@ -101,8 +101,7 @@ void recordLabels(const EditorSession& s, const std::string& kindText) {
     while (!t.eof() && t.textOr("POZYCJA") != key) t.skip(1);
     if (!t.eof() && family::screen::decide(true, disp("Pozycja ") + key + disp(" jux` istnieje. Czy ja` nadpisac`?")))
         write = true;
-    else if (family::screen::decide(true, disp("Czy dodac` nowy rekord do bazy opc_alg?")))
-        write = t.appendBlank();
+    else if (family::screen::decide(true, disp("Czy dodac` nowy rekord do bazy opc_alg?"))) write = t.appendBlank();
     if (write) {
         auto put = [&](const char* field, const std::string& v) {
             if (t.fieldIndex(field) >= 0) t.put(field, rt::Value(v));
@@ -160,7 +159,8 @@ void componentBrowse(EditorSession& s) {
     auto text = [&t](const char* f) { return t.textOr(f); };
     b.columns = {
         {"Znak", [text] { return rt::Value(text("ZNAK")); }, "", 0},
-        {disp("  Skro`t   ;lub liczba"), [&t] { return rt::Value(componentShortText(t.textOr("KOD"), t.textOr("S_LUB_L"))); }, "", 11},
+        {disp("  Skro`t   ;lub liczba"),
+         [&t] { return rt::Value(componentShortText(t.textOr("KOD"), t.textOr("S_LUB_L"))); }, "", 11},
         {disp(" Miesia`c  ;pocza`tkowy"), [&t] { return rt::Value(month(numberField(t, "MIES_POCZ"))); }, "", 0},
         {disp("   Rok    ;pocza`tkowy"), [&t] { return rt::Value(yearNameOfCode(numberField(t, "ROK_POCZ"))); }, "", 0},
         {disp(" Miesia`c  ; kon`cowy  "), [&t] { return rt::Value(month(numberField(t, "MIES_KONC"))); }, "", 0},

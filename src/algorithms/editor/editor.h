@@ -25,8 +25,8 @@ struct EditorSession {
     int topChoice = 0;                 // 1-based row of `top`
     const BoxMenuDef* menu = nullptr;  // the chosen form's box menu
     std::vector<MenuRow> boxes;
-    int boxChoice = 0;                 // 1-based row of `boxes`, 0 for none
-    std::optional<int> subCode;        // the E4 sub-position chosen
+    int boxChoice = 0;           // 1-based row of `boxes`, 0 for none
+    std::optional<int> subCode;  // the E4 sub-position chosen
     std::string subText;
     int kind = 0;
 

@@ -100,9 +100,8 @@ bool chooseYear(rt::Value& year, int x) {
         return true;
     }
     ui::port::clearKeyboard();
-    std::vector<MenuRow> rows = {{"poprzedni ", true, 1, 0},
-                                 {rt::fromBackquote("biex`a`cy  "), true, 2, 1},
-                                 {"dwa wstecz", true, 3, 2}};
+    std::vector<MenuRow> rows = {
+        {"poprzedni ", true, 1, 0}, {rt::fromBackquote("biex`a`cy  "), true, 2, 1}, {"dwa wstecz", true, 3, 2}};
     int start = rel == 0 ? 1 : rel == -1 ? 3 : 2;
     const int y = 13;
     ui::SetGuard colours(36);

@@ -24,10 +24,10 @@ namespace {
 
 using family::screen::FamilyWindow;
 
-constexpr int kTopRow = 4;     // the first row of the top menu
+constexpr int kTopRow = 4;  // the first row of the top menu
 constexpr int kTopCol = 2;
-constexpr int kMaxShown = 18;  // rows of a box menu shown at once
-constexpr int kMaxBoxRow = 47; // box menus hold at most this many rows
+constexpr int kMaxShown = 18;   // rows of a box menu shown at once
+constexpr int kMaxBoxRow = 47;  // box menus hold at most this many rows
 
 // ALGORYTM held exclusively for the editor.  Leaving packs it, so that the
 // rows deleted in the browse go for good; a fault on the way out closes it
@@ -44,8 +44,7 @@ public:
     ~AlgorithmTable() {
         try {
             close();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 
 private:
@@ -135,10 +134,8 @@ void boxMenu(EditorSession& s) {
         ui::port::clearKeyboard();
         if (choice == 0) break;
         s.boxChoice = choice;
-        if (hasSubPositions(s.formCode(), *s.boxCode()))
-            subPositionMenu(s);
-        else if (choice <= kMaxBoxRow)
-            columnKindMenu(s);
+        if (hasSubPositions(s.formCode(), *s.boxCode())) subPositionMenu(s);
+        else if (choice <= kMaxBoxRow) columnKindMenu(s);
     }
     s.boxChoice = 0;
 }
@@ -190,10 +187,8 @@ void runEditor(const Catalogue& cat) {
             if (choice == 0) break;
             s.topChoice = choice;
             s.menu = cat.boxMenuOf(s.formCode());
-            if (s.menu)
-                boxMenu(s);
-            else
-                columnKindMenu(s);
+            if (s.menu) boxMenu(s);
+            else columnKindMenu(s);
             s.menu = nullptr;
         }
     }

@@ -10,9 +10,7 @@ namespace algorithms::editor {
 // scope lives.
 class StatusShown {
 public:
-    explicit StatusShown(int number) {
-        family::screen::showStatus(family::screen::numberedStatusText(number));
-    }
+    explicit StatusShown(int number) { family::screen::showStatus(family::screen::numberedStatusText(number)); }
     ~StatusShown() { family::screen::restoreStatus(); }
     StatusShown(const StatusShown&) = delete;
     StatusShown& operator=(const StatusShown&) = delete;

@@ -163,8 +163,7 @@ rt::Result<std::vector<SetRow>> readSetFile(const std::string& dosPath) {
     std::string host;
     try {
         host = rt::Path::toHost(dosPath);
-    } catch (const rt::Error&) {
-    }
+    } catch (const rt::Error&) {}
     if (host.empty() || !std::filesystem::is_regular_file(host, ec))
         return R::fail("Brak pliku " + shown + " w katalogu danych !");
     SideTable f(dosPath, "odcz_alg", db::OpenMode::ReadOnly);

@@ -53,8 +53,7 @@ rt::Result<std::vector<SetRow>> readSetFile(const std::string& dosPath);
 
 // Empties the (exclusively open) algorithm table and writes the rows into
 // it; `pit` stays as each row gives it (empty unless converted).
-void fillAlgorithmTable(db::Table& algorytm, const std::vector<SetRow>& rows,
-                        const std::vector<std::string>& pit = {});
+void fillAlgorithmTable(db::Table& algorytm, const std::vector<SetRow>& rows, const std::vector<std::string>& pit = {});
 
 // ---- conversion of sets made before 2020 --------------------------------------
 
@@ -80,7 +79,7 @@ rt::Result<std::vector<ConversionRow>> readConversionTable(const std::string& do
 // (the first in the table's order) the new key; `pit` receives the symbol
 // for the rows converted and stays empty for the others.  The number of
 // rows converted.
-size_t convertRows(std::vector<SetRow>& rows, std::vector<std::string>& pit,
-                   const std::vector<ConversionRow>& table, std::string_view symbol);
+size_t convertRows(std::vector<SetRow>& rows, std::vector<std::string>& pit, const std::vector<ConversionRow>& table,
+                   std::string_view symbol);
 
 }  // namespace algorithms::sets

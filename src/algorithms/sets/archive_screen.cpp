@@ -62,10 +62,10 @@ bool fileExists(const std::string& dosPath) {
 // keys unless the user agrees and the conversion table is there.
 void offerConversion(const std::string& fileName, std::vector<SetRow>& rows, std::vector<std::string>& pit) {
     const char* old = "Odczytane algorytmy dotycza` deklaracji sprzed stycznia 2020 ";
-    if (!family::screen::decide(true, disp("Czy wykonac` konwersje`?"),
-                                {"Zostanie przeprowadzona konwersja pliku " + fileName + " ",
-                                 disp("do nowych algorytmo`w podatkowych."),
-                                 disp("Po tej operacji zapisz plik pod nowa` nazwa`.")})) {
+    if (!family::screen::decide(
+            true, disp("Czy wykonac` konwersje`?"),
+            {"Zostanie przeprowadzona konwersja pliku " + fileName + " ", disp("do nowych algorytmo`w podatkowych."),
+             disp("Po tej operacji zapisz plik pod nowa` nazwa`.")})) {
         tell(lines({"Konwersja przerwana!", old}));
         return;
     }
@@ -156,8 +156,7 @@ int archiveBrowseKey(tui::Browse* b) {
             std::error_code ec;
             try {
                 std::filesystem::remove(rt::Path::toHost(specPath(*file)), ec);
-            } catch (const rt::Error&) {
-            }
+            } catch (const rt::Error&) {}
         }
         arch->deleteRecord();
         arch->skip(1);

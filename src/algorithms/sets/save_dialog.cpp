@@ -41,10 +41,8 @@ bool findArchiveRow(db::Table& arch, const std::string& normalised) {
 
 void setModified(bool on) {
     rt::Variables& v = rt::vars();
-    if (v.exists("modyfikacja"))
-        v.assign("modyfikacja", rt::Value(on));
-    else
-        v.declarePublic("modyfikacja") = rt::Value(on);
+    if (v.exists("modyfikacja")) v.assign("modyfikacja", rt::Value(on));
+    else v.declarePublic("modyfikacja") = rt::Value(on);
 }
 
 }  // namespace

@@ -45,8 +45,7 @@ const ParamTable kTables[5] = {
      {"Zasil`ek chorobowy (ZUS)", "Zasil`ek opiekun`czy", "Zasil`ek porodowy", "Zasil`ek macierzyn`ski",
       "Zasil`ek wychowawczy", "Zasil`ek wyro`wnawczy", "S`wiadczenie rehabilit.", "Zasil`ek rodzinny",
       "Zasil`ek piele`gnacyjny", "Wynagrodzenie za chorobe`", "Zasil`ek pogrzebowy", "Zasil`ek inny_1",
-      "Zasil`ek inny_2", "Wynagr. za chorobe` szpital.", "Zasil`ek chor. (ZUS) szpit.",
-      "Zasil`ek chor. (ZUS) zwoln."}},
+      "Zasil`ek inny_2", "Wynagr. za chorobe` szpital.", "Zasil`ek chor. (ZUS) szpit.", "Zasil`ek chor. (ZUS) zwoln."}},
     {"3. LICZBA DNI/ZASIL`KO`W - wskazanie wg danych pl`acowych",
      45,
      {"Liczba dni chorob. (ZUS)", "Liczba dni opiekun`czego", "Liczba dni macierzyn`.",
@@ -128,8 +127,8 @@ std::string shownValue(int table, const std::string& code) {
 }
 
 std::string listRow(int table, int row, const std::string& shown) {
-    return family::fitToWidth(disp(kTables[table].labels[static_cast<size_t>(row)]), kTables[table].labelWidth) + " - " +
-           shown;
+    return family::fitToWidth(disp(kTables[table].labels[static_cast<size_t>(row)]), kTables[table].labelWidth) +
+           " - " + shown;
 }
 
 }  // namespace
@@ -174,7 +173,8 @@ void saveZusCodes(const ZusCodes& codes, const std::string& podatHost) {
     std::vector<rt::SavedVariable> vars;
     for (int t = 0; t < 5; ++t)
         for (int r = 1; r <= ZusCodes::kRows[t]; ++r)
-            vars.push_back({ZusCodes::kPrefix[t] + std::to_string(r), rt::Value(codes.table[t][static_cast<size_t>(r - 1)])});
+            vars.push_back(
+                {ZusCodes::kPrefix[t] + std::to_string(r), rt::Value(codes.table[t][static_cast<size_t>(r - 1)])});
     rt::writeSavedVariablesFile(podatHost, vars);
 }
 
@@ -207,7 +207,8 @@ void zusParameters() {
         int newNr = 0;
         for (;;) {
             ui::ListSpec s;
-            for (int r = 0; r < ZusCodes::kRows[t]; ++r) s.items.push_back(listRow(t, r, shown[t][static_cast<size_t>(r)]));
+            for (int r = 0; r < ZusCodes::kRows[t]; ++r)
+                s.items.push_back(listRow(t, r, shown[t][static_cast<size_t>(r)]));
             s.top = 6;
             s.left = 9;
             s.bottom = 19;

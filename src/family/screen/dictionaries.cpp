@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "family/screen/dictionaries.h"
 #include "db/work_areas.h"
 #include "family/fun_tables.h"
 #include "family/screen/args.h"
+#include "family/screen/dictionaries.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/record_picker.h"
@@ -38,8 +38,8 @@ rt::Array* arrayVar(const char* name) {
     return (v && v->isArray()) ? &v->asArray() : nullptr;
 }
 
-const char* kMonths[12] = {"styczen`", "luty", "marzec", "kwiecien`", "maj", "czerwiec",
-                           "lipiec", "sierpien`", "wrzesien`", "paz`dziernik", "listopad", "grudzien`"};
+const char* kMonths[12] = {"styczen`", "luty",      "marzec",    "kwiecien`",    "maj",      "czerwiec",
+                           "lipiec",   "sierpien`", "wrzesien`", "paz`dziernik", "listopad", "grudzien`"};
 
 rt::Date workDate() {
     rt::Value* v = rt::vars().find("kav_data");
@@ -158,7 +158,8 @@ bool pickPeriod(int& period) {
         return false;
     }
     int depth = 24;
-    if (rt::Value* z = rt::vars().find("zaglarch"); z && z->isNumber() && z->asNum() >= 1) depth = static_cast<int>(z->asNum());
+    if (rt::Value* z = rt::vars().find("zaglarch"); z && z->isNumber() && z->asNum() >= 1)
+        depth = static_cast<int>(z->asNum());
     depth = std::min(depth, 120);
     std::vector<std::string> rows;
     for (int back = 0; back < depth; ++back) {
@@ -213,8 +214,8 @@ namespace {
 std::string bracketText(const ScaleRow& r) {
     char rate[16];
     std::snprintf(rate, sizeof rate, "%3d.%02d%%", r.rateBp / 100, r.rateBp % 100);
-    return " " + r.from.format(12) + "  " + rate + "  " + r.taxAtFrom.format(11) + "  " +
-           r.reliefAtFrom.format(9) + " " + r.reliefAtNext.format(9);
+    return " " + r.from.format(12) + "  " + rate + "  " + r.taxAtFrom.format(11) + "  " + r.reliefAtFrom.format(9) +
+           " " + r.reliefAtNext.format(9);
 }
 
 // Edits one bracket in a small form; false when left with Esc.
@@ -242,7 +243,8 @@ bool editBracket(ScaleRow& r) {
             const char* why = nullptr;
             if (n < 0) why = "Kwota przedzial`u nie mox`e byc` ujemna.";
             else if (line == 1 && n > 100) why = "Stawka podatku nie mox`e przekraczac` 100%.";
-            else if (line == 0 && n >= 100000000) why = "Pro`g przedzial`u nie mox`e sie`gac` 100 000 000 zl`: sprawdz` kwote`.";
+            else if (line == 0 && n >= 100000000)
+                why = "Pro`g przedzial`u nie mox`e sie`gac` 100 000 000 zl`: sprawdz` kwote`.";
             if (!why) return true;
             message(disp(why), 37);
             return false;
@@ -279,8 +281,7 @@ bool editTaxTable(const std::string& name) {
     bool changed = false;
     ui::SetGuard set(35);
     FamilyWindow win(-2, 3, 2, 20, 77, "Tabela " + rt::trim(table.name), 35);
-    ui::port::put(4, 4, disp("          Od kwoty   Stawka      Podatek   Zmniejsz. od/do"),
-                  ui::pairString(35, 11));
+    ui::port::put(4, 4, disp("          Od kwoty   Stawka      Podatek   Zmniejsz. od/do"), ui::pairString(35, 11));
     showStatus(disp("Enter-Zmien`  Ins-Dodaj  Del-Usun`  Ctrl-W-Zapis  Esc-Rezygnacja"));
     int current = 1;
     bool saved = false;
@@ -399,12 +400,14 @@ void registerDictionaries(rt::Functions& f) {
     f.add("POBSLOWO", [](rt::Args& a) -> rt::Value {
         std::string table = rt::trim(text(a, 7));
         if (table.empty()) table = "SL_" + rt::trim(text(a, 3));
-        return rt::Value(pickDictionary(rt::lower852(table), text(a, 5), inum(a, 0, 5), inum(a, 1, 10), inum(a, 2, 10)));
+        return rt::Value(
+            pickDictionary(rt::lower852(table), text(a, 5), inum(a, 0, 5), inum(a, 1, 10), inum(a, 2, 10)));
     });
     // POBSLOWNIK(row, col): the current dictionary area; the code of the
     // chosen entry (the key of its current order), or the code it stood on
     // when the user leaves with Esc.
-    f.add("POBSLOWNIK", [](rt::Args& a) -> rt::Value { return rt::Value(pickDictionaryEntry(inum(a, 0, 5), inum(a, 1, 10))); });
+    f.add("POBSLOWNIK",
+          [](rt::Args& a) -> rt::Value { return rt::Value(pickDictionaryEntry(inum(a, 0, 5), inum(a, 1, 10))); });
     // SEL_SKL(kind[, code[, help]]): the index of the chosen item, 0 after Esc.
     f.add("SEL_SKL", [](rt::Args& a) -> rt::Value {
         return rt::Value(pickPayrollItem(inum(a, 0, 5), text(a, 1), disp(text(a, 2))));

@@ -289,9 +289,8 @@ std::string pickEmployee(const std::string& startKey, const std::vector<std::str
     return k.isText() ? k.asText() : fieldString(*t, "NR_PRAC");
 }
 
-void generateForEmployees(const std::string& title, const rt::Value& step, const rt::Value& end,
-                          const rt::Value& name, bool original, const std::string& layoutCode,
-                          const std::function<bool()>& runStopped) {
+void generateForEmployees(const std::string& title, const rt::Value& step, const rt::Value& end, const rt::Value& name,
+                          bool original, const std::string& layoutCode, const std::function<bool()>& runStopped) {
     rt::PrivateFrame frame;
     rt::Value& stop = rt::vars().declarePrivate("___przerwanie", rt::Value(false));
     (void)stop;

@@ -30,7 +30,6 @@ std::string pickEmployee(const std::string& startKey, const std::vector<std::str
 // them.  The key line names the keys that work.
 void generateForEmployees(const std::string& storedTitle, const rt::Value& step, const rt::Value& end,
                           const rt::Value& name = rt::Value(), bool original = false,
-                          const std::string& layoutCode = std::string(),
-                          const std::function<bool()>& runStopped = {});
+                          const std::string& layoutCode = std::string(), const std::function<bool()>& runStopped = {});
 
 }  // namespace family::screen

@@ -37,8 +37,8 @@ void registerColours(rt::Functions& f) {
     f.add("NORM", [](rt::Args&) -> rt::Value { return rt::Value(ui::setScreenColour(ui::normalString())); });
 
     f.add("_ROZWIN", [](rt::Args& a) -> rt::Value {
-        return rt::Value(openFamilyWindow(inum(a, 0, 1), inum(a, 1), inum(a, 2), inum(a, 3), inum(a, 4), text(a, 5),
-                                          inum(a, 6, 0)));
+        return rt::Value(
+            openFamilyWindow(inum(a, 0, 1), inum(a, 1), inum(a, 2), inum(a, 3), inum(a, 4), text(a, 5), inum(a, 6, 0)));
     });
     f.add("ZWIN", [](rt::Args& a) -> rt::Value {
         if (isText(a, 0)) closeFamilyWindow(a[0].asText());

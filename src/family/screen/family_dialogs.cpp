@@ -184,7 +184,7 @@ int choose(const std::string& question, const std::vector<std::string>& options,
     for (const auto& l : comment) c.comment.push_back(ui::cut74(l));
     if (c.comment.size() > 14) c.comment.resize(14);
     StatusOverlay keys(disp("\x1B\x1A\x18\x19 PgUp PgDn Home End-Wybo`r  Enter-Zatwierdz`  Esc-") +
-                     (escGivesFirst && !c.buttons.empty() ? c.buttons.front() : disp("Rezygnacja")));
+                       (escGivesFirst && !c.buttons.empty() ? c.buttons.front() : disp("Rezygnacja")));
     int r = ui::choiceBox(c);
     if (r < 0) {
         message(disp("Bl`a`d przekazania parametru \"OPTIONS\" !"), 37);
@@ -247,7 +247,8 @@ void registerDialogs(rt::Functions& f) {
     auto decyzja = [](rt::Args& a) -> rt::Value {
         bool list = false;
         std::vector<std::string> comment = commentOf(a, 4, list);
-        return rt::Value(decide(truth(a, 0), isText(a, 1) ? disp(rt::trim(a[1].asText())) : std::string(), comment, list));
+        return rt::Value(
+            decide(truth(a, 0), isText(a, 1) ? disp(rt::trim(a[1].asText())) : std::string(), comment, list));
     };
     f.add("DECYZJA", decyzja);
     f.add("DECYZJA_1", decyzja);

@@ -69,7 +69,8 @@ std::string openFamilyWindow(int type, int top, int left, int bottom, int right,
     const long id = st.next;
     std::string handle(9, '0');
     handle[0] = '#';
-    for (long n = id % 100000000L, i = 8; n > 0 && i >= 1; n /= 10, --i) handle[static_cast<size_t>(i)] = static_cast<char>('0' + n % 10);
+    for (long n = id % 100000000L, i = 8; n > 0 && i >= 1; n /= 10, --i)
+        handle[static_cast<size_t>(i)] = static_cast<char>('0' + n % 10);
     ui::WindowRegion region;
     ui::appendKeptWindow(handle, w, {}, &region);
     ++st.next;

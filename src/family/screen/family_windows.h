@@ -10,8 +10,8 @@
 namespace family::screen {
 
 // _ROZWIN: type 1/2 (negative: shadow), corners, stored title, colour set.
-std::string openFamilyWindow(int type, int top, int left, int bottom, int right,
-                             const std::string& storedTitle, int set);
+std::string openFamilyWindow(int type, int top, int left, int bottom, int right, const std::string& storedTitle,
+                             int set);
 // ZWIN: restores the screen under a live window; anything else is ignored.
 void closeFamilyWindow(std::string_view handle);
 // Whether a handle's window is still on the screen.

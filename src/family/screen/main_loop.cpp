@@ -72,9 +72,7 @@ void callFromMenu(Call&& call) {
     tui::screen().restore(1, 0, 23, 79, desktop);
 }
 
-bool isQuickKey(int k) {
-    return (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z') || k == '_';
-}
+bool isQuickKey(int k) { return (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z') || k == '_'; }
 
 std::string itemText(const MenuEntry& e) {
     std::string t = " " + disp(e.label) + (e.children.empty() ? " " : " \x10");
@@ -114,8 +112,8 @@ bool runLevel(const std::vector<MenuEntry>& entries, int top, int left, int dept
     int current = 1;
     for (;;) {
         ui::SetGuard set(36);
-        FamilyWindow win(depth == 0 ? -2 : -1, top, left, top + height + 1, left + width + 1,
-                         depth == 0 ? "Menu" : "", 36);
+        FamilyWindow win(depth == 0 ? -2 : -1, top, left, top + height + 1, left + width + 1, depth == 0 ? "Menu" : "",
+                         36);
         ui::ListSpec spec;
         spec.items = items;
         spec.top = top + 1;
@@ -156,7 +154,8 @@ bool runLevel(const std::vector<MenuEntry>& entries, int top, int left, int dept
 void drawMainBackground() {
     ui::SetGuard set(32);
     ui::clearDesktop(1, 32);
-    std::string head = " " + disp("System TORVELA") + " - " + (loop().program.empty() ? std::string("") : loop().program);
+    std::string head =
+        " " + disp("System TORVELA") + " - " + (loop().program.empty() ? std::string("") : loop().program);
     std::string right;
     if (rt::Value* v = rt::vars().find("kav_data"); v && v->isDate() && !v->asDate().empty()) {
         int y, m, d;

@@ -34,19 +34,16 @@ const std::vector<MenuEntry>& programGroups() {
                            call("Edycja algorytmo`w - zestaw 2020", "AKT_ALG_20"),
                            call("Edycja algorytmo`w - zestaw 2019", "AKT_ALG_19"),
                            call("Edycja algorytmo`w - zestaw 2018 i starsze", "POP_ALG_18"),
-                           call("Odczyt zestawu algorytmo`w", "ODCZYT"),
-                           call("Zapis zestawu algorytmo`w", "ZAPIS"),
-                           call("Skl`adnik ro`x`nicy rocznej", "INNE"),
-                           call("Tabela podatku dochodowego", "TABELA"),
+                           call("Odczyt zestawu algorytmo`w", "ODCZYT"), call("Zapis zestawu algorytmo`w", "ZAPIS"),
+                           call("Skl`adnik ro`x`nicy rocznej", "INNE"), call("Tabela podatku dochodowego", "TABELA"),
                            call("Parametry deklaracji ZUS", "LOAD_KOD")}));
-        m.push_back(group("Parametry",
-                          {call("Parametry wydruku i e-deklaracji", "PAR_PODAT"),
-                           call("Daty okresu rozliczeniowego", "DATY"),
-                           call("Osoba obliczaja`ca i pobieraja`ca podatek", "PARAM_DK(1)"),
-                           call("Osoba upowax`niona do sporza`dzenia informacji", "PARAM_DK(2)"),
-                           call("Miesia`ce oznaczone COVID-19", "PARAM_DK(3)"),
-                           call("Urze`dy skarbowe", "WYBOR_URZ"),
-                           call("Dane podatnika (pracownika)", "_PODATNIK")}));
+        m.push_back(
+            group("Parametry",
+                  {call("Parametry wydruku i e-deklaracji", "PAR_PODAT"), call("Daty okresu rozliczeniowego", "DATY"),
+                   call("Osoba obliczaja`ca i pobieraja`ca podatek", "PARAM_DK(1)"),
+                   call("Osoba upowax`niona do sporza`dzenia informacji", "PARAM_DK(2)"),
+                   call("Miesia`ce oznaczone COVID-19", "PARAM_DK(3)"), call("Urze`dy skarbowe", "WYBOR_URZ"),
+                   call("Dane podatnika (pracownika)", "_PODATNIK")}));
         m.push_back(MenuEntry{"Zakres pracowniko`w", {}, "ZAKRES", {}});
         m.push_back(MenuEntry{"Koniec pracy", {}, "KONIEC", {}});
         return m;
@@ -185,8 +182,8 @@ void addFormMenuEntry(std::string_view groupLabel, MenuEntry entry) {
     auto g = std::find_if(groups.begin(), groups.end(), [&](const MenuEntry& e) { return e.label == groupLabel; });
     if (g == groups.end()) g = groups.insert(groups.end(), group(std::string(groupLabel), {}));
     const std::string calls = firstCall(entry);
-    auto same = std::find_if(g->children.begin(), g->children.end(),
-                             [&](const MenuEntry& e) { return firstCall(e) == calls; });
+    auto same =
+        std::find_if(g->children.begin(), g->children.end(), [&](const MenuEntry& e) { return firstCall(e) == calls; });
     if (same != g->children.end()) *same = std::move(entry);
     else g->children.push_back(std::move(entry));
 }

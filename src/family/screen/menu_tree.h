@@ -14,9 +14,9 @@
 namespace family::screen {
 
 struct MenuEntry {
-    std::string label;                 // stored text (backquote letters)
-    std::string call;                  // "PIT11_27(.T.)", "PARAM_DK(2)", "" for a group
-    std::string internal;              // an action of the menu itself ("ZAKRES", "KONIEC")
+    std::string label;     // stored text (backquote letters)
+    std::string call;      // "PIT11_27(.T.)", "PARAM_DK(2)", "" for a group
+    std::string internal;  // an action of the menu itself ("ZAKRES", "KONIEC")
     std::vector<MenuEntry> children;
 };
 
@@ -48,7 +48,7 @@ std::vector<std::string> menuFunctionNames();
 
 // A call read from the quick entry: a name and literal arguments.
 struct QuickCall {
-    std::string name;   // upper case
+    std::string name;  // upper case
     rt::Args args;
 };
 

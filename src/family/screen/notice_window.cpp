@@ -12,7 +12,8 @@ namespace family::screen {
 std::string openNotice(const std::string& storedText) {
     std::string shown = rt::fromBackquote(storedText);
     // Code page 852: a byte a letter.
-    const int width = std::min(74, static_cast<int>(shown.size()));;
+    const int width = std::min(74, static_cast<int>(shown.size()));
+    ;
     const int left = (80 - width - 4) / 2;
     ui::SetGuard colours(38);
     std::string handle = openFamilyWindow(-1, 10, left, 12, left + width + 3, "", 38);

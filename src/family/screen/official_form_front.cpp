@@ -32,7 +32,8 @@ std::string disp(std::string_view stored) { return rt::fromBackquote(stored); }
 // shows.
 void showFailure(const std::string& code, const std::string& why) {
     std::vector<std::string> lines{disp("Bl`a`d wydruku formularza " + layoutName(code) + ":")};
-    for (auto& l : failureLines(why.empty() ? std::string_view("?") : std::string_view(why))) lines.push_back(std::move(l));
+    for (auto& l : failureLines(why.empty() ? std::string_view("?") : std::string_view(why)))
+        lines.push_back(std::move(l));
     message(lines, true, 0, 0);
 }
 
@@ -101,8 +102,9 @@ int printDeclaration(const std::string& code, const std::string& storedTitle, co
     // its end, for all its forms (document::RunFiles); a form printed outside
     // one says it here.
     if (!req.spooler.configured() && !outcome.printed.empty() && !document::RunFiles::current()) {
-        std::vector<std::string> lines = {disp("Formularz " + layoutName(code) + " nie zostal` wydrukowany (brak drukarki)."),
-                                          disp("Zapisano go w pliku:")};
+        std::vector<std::string> lines = {
+            disp("Formularz " + layoutName(code) + " nie zostal` wydrukowany (brak drukarki)."),
+            disp("Zapisano go w pliku:")};
         for (auto& l : wrapPath(rt::Path::toDos(outcome.printed.native()))) lines.push_back(std::move(l));
         message(lines, true, 0, 0);
     }

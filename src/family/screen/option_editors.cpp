@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "family/screen/option_editors.h"
 #include "family/screen/args.h"
 #include "family/screen/family_windows.h"
+#include "family/screen/option_editors.h"
 #include "family/screen/register_family_screen.h"
 #include "rt/codepage.h"
 #include "rt/text.h"
@@ -69,26 +69,19 @@ int chooseInPlace(int row, int col, const std::vector<std::string>& texts, int c
 bool nextOption(int& option, int count, int lastKey) {
     if (count < 1) count = 1;
     switch (lastKey) {
-    case key::Esc:
-    case key::CtrlW:
-    case key::PgDn:
-    case key::PgUp:
-        return true;
-    case key::Up:
-    case key::ShiftTab:
-        option = option <= 1 ? count : option - 1;
-        return false;
-    case key::Enter:
-        if (option >= count) return true;
-        ++option;
-        return false;
-    case key::Down:
-    case key::Tab:
-        option = option >= count ? 1 : option + 1;
-        return false;
-    default:
-        option = std::clamp(option, 1, count);
-        return false;
+        case key::Esc:
+        case key::CtrlW:
+        case key::PgDn:
+        case key::PgUp: return true;
+        case key::Up:
+        case key::ShiftTab: option = option <= 1 ? count : option - 1; return false;
+        case key::Enter:
+            if (option >= count) return true;
+            ++option;
+            return false;
+        case key::Down:
+        case key::Tab: option = option >= count ? 1 : option + 1; return false;
+        default: option = std::clamp(option, 1, count); return false;
     }
 }
 

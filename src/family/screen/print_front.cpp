@@ -148,7 +148,8 @@ rt::Status openDevice() {
     std::error_code ec;
     fs::create_directories(host, ec);
     std::string rap = textVar("rap_file");
-    auto dev = document::PrintDevice::open(host, rap, ps, !replacePrint(fs::path(host) / document::PrintDevice::fileName(rap)));
+    auto dev = document::PrintDevice::open(host, rap, ps,
+                                           !replacePrint(fs::path(host) / document::PrintDevice::fileName(rap)));
     if (!dev) return dev.status();
     s.dev = std::move(dev).value();
     return {};
@@ -214,8 +215,9 @@ bool closeDeviceOrSay() {
     // The file refused by the system, or the spooler refusing a file
     // that was written.
     if (!ok)
-        sayFailure(disp(ok.errorNumber() != 0 ? "Wydruk nie zostal` zapisany." : "Wydruk nie zostal` przekazany do drukarki."),
-                   ok);
+        sayFailure(
+            disp(ok.errorNumber() != 0 ? "Wydruk nie zostal` zapisany." : "Wydruk nie zostal` przekazany do drukarki."),
+            ok);
     return ok.isOk();
 }
 
@@ -226,8 +228,7 @@ DeviceScope::~DeviceScope() {
     // not throw.
     try {
         abandonDevice();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 bool DeviceScope::open() {
@@ -258,9 +259,8 @@ int choosePage(int& page, const std::string& displayTitle, int pages) {
 void registerPrintDevice(rt::Functions& f) {
     f.add("WYB_URZ", [](rt::Args&) -> rt::Value { return rt::Value(chooseDevice()); });
     f.add("DEV_OPEN", [](rt::Args&) -> rt::Value { return rt::Value(openDeviceOrSay()); });
-    f.add("DEV_LINIA", [](rt::Args& a) -> rt::Value {
-        return rt::Value(deviceLine(isText(a, 0) ? a[0].asText() : std::string()));
-    });
+    f.add("DEV_LINIA",
+          [](rt::Args& a) -> rt::Value { return rt::Value(deviceLine(isText(a, 0) ? a[0].asText() : std::string())); });
     f.add("DEV_EJECT", [](rt::Args&) -> rt::Value { return rt::Value(deviceEject()); });
     f.add("DEV_CLOSE", [](rt::Args&) -> rt::Value { return rt::Value(closeDeviceOrSay()); });
     // KTORA_STRONA(@page, title, pages, flag): the page to print; 0 when the

@@ -1,7 +1,7 @@
 #include "family/screen/print_origin.h"
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <vector>
 

@@ -18,7 +18,7 @@ struct RecordPick {
     int top = 5, left = 10, bottom = 20, right = 70;
     std::string storedTitle;
     int set = 35;
-    uint32_t startRecord = 0;          // 0: the record the table stands on
+    uint32_t startRecord = 0;  // 0: the record the table stands on
 };
 
 // The chosen record number, the table standing on it; 0 when the user

@@ -34,15 +34,15 @@ void draw(const std::string& text) {
 
 std::string numberedStatusText(int n) {
     switch (n) {
-    case 5: return rt::fromBackquote("Enter-Wybo`r  Esc-Wyjs`cie");
-    // The line of the editing screens (parameters, period dates, saving
-    // an algorithm set): the user types, nothing is waited for.
-    case 30: return rt::fromBackquote("Enter-Zatwierdz`  Esc-Rezygnacja");
-    case 1: return rt::fromBackquote("Enter-Wybo`r  Esc-Powro`t");
-    case 204: return rt::fromBackquote("Ins-Dodaj  Enter-Zmien`  Del-Usun`  Esc-Koniec");
-    // The archive of algorithm sets.
-    case 206: return rt::fromBackquote("Enter-Odczyt  F2-Opis  Del-Usun`  Esc-Koniec");
-    default: return std::string();
+        case 5: return rt::fromBackquote("Enter-Wybo`r  Esc-Wyjs`cie");
+        // The line of the editing screens (parameters, period dates, saving
+        // an algorithm set): the user types, nothing is waited for.
+        case 30: return rt::fromBackquote("Enter-Zatwierdz`  Esc-Rezygnacja");
+        case 1: return rt::fromBackquote("Enter-Wybo`r  Esc-Powro`t");
+        case 204: return rt::fromBackquote("Ins-Dodaj  Enter-Zmien`  Del-Usun`  Esc-Koniec");
+        // The archive of algorithm sets.
+        case 206: return rt::fromBackquote("Enter-Odczyt  F2-Opis  Del-Usun`  Esc-Koniec");
+        default: return std::string();
     }
 }
 

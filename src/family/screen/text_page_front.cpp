@@ -3,8 +3,8 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -104,9 +104,9 @@ namespace {
 // telling why when there is no such template or it is malformed (`missing`
 // set when there is none).
 const std::shared_ptr<const document::TextTemplate>& preparedTemplate(const std::string& code,
-                                                                       const std::string& picture, bool displayTexts,
-                                                                       int margin, document::TextFillOptions& o,
-                                                                       bool& missing) {
+                                                                      const std::string& picture, bool displayTexts,
+                                                                      int margin, document::TextFillOptions& o,
+                                                                      bool& missing) {
     static const std::shared_ptr<const document::TextTemplate> none;
     missing = false;
     // A run prints the same pages for every employee: the template is

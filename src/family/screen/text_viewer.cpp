@@ -45,23 +45,29 @@ void showText(const std::string& bytes, const std::string& title) {
         int maxTop = std::max(0, static_cast<int>(lines.size()) - height);
         int k = ui::port::waitKey();
         switch (k) {
-        case key::Esc: case key::Enter: return;
-        case key::Up: top = std::max(0, top - 1); break;
-        case key::Down: top = std::min(maxTop, top + 1); break;
-        case key::PgUp: top = std::max(0, top - height); break;
-        case key::PgDn: top = std::min(maxTop, top + height); break;
-        case key::Home: case key::CtrlPgUp: top = 0; left = 0; break;
-        case key::End: case key::CtrlPgDn: top = maxTop; break;
-        case key::Left: left = std::max(0, left - 10); break;
-        case key::Right: left += 10; break;
-        default: break;
+            case key::Esc:
+            case key::Enter: return;
+            case key::Up: top = std::max(0, top - 1); break;
+            case key::Down: top = std::min(maxTop, top + 1); break;
+            case key::PgUp: top = std::max(0, top - height); break;
+            case key::PgDn: top = std::min(maxTop, top + height); break;
+            case key::Home:
+            case key::CtrlPgUp:
+                top = 0;
+                left = 0;
+                break;
+            case key::End:
+            case key::CtrlPgDn: top = maxTop; break;
+            case key::Left: left = std::max(0, left - 10); break;
+            case key::Right: left += 10; break;
+            default: break;
         }
     }
 }
 
 void showLines(const std::vector<std::string>& lines, const std::string& title, int set) {
-    constexpr int kWidth = 74;         // the text's columns
-    constexpr int kMostRows = 19;      // rows of text on the screen at once
+    constexpr int kWidth = 74;     // the text's columns
+    constexpr int kMostRows = 19;  // rows of text on the screen at once
     const int count = static_cast<int>(lines.size());
     const bool scrolls = count > kMostRows;
     const int rows = scrolls ? kMostRows : std::max(count, 1);
@@ -70,8 +76,7 @@ void showLines(const std::vector<std::string>& lines, const std::string& title, 
     const int left = (80 - kWidth - 4) / 2;
     ui::SetGuard colours(set);
     // The status line names the keys that work here.
-    StatusGuard keys(rt::fromBackquote(scrolls ? "\x18\x19 PgUp PgDn-Przewijanie  Enter-Zamknij"
-                                               : "Enter-Zamknij"));
+    StatusGuard keys(rt::fromBackquote(scrolls ? "\x18\x19 PgUp PgDn-Przewijanie  Enter-Zamknij" : "Enter-Zamknij"));
     FamilyWindow win(-2, top, left, top + height - 1, left + kWidth + 3, title, set);
     const std::string attr = ui::pairString(set, 1);
     int first = 0;
@@ -93,13 +98,15 @@ void showLines(const std::vector<std::string>& lines, const std::string& title, 
         const int k = ui::port::waitKey();
         if (!scrolls) return;
         switch (k) {
-        case key::Up: first = std::max(0, first - 1); break;
-        case key::Down: first = std::min(last, first + 1); break;
-        case key::PgUp: first = std::max(0, first - rows); break;
-        case key::PgDn: first = std::min(last, first + rows); break;
-        case key::Home: case key::CtrlPgUp: first = 0; break;
-        case key::End: case key::CtrlPgDn: first = last; break;
-        default: return;
+            case key::Up: first = std::max(0, first - 1); break;
+            case key::Down: first = std::min(last, first + 1); break;
+            case key::PgUp: first = std::max(0, first - rows); break;
+            case key::PgDn: first = std::min(last, first + rows); break;
+            case key::Home:
+            case key::CtrlPgUp: first = 0; break;
+            case key::End:
+            case key::CtrlPgDn: first = last; break;
+            default: return;
         }
     }
 }

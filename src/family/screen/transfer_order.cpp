@@ -129,7 +129,8 @@ std::string transferAmountText(rt::Money amount, int amountForm) {
     const int grosze = groszePartOf(amount);
     char buf[64];
     if (amountForm == 1) {
-        std::snprintf(buf, sizeof buf, "%lld zl` %02d gr", static_cast<long long>(whole.zloty()), grosze < 0 ? -grosze : grosze);
+        std::snprintf(buf, sizeof buf, "%lld zl` %02d gr", static_cast<long long>(whole.zloty()),
+                      grosze < 0 ? -grosze : grosze);
         return buf;
     }
     std::string t = amount.toString();
@@ -145,18 +146,18 @@ rt::Array transferCells(const TransferOrder& order) {
     char period[16];
     std::snprintf(period, sizeof period, "%02d%s%s", order.year % 100, order.periodType.c_str(), order.month.c_str());
     return rt::Array{office,
-                                account,
-                                transferAmountText(order.amount, order.amountForm),
-                                order.currency,
-                                o.name[k],
-                                o.address[k],
-                                o.idKind[k],
-                                o.id[k],
-                                std::string(period),
-                                order.formSymbol,
-                                order.title1,
-                                order.title2,
-                                rt::dtoc(order.date)};
+                     account,
+                     transferAmountText(order.amount, order.amountForm),
+                     order.currency,
+                     o.name[k],
+                     o.address[k],
+                     o.idKind[k],
+                     o.id[k],
+                     std::string(period),
+                     order.formSymbol,
+                     order.title1,
+                     order.title2,
+                     rt::dtoc(order.date)};
 }
 
 bool printTransferOrder(const TransferOrder& order) {

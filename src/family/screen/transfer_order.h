@@ -19,14 +19,14 @@ struct TransferOrder {
     std::string templateName;  // "przel4.txt" or "przel2.txt"
     std::string currency = "PLN";
     rt::Date date;
-    int payerKind = 1;         // 1 legal person, 2 natural person
+    int payerKind = 1;  // 1 legal person, 2 natural person
     std::string title1, title2;
     int year = 0;
     std::string periodType = "M";
-    std::string month;         // two digits
+    std::string month;  // two digits
     std::string formSymbol;
-    rt::Money amount;          // `_wplata`
-    int amountForm = 1;        // `rr_przelew`: 1 "zł gr", 2 "0.00", 3 "0,00"
+    rt::Money amount;    // `_wplata`
+    int amountForm = 1;  // `rr_przelew`: 1 "zł gr", 2 "0.00", 3 "0,00"
 };
 
 // INI_ORGPRZEL: the originator's data from the open ZAKLAD (positioned on

@@ -62,10 +62,8 @@ AnnualResult calculateAnnual(const AnnualInput& in, const family::TaxTable* scal
     r.taxDue = atLeastZero(whole(r.taxWithSkladki - r.healthDeducted - in.otherFromTax));
 
     r.difference = r.taxDue - r.totalAdvances;
-    if (r.difference.isNegative())
-        r.overpaid = -r.difference;
-    else
-        r.toPay = r.difference;
+    if (r.difference.isNegative()) r.overpaid = -r.difference;
+    else r.toPay = r.difference;
     return r;
 }
 

@@ -32,28 +32,28 @@ struct AnnualInput {
     // Costs documented by season tickets (cost option 5): above zero they
     // replace row 1's costs.
     rt::Money seasonTicketCosts;
-    rt::Money social, health;                  // the twelve keys of each kind, summed
-    rt::Money foreignSocial, foreignHealth;    // typed by the user
-    rt::Money dokszt;                          // MAIN_2: deducted from income
-    rt::Money skladki;                         // MAIN_2: added to the tax
-    rt::Money otherFromIncome, otherFromTax;   // the other deductions typed
+    rt::Money social, health;                 // the twelve keys of each kind, summed
+    rt::Money foreignSocial, foreignHealth;   // typed by the user
+    rt::Money dokszt;                         // MAIN_2: deducted from income
+    rt::Money skladki;                        // MAIN_2: added to the tax
+    rt::Money otherFromIncome, otherFromTax;  // the other deductions typed
 };
 
 struct AnnualResult {
-    std::array<rt::Money, kRows> costs{};      // row 1 with the season tickets applied
+    std::array<rt::Money, kRows> costs{};  // row 1 with the season tickets applied
     std::array<rt::Money, kRows> advancesRounded{};
     rt::Money totalIncome, totalCosts, totalAdvances;  // totalAdvances: sum of the rounded rows
-    rt::Money rows12Net;   // rows 1 and 2 together, income less costs, never below 0
-    rt::Money totalNetIncome;  // rows 1 and 2 (never below 0) plus the net of rows 3 to 8
-    rt::Money social;      // foreign included
-    rt::Money base;        // whole złoty, never below 0
-    rt::Money taxOnBase;   // by the table, never below 0
-    bool taxDetermined = true;  // false: a base above 0 and no table to tax it
+    rt::Money rows12Net;                               // rows 1 and 2 together, income less costs, never below 0
+    rt::Money totalNetIncome;                          // rows 1 and 2 (never below 0) plus the net of rows 3 to 8
+    rt::Money social;                                  // foreign included
+    rt::Money base;                                    // whole złoty, never below 0
+    rt::Money taxOnBase;                               // by the table, never below 0
+    bool taxDetermined = true;                         // false: a base above 0 and no table to tax it
     rt::Money taxWithSkladki;
-    rt::Money health;         // foreign included
-    rt::Money healthDeducted; // capped at taxWithSkladki
-    rt::Money taxDue;         // whole złoty, never below 0
-    rt::Money difference;     // taxDue - totalAdvances: negative is an overpayment
+    rt::Money health;          // foreign included
+    rt::Money healthDeducted;  // capped at taxWithSkladki
+    rt::Money taxDue;          // whole złoty, never below 0
+    rt::Money difference;      // taxDue - totalAdvances: negative is an overpayment
     rt::Money toPay, overpaid;
     bool groszeInAdvances = false;  // some row's advance has grosze (rounded on the form)
 };

@@ -47,7 +47,9 @@ void CellWriter::pair(size_t whole, rt::Money amount) {
     at(whole + 1).setNumber(static_cast<double>(family::groszePartOf(amount)));
 }
 
-void CellWriter::whole(size_t i, rt::Money amount) { at(i).setNumber(static_cast<double>(roundedZloty(amount).zloty())); }
+void CellWriter::whole(size_t i, rt::Money amount) {
+    at(i).setNumber(static_cast<double>(roundedZloty(amount).zloty()));
+}
 
 void CellWriter::tick(size_t i, int digit) {
     if (digit < 0 || digit > 9) return value(i, rt::Value(forms::tick(digit)));
@@ -215,7 +217,8 @@ void fillCostOption(int costOption) {
     CellWriter w;
     w.text(34, {});
     w.text(35, {});
-    declaration::setCostOptionCells(costOption > 0 && costOption <= 9 ? std::to_string(costOption) : std::string("0"), 34);
+    declaration::setCostOptionCells(costOption > 0 && costOption <= 9 ? std::to_string(costOption) : std::string("0"),
+                                    34);
 }
 
 namespace {
@@ -223,8 +226,9 @@ namespace {
 // MAIN_2's fields of the taxpayer, in the order fillTaxpayerFields names
 // them.
 const db::FieldList& taxpayerFields() {
-    static const db::FieldList f("main_2", {"nr_nip", "data_ur", "nr_pesel", "kraj", "wojewodz", "powiat", "gmina",
-                                            "ulica", "nr_domu", "nr_mieszk", "miasto", "kod", "poczta", "nip3", "pitr"});
+    static const db::FieldList f(
+        "main_2", {"nr_nip", "data_ur", "nr_pesel", "kraj", "wojewodz", "powiat", "gmina", "ulica", "nr_domu",
+                   "nr_mieszk", "miasto", "kod", "poczta", "nip3", "pitr"});
     return f;
 }
 enum TaxpayerField : size_t { kNip, kBirth, kPeselField, kAddress, kNip3Field = kAddress + 10, kPitRField };
@@ -244,7 +248,8 @@ void fillIdentificationCells(bool original) {
     w.text(cells::kPesel, m2.trimmed(kPeselField));
     const bool byNip = taxpayerIdentifiedByNip();
     w.text(cells::kIdentifier, w.textOf(byNip ? cells::kTaxpayerNip : cells::kPesel));
-    w.text(cells::kIdentifier + 1, byNip ? std::string_view() : std::string_view("________________________"));  // the PESEL's line
+    w.text(cells::kIdentifier + 1,
+           byNip ? std::string_view() : std::string_view("________________________"));              // the PESEL's line
     w.text(cells::kIdentifier + 2, byNip ? std::string_view("____________") : std::string_view());  // the NIP's line
 }
 

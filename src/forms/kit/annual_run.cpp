@@ -80,13 +80,14 @@ PersonChecks personChecks(const PersonCheckRules& rules) {
         std::string what;
     };
     static const Check fullAddress{{26, 28}, "kraj, wojewo`dztwo, powiat, gmina, kod, poczta, miejscowos`c`, nr domu."};
-    static const Check fullButPostOffice{{26, 28, 31}, "kraj, wojewo`dztwo, powiat, gmina, kod, miejscowos`c`, nr domu."};
+    static const Check fullButPostOffice{{26, 28, 31},
+                                         "kraj, wojewo`dztwo, powiat, gmina, kod, miejscowos`c`, nr domu."};
     static const Check shortAddress{{23, 24, 25, 26, 28, 31}, "kraj, kod, miejscowos`c`, nr domu."};
     const Check& address = rules.address == AddressRule::Full                ? fullAddress
                            : rules.address == AddressRule::FullButPostOffice ? fullButPostOffice
                                                                              : shortAddress;
     if (!declaration::checkDeclarationCells(22, 31, d, address.exceptions,
-                                    "Brak wymaganych danych adresowych podatnika. Sprawdz`:", address.what))
+                                            "Brak wymaganych danych adresowych podatnika. Sprawdz`:", address.what))
         result.dataMissing = true;
     if (!declaration::checkDeclarationCells(3, 3, d, {}, rules.officeMissing, "")) result.dataMissing = true;
     switch (rules.identifier) {
@@ -94,7 +95,7 @@ PersonChecks personChecks(const PersonCheckRules& rules) {
         case IdentifierRule::PeselOrNip: {
             const int cell = static_cast<int>(cells::kIdentifier);
             if (!declaration::checkDeclarationCells(cell, cell, d, {}, "Brak identyfikatora podatkowego podatnika.",
-                                            "Wypel`nij PESEL lub NIP."))
+                                                    "Wypel`nij PESEL lub NIP."))
                 result.noIdentifier = true;
             break;
         }

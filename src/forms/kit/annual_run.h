@@ -14,11 +14,11 @@
 #include "family/screen/print_front.h"
 #include "family/tax_scale.h"
 #include "forms/kit/annual_cells.h"
-#include "forms/kit/walks.h"
 #include "forms/kit/income_year.h"
 #include "forms/kit/payer.h"
 #include "forms/kit/run_opening.h"
 #include "forms/kit/run_report.h"
+#include "forms/kit/walks.h"
 #include "rt/value.h"
 
 namespace forms::annual {
@@ -30,22 +30,22 @@ struct AnnualRun {
     // 0) and the edition's name in the refusal of another year.
     IncomeYears years{};
     const char* yearsTitle = "";
-    size_t boxes = 129;                 // cells of `dane` before the payer's long name
-    size_t companyNameCell = 6;         // name and REGON of a payer that is not a natural person
-    const PayerCells* payer = nullptr;  // the payer's cells; nullptr: payerCells(run)
-    bool sameXml = false;               // files only: no printing device, the checks speak of the file
-    WalkRules walk{};                   // which employees the walks take, and where the walks differ
-    bool payerAddressCheck = false;     // the payer's address is checked before the walk
-    bool justification = false;         // a correction asks for its justification
+    size_t boxes = 129;                   // cells of `dane` before the payer's long name
+    size_t companyNameCell = 6;           // name and REGON of a payer that is not a natural person
+    const PayerCells* payer = nullptr;    // the payer's cells; nullptr: payerCells(run)
+    bool sameXml = false;                 // files only: no printing device, the checks speak of the file
+    WalkRules walk{};                     // which employees the walks take, and where the walks differ
+    bool payerAddressCheck = false;       // the payer's address is checked before the walk
+    bool justification = false;           // a correction asks for its justification
     const char* justificationTitle = "";  // the title of its window ("" for the default)
     // The tables the run opens (run_opening.h): the annual tables, DANE_WE
     // among them for the differences, with or without SL_KRAJ; the PIT-11
     // reads only (the information tables).
     const RunTables* tables = &kAnnualTables;
-    bool functionTables = true;         // the family's income-tax function tables prepared for the run
+    bool functionTables = true;          // the family's income-tax function tables prepared for the run
     const char* printFile = "rozlicz ";  // the text print's file (`rap_file`)
-    const char* pickerTitle = "";       // the family's picker's title
-    const char* layoutCode = "";        // the official form (its print origin under the picker's F4)
+    const char* pickerTitle = "";        // the family's picker's title
+    const char* layoutCode = "";         // the official form (its print origin under the picker's F4)
 };
 
 // What a form does in the run: per person, and optionally at these points
@@ -103,8 +103,8 @@ void runAnnual(FormRun& form, const AnnualRun& run, const AnnualSteps& steps);
 PayerCells payerCells(const AnnualRun& run);
 
 // The questions every annual form asks of a person.
-extern const char* const kStopQuestion;      // "Czy przerwac` wydruk deklaracji dla pracowniko`w ?"
-extern const char* const kStopAllQuestion;   // "... dla wszystkich pracowniko`w ?"
+extern const char* const kStopQuestion;     // "Czy przerwac` wydruk deklaracji dla pracowniko`w ?"
+extern const char* const kStopAllQuestion;  // "... dla wszystkich pracowniko`w ?"
 
 // The person's checks of every annual per-person form (the PIT-11, the
 // PIT-40, the PIT-8C): the taxpayer's address (cells 22 to 31), the tax

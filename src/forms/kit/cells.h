@@ -8,12 +8,12 @@
 
 namespace forms::cells {
 
-constexpr size_t kPayerNip = 1;     // the payer's NIP (or an owner's PESEL)
-constexpr size_t kYear = 2;         // the income year, four characters
-constexpr size_t kTaxOffice = 3;    // the tax office the form goes to
-constexpr size_t kPurpose = 4;      // "@1" filing, "@2" correction
-constexpr size_t kPayerKind = 5;    // "@1" legal person, "@2" natural person
-constexpr size_t kPayerName = 6;    // a natural person's name, or the company's where the form says so
+constexpr size_t kPayerNip = 1;   // the payer's NIP (or an owner's PESEL)
+constexpr size_t kYear = 2;       // the income year, four characters
+constexpr size_t kTaxOffice = 3;  // the tax office the form goes to
+constexpr size_t kPurpose = 4;    // "@1" filing, "@2" correction
+constexpr size_t kPayerKind = 5;  // "@1" legal person, "@2" natural person
+constexpr size_t kPayerName = 6;  // a natural person's name, or the company's where the form says so
 // The payer's address, 7 (the country) to 16 (the post office).
 constexpr size_t kPayerAddress = 7;
 constexpr size_t kPayerStreet = 11;
@@ -27,7 +27,7 @@ constexpr size_t kPesel = 21;
 constexpr size_t kIdentifier = 120;  // the identifier the printed forms show (the PESEL or the NIP)
 // The taxpayer's residence and foreign identification, where the edition
 // has them (PIT-11 from 22, PIT-40 from 21).
-constexpr size_t kResidence = 125;           // "@1" unlimited, "@2" limited tax obligation
+constexpr size_t kResidence = 125;  // "@1" unlimited, "@2" limited tax obligation
 constexpr size_t kForeignNumber = 126;
 constexpr size_t kIdentificationKind = 127;  // the kind of the foreign number
 constexpr size_t kIssuingCountry = 128;      // the country that issued it

@@ -275,12 +275,9 @@ void taxpayerPart(XmlSteps& s, const TaxpayerPart& t) {
         if (ownNipGiven) nipElement(kDirect);
     } else if (foreignNumber && (t.id == Id::ForeignNumber || !ownNip))
         s.elem("NIP", std::string("9999999999"), 18, kOwnNode);
-    else if (!foreignNumber && taxpayerWithoutIdentifier())
-        s.missing(kNoTaxpayerIdentifier);
-    else if (foreignNumber || taxpayerIdentifiedByNip())
-        nipElement(kOwnNode);
-    else
-        peselElement(kOwnNode);
+    else if (!foreignNumber && taxpayerWithoutIdentifier()) s.missing(kNoTaxpayerIdentifier);
+    else if (foreignNumber || taxpayerIdentifiedByNip()) nipElement(kOwnNode);
+    else peselElement(kOwnNode);
     s.elem("ImiePierwsze", cells.text(19), 35, kDirect);
     s.elem("Nazwisko", cells.text(18), 35, kDirect);
     const std::string born = dateCellText(20);

@@ -81,14 +81,14 @@ void identifierElement(XmlSteps& s, std::string_view element, IdentifierKind kin
 
 // ---- header ------------------------------------------------------------------------
 struct HeaderPart {
-    std::string systemForm;          // the form in kodSystemowy ("PIT-40")
-    std::string formType;            // the element's own text
+    std::string systemForm;  // the form in kodSystemowy ("PIT-40")
+    std::string formType;    // the element's own text
     int edition = 0;
-    char obligation = 'Z';           // rodzajZobowiazania
-    int codeLength = 100;            // the longest KodFormularza value taken
-    rt::Value year;                  // Rok
-    const char* officeMissing = "";  // stored message when the run's office code is blank
-    const char* taxCode = "PIT";     // kodPodatku ("PPR" for the flat-rate tax)
+    char obligation = 'Z';               // rodzajZobowiazania
+    int codeLength = 100;                // the longest KodFormularza value taken
+    rt::Value year;                      // Rok
+    const char* officeMissing = "";      // stored message when the run's office code is blank
+    const char* taxCode = "PIT";         // kodPodatku ("PPR" for the flat-rate tax)
     const char* schemaVersion = "1-0E";  // wersjaSchemy
 };
 // Opens Deklaracja and writes Naglowek: KodFormularza with its attributes,

@@ -14,8 +14,7 @@ bool declarationsSwitchedOff() {
     const double edekl = runvar::pl_edekl().num();
     if (edekl == 2 || edekl == 3) return false;
     storedMessage(lines({"E-deklaracje sa` wyl`a`czone (Tworzenie e-deklaracji: Nie tworzyc`).",
-                         "Ten wzo`r bez oryginal`u tworzy tylko e-deklaracje,",
-                         "wie`c nic nie zostanie utworzone.",
+                         "Ten wzo`r bez oryginal`u tworzy tylko e-deklaracje,", "wie`c nic nie zostanie utworzone.",
                          "Wl`a`cz je w menu Parametry >> Parametry wydruku i e-deklaracji, punkt 8."}));
     return true;
 }

@@ -73,7 +73,9 @@ struct FormRegistration {
 namespace detail {
 
 template <class Row>
-concept NumberedEdition = requires(const Row& row) { row.number; };
+concept NumberedEdition = requires(const Row& row) {
+    row.number;
+};
 
 // Hands the menu the group `group` of a form's numbered editions: one
 // entry per row, the newest first.
@@ -126,9 +128,9 @@ void registerEditions(rt::Functions& f, std::span<const Row> rows, const FormReg
             family::nameLayout(row.formCode, family::editionName(how.form->type, row.number));
         } else {
             family::nameLayout(row.formCode, row.clerkName);
-            family::screen::addFormMenuEntry(how.menuGroup, how.menuEntry ? how.menuEntry(row)
-                                                                          : family::screen::editionMenuEntry(
-                                                                                row.menuLabel, row.runName));
+            family::screen::addFormMenuEntry(
+                how.menuGroup,
+                how.menuEntry ? how.menuEntry(row) : family::screen::editionMenuEntry(row.menuLabel, row.runName));
         }
         f.add(row.runName, [r, run = how.run](rt::Args& a) -> rt::Value {
             run(*r, a[0]);

@@ -21,11 +21,13 @@ void printPages(const std::string& code, const char* chooserTitle, int pages) {
     if (family::screen::printDropped()) return;
     int page = 1;
     while (page <= pages) {
-        if (runvar::pl_pytaj_nr().flag() && family::screen::choosePage(page, rt::fromBackquote(chooserTitle), pages) == 0)
+        if (runvar::pl_pytaj_nr().flag() &&
+            family::screen::choosePage(page, rt::fromBackquote(chooserTitle), pages) == 0)
             return;
         printTemplatePage(code, page);
         ++page;
-        if (page > pages && runvar::pl_pytaj_nr().flag() && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?"))
+        if (page > pages && runvar::pl_pytaj_nr().flag() &&
+            askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?"))
             page = 1;
     }
 }
@@ -48,7 +50,8 @@ bool declarationPrintDevice(RunReport& report, family::screen::DeviceScope& own)
     const size_t failed = report.files().failures().size();
     if (family::screen::openPrintDevice() != nullptr || (family::screen::chooseDevice() && own.open())) return true;
     // A print file the system refused is the record's, with why.
-    if (report.files().failures().size() == failed) report.note("Wydruk nie zostal` wykonany: brak urza`dzenia wydruku.");
+    if (report.files().failures().size() == failed)
+        report.note("Wydruk nie zostal` wykonany: brak urza`dzenia wydruku.");
     return false;
 }
 
@@ -59,7 +62,7 @@ void employerTextPrint(RunContext& context, const std::string& code, const char*
     printPages(code, chooserTitle, pages);
     if (justification)
         declaration::printPayerJustification(cellText(employer_cell::kPayerName), cellText(employer_cell::kPayerNip),
-                              context.justification);
+                                             context.justification);
     own.close();
 }
 

@@ -15,13 +15,13 @@ namespace employer_cell {
 // 1 to 6 as on every form (cells.h): the payer's NIP, the year, the tax
 // office, the purpose (tick: 1 filing, 2 correction), the payer's kind
 // (tick: 1 a company, 2 a natural person) and name.
-using cells::kPayerNip;
-using cells::kYear;
-using cells::kTaxOffice;
-using cells::kPurpose;
 using cells::kPayerKind;
 using cells::kPayerName;
-constexpr size_t kAddress = 7;    // eight cells: country .. town
+using cells::kPayerNip;
+using cells::kPurpose;
+using cells::kTaxOffice;
+using cells::kYear;
+constexpr size_t kAddress = 7;  // eight cells: country .. town
 constexpr size_t kPostCode = 15;
 constexpr size_t kPost = 16;
 }  // namespace employer_cell

@@ -10,10 +10,10 @@
 #include <optional>
 
 #include "forms/kit/payer.h"
-#include "forms/kit/walk_support.h"
-#include "forms/kit/walks.h"
 #include "forms/kit/run_opening.h"
 #include "forms/kit/run_report.h"
+#include "forms/kit/walk_support.h"
+#include "forms/kit/walks.h"
 
 namespace forms {
 
@@ -45,10 +45,10 @@ void walkInProtectedBlock(RunContext& context, bool device, const std::function<
 // employee and its declaration after the walk, the run's report.  What a
 // form does differently is a column here or one of its steps.
 struct EmployerRun {
-    const char* formCode = "";     // official-form layout and text template
-    size_t cells = 0;              // the box vector before the long name
-    bool textPrint = true;         // a text print on a device (else files only, RunContext::filesOnly)
-    bool declarations = true;      // e-declarations: the writer's run is opened
+    const char* formCode = "";  // official-form layout and text template
+    size_t cells = 0;           // the box vector before the long name
+    bool textPrint = true;      // a text print on a device (else files only, RunContext::filesOnly)
+    bool declarations = true;   // e-declarations: the writer's run is opened
     PayerCells payer;
     const char* printFile = "";    // `rap_file`, the text print's file
     WalkRules walk;                // employerWalk(...)
@@ -92,7 +92,7 @@ struct AnnualDeclarationForm {
     size_t signerFirst = 0, signerSurname = 0, signerPosition = 0;
     size_t covid = 0;
     size_t correctionKind = 0;
-    const char* printFile = "";    // `rap_file`, the text print's file
+    const char* printFile = "";  // `rap_file`, the text print's file
     KeyListFrom keyListFrom = KeyListFrom::VariableNamed;
     const char* pickerTitle = "";  // the family's picker (stored notation)
 };

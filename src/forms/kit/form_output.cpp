@@ -29,7 +29,8 @@ void printTemplatePage(const std::string& code, int page, const rt::Array& cells
 
 std::optional<std::string> pdfCopyPath(const declaration::DeclarationForm& form, int year, const CopyOwner& owner) {
     std::string dir;
-    if (!family::ensureDirectory(runvar::pl_edkat().text()) || !declaration::makeYearDirectory(static_cast<double>(year), dir, "PDF"))
+    if (!family::ensureDirectory(runvar::pl_edkat().text()) ||
+        !declaration::makeYearDirectory(static_cast<double>(year), dir, "PDF"))
         return std::nullopt;
     return dir + declaration::longFileName(form, owner.surname, rt::trim(owner.firstName),
                                            declaration::nameIdentifier(owner.pesel, owner.nip), ".pdf");

@@ -73,7 +73,8 @@ std::string incomeYearRefusal(const IncomeYears& years, int year, const std::str
     }
     const int working = workingYear();
     if (working != 0 && year > working)
-        return "Rok " + std::to_string(year) + " jest po`z`niejszy nix` rok daty roboczej (" + std::to_string(working) + ").";
+        return "Rok " + std::to_string(year) + " jest po`z`niejszy nix` rok daty roboczej (" + std::to_string(working) +
+               ").";
     // The algorithm rows read the payroll of the years the working date
     // gives them, whatever year is typed: a form for another year would
     // carry amounts that are not of it.

@@ -40,9 +40,7 @@ bool computeRemuneration(MonthlyRows& rows, size_t from, size_t target) {
     return any;
 }
 
-double roundedCell(rt::Money amount) {
-    return static_cast<double>(family::roundForForm(amount, 1).zloty());
-}
+double roundedCell(rt::Money amount) { return static_cast<double>(family::roundForForm(amount, 1).zloty()); }
 double roundedNotBelowZero(rt::Money amount) { return std::max(roundedCell(amount), 0.0); }
 
 namespace {

@@ -61,10 +61,10 @@ double roundedNotBelowZero(rt::Money amount);
 
 // How a month lands in the box vector.
 enum class CellForm {
-    Rounded,             // one cell, LICZ_ZAOKR(amount, 1)
-    RoundedNotBelowZero, // the same, 0 for an amount below 0
-    AsHeld,              // one cell, the number held (counts, amounts entered by hand)
-    Pair,                // two cells: E_INT(amount), DAJ_GROSZE(amount)
+    Rounded,              // one cell, LICZ_ZAOKR(amount, 1)
+    RoundedNotBelowZero,  // the same, 0 for an amount below 0
+    AsHeld,               // one cell, the number held (counts, amounts entered by hand)
+    Pair,                 // two cells: E_INT(amount), DAJ_GROSZE(amount)
 };
 
 // Months `firstMonth` to `lastMonth` (1-based) of one row from cell

@@ -19,9 +19,9 @@ namespace forms {
 // One step of the summing: its keys, asked in turn and added together.
 struct SumStep {
     std::vector<std::string> keys;
-    size_t into = kNoRow;        // the row the step adds into
-    bool monthFlags = false;     // months with an amount above 0 count the taxpayer
-    size_t countInto = kNoRow;   // the row that counts the taxpayer (after the flags)
+    size_t into = kNoRow;       // the row the step adds into
+    bool monthFlags = false;    // months with an amount above 0 count the taxpayer
+    size_t countInto = kNoRow;  // the row that counts the taxpayer (after the flags)
     bool groszeTest = false;
     bool twelveCheck = true;     // a result longer than twelve months stops the run
     int row = 0;                 // the form's row the stop message names
@@ -29,11 +29,11 @@ struct SumStep {
 };
 
 struct SumOutcome {
-    bool tooLong = false;   // a period longer than twelve months: the run stops
-    int row = 0;            // the row named in the message
+    bool tooLong = false;  // a period longer than twelve months: the run stops
+    int row = 0;           // the row named in the message
     const char* what = nullptr;
-    bool grosze = false;    // an amount with grosze was met
-    bool counted = false;   // the employee counted in some month
+    bool grosze = false;   // an amount with grosze was met
+    bool counted = false;  // the employee counted in some month
 };
 
 // The amounts of one key for the current employee (KWOTA2).
@@ -59,8 +59,7 @@ void askGroszeStop(RunContext& context);
 // engine: an employee without archive records adds nothing; then the
 // steps, the stop message (the run stopped) or the grosze question.  The
 // caller's work area is selected again on every way out.
-void sumCurrentEmployee(const std::vector<SumStep>& steps, const char* rowWord, MonthlyRows& rows,
-                        RunContext& context);
+void sumCurrentEmployee(const std::vector<SumStep>& steps, const char* rowWord, MonthlyRows& rows, RunContext& context);
 // The same as the walk's step per employee; `steps`, `rows` and `context`
 // outlive the walk.
 std::function<void()> summingStep(const std::vector<SumStep>& steps, const char* rowWord, MonthlyRows& rows,

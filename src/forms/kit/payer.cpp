@@ -115,7 +115,8 @@ std::string fillPayerCells(const PayerCells& c, bool naturalPerson) {
     if (c.office) fillOffice(c.office, from);
     fillAddress(c, from);
     for (int i = 0; i < c.covidCount && i < 6; ++i)
-        setCell(c.covid + static_cast<size_t>(i), runvar::covidMonths()[static_cast<size_t>(i)].num() == 1 ? tick(1) : std::string());
+        setCell(c.covid + static_cast<size_t>(i),
+                runvar::covidMonths()[static_cast<size_t>(i)].num() == 1 ? tick(1) : std::string());
     signerCell(c.signerFirst, runvar::pl_imie());
     signerCell(c.signerSurname, runvar::pl_nazwisko());
     signerCell(c.signerPosition, runvar::pl_stanowisko());

@@ -29,22 +29,22 @@ struct PayerCells {
     // A natural person is named by the owner's own NIP (the PESEL without
     // one); otherwise by the plant's NIP, as a company is.
     bool ownersNip = false;
-    size_t kind = 5;          // tick: "@1" a company, "@2" a natural person
-    size_t name = 6;          // the company's name
-    size_t personName = 6;    // "surname, first name, birth date"
+    size_t kind = 5;        // tick: "@1" a company, "@2" a natural person
+    size_t name = 6;        // the company's name
+    size_t personName = 6;  // "surname, first name, birth date"
     // The company's name, and its long name, end in ", " and the REGON.
     bool regonInName = false;
-    size_t address = 7;       // eight cells: country .. town
+    size_t address = 7;  // eight cells: country .. town
     // Only the town, street, house and flat from `address` on (the PIT-4
     // DW proof), instead of the eight fields from the country.
     bool townAndStreetOnly = false;
     size_t postCode = 15;
     size_t post = 16;
-    size_t peselLine = 0;     // the form's filler where the PESEL is not given
-    size_t nipLine = 0;       // ... where the NIP is not given
-    size_t office = 0;        // the tax office's name; its code the run's (RunContext::officeCode)
+    size_t peselLine = 0;  // the form's filler where the PESEL is not given
+    size_t nipLine = 0;    // ... where the NIP is not given
+    size_t office = 0;     // the tax office's name; its code the run's (RunContext::officeCode)
     size_t signerFirst = 0, signerSurname = 0, signerPosition = 0;
-    size_t covid = 0;         // the first of `covidCount` ticks of the 2020 months
+    size_t covid = 0;  // the first of `covidCount` ticks of the 2020 months
     int covidCount = 0;
     // The long name appended as the box vector's last cell, and what it is
     // when the second name line is blank.

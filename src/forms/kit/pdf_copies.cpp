@@ -21,17 +21,16 @@ bool PdfCopies::mayWrite(const std::string& dosPath, RunReport* report) {
     try {
         host = rt::Path::toHost(dosPath);
         stands = rt::pathStands(host);
-    } catch (const rt::Error&) {
-    }
+    } catch (const rt::Error&) {}
     if (stands) {
         if (!replace_) {
             const std::string file = dosPath.substr(dosPath.find_last_of('\\') + 1);
-            replace_ = family::screen::decide(
-                false, rt::fromBackquote("Czy zasta`pic` istnieja`ce kopie PDF formularzy ?"),
-                {rt::fromBackquote("W katalogu kopii PDF jest jux` plik"), file.substr(0, 60),
-                 rt::fromBackquote("zapisany przez inny wzo`r lub wczes`niejsze wykonanie."),
-                 rt::fromBackquote("Tak: zasta`pi go i kolejne takie pliki w tym wykonaniu;"),
-                 rt::fromBackquote("Nie: zostawi je, a tych kopii nie zapisze.")});
+            replace_ =
+                family::screen::decide(false, rt::fromBackquote("Czy zasta`pic` istnieja`ce kopie PDF formularzy ?"),
+                                       {rt::fromBackquote("W katalogu kopii PDF jest jux` plik"), file.substr(0, 60),
+                                        rt::fromBackquote("zapisany przez inny wzo`r lub wczes`niejsze wykonanie."),
+                                        rt::fromBackquote("Tak: zasta`pi go i kolejne takie pliki w tym wykonaniu;"),
+                                        rt::fromBackquote("Nie: zostawi je, a tych kopii nie zapisze.")});
         }
         if (!*replace_) {
             document::noteKept(document::FileKind::PdfCopy, host);

@@ -21,10 +21,12 @@ const RunTables kInformationTables{
 // The annual runs write the differences into DANE_WE: it and the rest are
 // opened shared for writing, the archive for reading only.
 const RunTables kAnnualTables{
-    "MAIN | SLOWNIK | DANE_WE | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY ",
+    "MAIN | SLOWNIK | DANE_WE | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | "
+    "SKARBOWY ",
     "SSSSsSSSSSSS"};
 const RunTables kAnnualTablesWithCountries{
-    "MAIN | SLOWNIK | DANE_WE | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY | "
+    "MAIN | SLOWNIK | DANE_WE | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY "
+    "| "
     "SL_KRAJ",
     "SSSSsSSSSSSSS"};
 // The employee's record is still locked while his statement is made.

@@ -214,8 +214,9 @@ bool writeDeclaration(RunReport* report, const declaration::DeclarationEdition& 
     // the file kept was counted for another record of his already.
     if (!perEmployee && files.keptCount(FileKind::EDeclaration) != kept) return false;
     const std::string why = shortReason(declaration::declarationNotWrittenWhy());
-    if (perEmployee) report->passOver(PassOver::FileNotWritten, why.empty() ? "e-deklaracja nie zostal`a zapisana"
-                                                                           : "e-deklaracja: " + why);
+    if (perEmployee)
+        report->passOver(PassOver::FileNotWritten,
+                         why.empty() ? "e-deklaracja nie zostal`a zapisana" : "e-deklaracja: " + why);
     else report->note("E-deklaracja nie zostal`a zapisana" + (why.empty() ? "" : ": " + why) + ".");
     return false;
 }
@@ -225,7 +226,8 @@ bool declarationWanted(RunReport& report, bool perEmployee) {
     // Asked and answered no; "never" makes none for anybody and is no
     // employee's own.
     if (runvar::pl_edekl().num() != 2) return false;
-    if (perEmployee) report.passOver(PassOver::FileNotWritten, "e-deklaracja: nie utworzono (odpowiedz` na pytanie: Nie)");
+    if (perEmployee)
+        report.passOver(PassOver::FileNotWritten, "e-deklaracja: nie utworzono (odpowiedz` na pytanie: Nie)");
     else report.note("E-deklaracji nie utworzono (odpowiedz` na pytanie: Nie).");
     return false;
 }

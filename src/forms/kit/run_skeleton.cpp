@@ -69,8 +69,8 @@ void walkRange(const RangeWalks& w, bool oryginal) {
         case 3: w.one(); break;
         case 4:
             family::screen::generateForEmployees(w.pickerTitle, block(w.pickerStep),
-                                                 w.pickerEnd ? block(w.pickerEnd) : rt::Value(),
-                                                 rt::Value("podatki"), oryginal, w.layoutCode, w.stopped);
+                                                 w.pickerEnd ? block(w.pickerEnd) : rt::Value(), rt::Value("podatki"),
+                                                 oryginal, w.layoutCode, w.stopped);
             break;
         default: break;
     }

@@ -46,9 +46,7 @@ class Named : public rt::VarRef {
 public:
     explicit Named(const char* name) : rt::VarRef(name), name_(name) {}
     // A private of the newest frame (the run's).
-    rt::Value& declare(rt::Value init = rt::Value()) const {
-        return rt::vars().declarePrivate(name_, std::move(init));
-    }
+    rt::Value& declare(rt::Value init = rt::Value()) const { return rt::vars().declarePrivate(name_, std::move(init)); }
     // The public, made with `init` when there is none.
     rt::Value& declarePublic(rt::Value init) const { return rt::vars().declarePublic(name_, std::move(init)); }
     // The visible variable; an rt::Error naming it when there is none.
@@ -59,6 +57,7 @@ private:
 };
 
 // ---- declared by the runs ----------------------------------------------------------
+// clang-format off
 inline const Named& oryginal() { static const Named v("oryginal"); return v; }
 inline const Named& same_xml() { static const Named v("same_xml"); return v; }
 inline const Named& dane() { static const Named v("dane"); return v; }
@@ -115,5 +114,6 @@ inline const Named& ky_tab() { static const Named v("ky_tab"); return v; }
 inline const Named& ky_index() { static const Named v("ky_index"); return v; }
 inline const Named& dev_s_on() { static const Named v("dev_s_on"); return v; }
 inline const Named& dev_s_off() { static const Named v("dev_s_off"); return v; }
+// clang-format on
 
 }  // namespace forms::runvar

@@ -8,7 +8,7 @@
 
 namespace forms {
 
-std::string display(std::string_view stored);  // _P
+std::string display(std::string_view stored);   // _P
 std::string removeHyphens(std::string_view s);  // WYWAL_Z_NIPU
 // "&amp;" -> "&": what a table may still carry, undone where a cell's text
 // is printed or put into a declaration (box_cells.h says why).

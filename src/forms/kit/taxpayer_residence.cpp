@@ -17,13 +17,28 @@ namespace {
 
 // MAIN_2's fields of the address, the Polish ones then those abroad.
 enum AddressField : size_t {
-    kKrajKod, kKraj, kRezydent, kWojewodz, kPowiat, kGmina, kUlica, kNrDomu, kNrMieszk, kMiasto, kKod, kPoczta,
-    kStreet, kHouseNo, kFlatNo, kCity, kZipcode
+    kKrajKod,
+    kKraj,
+    kRezydent,
+    kWojewodz,
+    kPowiat,
+    kGmina,
+    kUlica,
+    kNrDomu,
+    kNrMieszk,
+    kMiasto,
+    kKod,
+    kPoczta,
+    kStreet,
+    kHouseNo,
+    kFlatNo,
+    kCity,
+    kZipcode
 };
 const db::FieldList& addressFields() {
-    static const db::FieldList f("main_2", {"kraj_kod", "kraj", "rezydent", "wojewodz", "powiat", "gmina", "ulica",
-                                            "nr_domu", "nr_mieszk", "miasto", "kod", "poczta", "street", "house_no",
-                                            "flat_no", "city", "zipcode"});
+    static const db::FieldList f(
+        "main_2", {"kraj_kod", "kraj", "rezydent", "wojewodz", "powiat", "gmina", "ulica", "nr_domu", "nr_mieszk",
+                   "miasto", "kod", "poczta", "street", "house_no", "flat_no", "city", "zipcode"});
     return f;
 }
 
@@ -37,10 +52,13 @@ const db::FieldList& identificationFields() {
 // The kinds of a foreign identification number as the taxpayer-data screen
 // offers them (stored texts): the kind digit, "-", the description.
 const std::array<const char*, 7>& identificationKinds() {
-    static const std::array<const char*, 7> kinds = {
-        "0-brak", "1-numer identyfikacyjny TIN", "2-numer ubezpieczeniowy", "3-paszport",
-        "4-urze`dowy dokument stwierdzaja`cy tox`samos`c`", "8-inny rodzaj identyfikacji podatkowej",
-        "9-inny dokument potwierdzaja`cy tox`samos`c`"};
+    static const std::array<const char*, 7> kinds = {"0-brak",
+                                                     "1-numer identyfikacyjny TIN",
+                                                     "2-numer ubezpieczeniowy",
+                                                     "3-paszport",
+                                                     "4-urze`dowy dokument stwierdzaja`cy tox`samos`c`",
+                                                     "8-inny rodzaj identyfikacji podatkowej",
+                                                     "9-inny dokument potwierdzaja`cy tox`samos`c`"};
     return kinds;
 }
 
@@ -95,7 +113,8 @@ void fillIdentificationOf(Residence residence, const ResidenceRules& rules, Coun
     } else if (identified) {
         issuerName = countries.name(rt::trim(issuer)).value_or("");
     }
-    w.text(cells::kIdentificationKind, identified ? std::string_view(kindShown(pos, rules.kindAsDigit)) : rules.noIdentification);
+    w.text(cells::kIdentificationKind,
+           identified ? std::string_view(kindShown(pos, rules.kindAsDigit)) : rules.noIdentification);
     w.text(cells::kIssuingCountry, identified ? std::string_view(issuerName) : rules.noIdentification);
     if (rules.limitedWithoutPolishId)
         for (size_t c = cells::kIdentifier; c <= cells::kIdentifier + 2; ++c) w.text(c, {});

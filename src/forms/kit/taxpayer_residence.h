@@ -69,9 +69,9 @@ inline const std::string kNoIdentificationLine = std::string(49, ' ') + ".";
 struct ResidenceRules {
     // The country cell (22).
     enum class CountryName {
-        Dictionary,               // the dictionary's name of the code, empty when it has none
-        DictionaryOverRegister,   // the dictionary's name where it has one, else MAIN_2 `kraj`
-        Register,                 // MAIN_2 `kraj`, the dictionary not asked
+        Dictionary,              // the dictionary's name of the code, empty when it has none
+        DictionaryOverRegister,  // the dictionary's name where it has one, else MAIN_2 `kraj`
+        Register,                // MAIN_2 `kraj`, the dictionary not asked
     };
     CountryName country = CountryName::Dictionary;
     // The kind of the foreign identification on the form: its digit

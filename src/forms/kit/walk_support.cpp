@@ -124,8 +124,7 @@ void EmployeeBatches::next() {
 
 int askNextAgainOrStop() {
     std::string status = family::employmentStatusText(static_cast<int>(fieldNum("main", "status")));
-    return askChoice("Czy drukowac` deklaracje` dla kolejnego pracownika ?", {"Tak", "Powto`rz", "Przerwij"}, 1,
-                     false,
+    return askChoice("Czy drukowac` deklaracje` dla kolejnego pracownika ?", {"Tak", "Powto`rz", "Przerwij"}, 1, false,
                      lines({"Poprzednio drukowana deklaracja dla pracownika:",
                             fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko") + ". Status: " + status}));
 }

@@ -90,8 +90,7 @@ void XmlSteps::missing(std::string_view message) {
 void XmlSteps::warn(std::string_view message, std::string_view advice) {
     if (ok) tell(message, advice);
 }
-void XmlSteps::required(std::string_view name, std::string_view value, int maxLen, bool bare,
-                        const char* missing) {
+void XmlSteps::required(std::string_view name, std::string_view value, int maxLen, bool bare, const char* missing) {
     if (!ok) return;
     if (rt::isBlank(value)) {
         this->missing(missing);

@@ -46,11 +46,10 @@ struct RowKeys {
 };
 // Rows of the form and their keys; index 7 (E4) is the sum of sub-keys.
 const RowKeys kRowKeys[] = {
-    {1, "50511  ", "50512  ", "50514  "},  {2, "50521  ", "50522  ", nullptr},
-    {15, "50531  ", "50532  ", "50534  "}, {16, "50541  ", "50542  ", nullptr},
-    {4, "50551  ", nullptr, "50554  "},    {13, "50571  ", "50572  ", "50574  "},
-    {14, "50581  ", "50582  ", "50584  "}, {9, "50591  ", nullptr, "50594  "},
-    {12, "50601  ", "50602  ", nullptr},   {11, "50611  ", "50612  ", "50614  "},
+    {1, "50511  ", "50512  ", "50514  "},  {2, "50521  ", "50522  ", nullptr}, {15, "50531  ", "50532  ", "50534  "},
+    {16, "50541  ", "50542  ", nullptr},   {4, "50551  ", nullptr, "50554  "}, {13, "50571  ", "50572  ", "50574  "},
+    {14, "50581  ", "50582  ", "50584  "}, {9, "50591  ", nullptr, "50594  "}, {12, "50601  ", "50602  ", nullptr},
+    {11, "50611  ", "50612  ", "50614  "},
 };
 
 }  // namespace
@@ -118,9 +117,9 @@ bool carriesNoAmount(const BoxAmounts& a) {
         if (!a.income[i].isZero() || !a.costs[i].isZero() || !a.exemptIncome[i].isZero() ||
             !roundedZloty(a.advances[i]).isZero())
             return false;
-    for (const Money& m : {a.social, a.socialUnder26, a.socialOnExempt, a.health, a.healthUnder26, a.healthOnExempt,
-                           a.exemptUnderCode25, a.exemptStipends, a.exemptEmployment, a.exemptMandates,
-                           a.exemptEmploymentAndMandates})
+    for (const Money& m :
+         {a.social, a.socialUnder26, a.socialOnExempt, a.health, a.healthUnder26, a.healthOnExempt, a.exemptUnderCode25,
+          a.exemptStipends, a.exemptEmployment, a.exemptMandates, a.exemptEmploymentAndMandates})
         if (!m.isZero()) return false;
     for (const Money& m : a.rowFAmounts)
         if (!m.isZero()) return false;

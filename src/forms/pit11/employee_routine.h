@@ -122,13 +122,13 @@ struct EmployeeJob {
     RunState own;
 
     const Pit11Edition* edition = nullptr;
-    bool correction = false;  // the forms correct those filed before
-    int area = 0;         // the work area current on entry
+    bool correction = false;    // the forms correct those filed before
+    int area = 0;               // the work area current on entry
     bool checksPassed = false;  // the taxpayer's data passed the checks: the form is made
     // What the checks found missing: the address, the office, the cost
     // option or the income period; neither a PESEL nor a NIP.
     bool dataMissing = false, noIdentifier = false;
-    std::string idCaption;  // `dopisek_120`: the text print's caption of cell 120
+    std::string idCaption;                   // `dopisek_120`: the text print's caption of cell 120
     rt::Money foreignSocial, foreignHealth;  // the foreign contributions typed
     BoxAmounts amounts;
     // The income period of an edition that prints one (MAIN_2 `data_r` and

@@ -43,7 +43,8 @@ int printOriginal(EmployeeJob& job) {
     if (ed.idLine && cell(cells::kIdentifier).isText())
         setCell(cells::kIdentifier, removeHyphens(cellText(cells::kIdentifier)));
     const PeriodCells period(job, true);
-    if (!ed.pdfCopies || !runvar::pl_org_pdf().flag()) return printForm(ed.formCode, ed.title, std::nullopt, kNameCells);
+    if (!ed.pdfCopies || !runvar::pl_org_pdf().flag())
+        return printForm(ed.formCode, ed.title, std::nullopt, kNameCells);
 
     CopyOwner owner{cellText(cells::kSurname), cellText(cells::kFirstName), cellText(cells::kPesel),
                     cellText(cells::kTaxpayerNip)};
@@ -89,9 +90,9 @@ bool textPrint(EmployeeJob& job) {
     const Pit11Edition& ed = *job.edition;
     if (ed.idLine) setCell(cells::kIdentifier, job.idCaption + cellText(cells::kIdentifier) + "         .");
     if (ed.payerCaptionCell)
-        setCell(static_cast<size_t>(ed.payerCaptionCell),
-                std::string(rt::isBlank(cellText(cells::kPayerPeselFiller)) ? "Identyfikator podatkowy NIP 1)       "
-                                                       : "Numer PESEL skl`adaja`cego             "));
+        setCell(static_cast<size_t>(ed.payerCaptionCell), std::string(rt::isBlank(cellText(cells::kPayerPeselFiller))
+                                                                          ? "Identyfikator podatkowy NIP 1)       "
+                                                                          : "Numer PESEL skl`adaja`cego             "));
     int page = firstPage(runvar::pl_strony().num(), 0);
     if (job.run().filesOnly()) return true;
     // A print of its own ends with the employee: whole, or not written
@@ -128,8 +129,8 @@ bool textPrint(EmployeeJob& job) {
     }
     // A correction's justification, on a page of its own after the form.
     if (ed.justification && job.run().context)
-        declaration::printEmployeeJustification(cellText(cells::kSurname), cellText(cells::kFirstName), cellText(cells::kPesel),
-                             job.run().context->justification);
+        declaration::printEmployeeJustification(cellText(cells::kSurname), cellText(cells::kFirstName),
+                                                cellText(cells::kPesel), job.run().context->justification);
     own.close();
     return true;
 }
@@ -152,7 +153,8 @@ bool makeDeclaration(EmployeeJob& job) {
     if (job.edition->residence) annual::fillDeclarationIdentification(residenceRulesOf(*job.edition));
     // An edition without a builder has no e-declaration: the writer would
     // find none and leave no trace.
-    return job.edition->builderName && writeDeclaration(job.run().report(), declarationOf(kForm, job.edition->number), true);
+    return job.edition->builderName &&
+           writeDeclaration(job.run().report(), declarationOf(kForm, job.edition->number), true);
 }
 
 }  // namespace

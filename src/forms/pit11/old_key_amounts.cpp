@@ -41,8 +41,8 @@ std::string key(const std::string& code, char kind) {
 
 // The row codes whose social (6) and health (9) contributions are added:
 // every code but that of row 2, and all six activities of code 18.
-const char* const kContributionCodes[] = {" 2",  " 4",   "10",  "16", "15", "181", "186",
-                                          "1810", "183", "188", "1811", "20", "21", "22"};
+const char* const kContributionCodes[] = {" 2",   " 4",  "10",  "16",   "15", "181", "186",
+                                          "1810", "183", "188", "1811", "20", "21",  "22"};
 
 // The keys above by column kind, made once: a run asks them of every
 // employee.

@@ -23,18 +23,18 @@ inline constexpr int kFlat = 28;
 inline constexpr int kTown = 29;
 inline constexpr int kPostcode = 30;
 inline constexpr int kPostOffice = 31;
-inline constexpr int kCostOption = 32;      // one or more employments
+inline constexpr int kCostOption = 32;        // one or more employments
 inline constexpr int kCostOptionRaised = 33;  // the same raised by 25 %
-inline constexpr int kSocial = 104;         // social contributions (pair)
+inline constexpr int kSocial = 104;           // social contributions (pair)
 inline constexpr int kForeignSocial = 106;
-inline constexpr int kHealth = 108;         // health contribution (pair)
+inline constexpr int kHealth = 108;  // health contribution (pair)
 inline constexpr int kForeignHealth = 110;
-inline constexpr int kAlwaysZero = 112;     // a pair the older editions leave at 0
-inline constexpr int kExemptKey = 114;      // the amount of key "251  " (pair)
-inline constexpr int kPitR = 116;           // PIT-R attached
+inline constexpr int kAlwaysZero = 112;  // a pair the older editions leave at 0
+inline constexpr int kExemptKey = 114;   // the amount of key "251  " (pair)
+inline constexpr int kPitR = 116;        // PIT-R attached
 inline constexpr int kSignatoryFirstName = 117;
 inline constexpr int kSignatorySurname = 118;
-inline constexpr int kOwner = 119;          // a natural-person payer: "surname, first name, dd.mm.yyyy"
+inline constexpr int kOwner = 119;  // a natural-person payer: "surname, first name, dd.mm.yyyy"
 // The identification line's fillers that strike the caption not used:
 // underscores in the first when the PESEL names him, in the second when
 // the NIP does.
@@ -67,10 +67,10 @@ struct KeyRowCells {
     int exemptOf;  // the amounts' row of the exempt income
 };
 inline constexpr KeyRowCells kKeyRows[] = {
-    {1, 34, 36, 42, 44, 46, 1},        {2, 38, 40, 0, 0, 0, 0},       {15, 150, 152, 158, 160, 162, 3},
-    {16, 154, 156, 0, 0, 0, 0},        {4, 52, 0, 54, 56, 58, 4},     {7, 69, 71, 73, 0, 75, 0},
-    {13, 163, 165, 167, 0, 169, 0},    {14, 170, 172, 174, 0, 176, 0}, {9, 123, 0, 87, 0, 89, 0},
-    {12, 83, 85, 0, 0, 0, 0},          {11, 97, 177, 99, 101, 103, 11},
+    {1, 34, 36, 42, 44, 46, 1},     {2, 38, 40, 0, 0, 0, 0},         {15, 150, 152, 158, 160, 162, 3},
+    {16, 154, 156, 0, 0, 0, 0},     {4, 52, 0, 54, 56, 58, 4},       {7, 69, 71, 73, 0, 75, 0},
+    {13, 163, 165, 167, 0, 169, 0}, {14, 170, 172, 174, 0, 176, 0},  {9, 123, 0, 87, 0, 89, 0},
+    {12, 83, 85, 0, 0, 0, 0},       {11, 97, 177, 99, 101, 103, 11},
 };
 inline constexpr int kRow1Income = 34;
 inline constexpr int kRow2Income = 38;

@@ -50,6 +50,7 @@ const OldKeyLayout kLayout24 = {kOldKeyRows, true};
 // the residence and the post office; 24 adds row F and the authorised
 // person; 25 to 27 have the keys of 25 (198 cells), and 27 renumbers the
 // declaration's boxes from 64 on.
+// clang-format off
 const Pit11Edition kEditionRows[] = {
     {
         .number = 17, .runName = "PIT11_17", .builderName = nullptr, .templateName = nullptr,
@@ -283,6 +284,7 @@ const Pit11Edition kEditionRows[] = {
         .xmlEveryPosition = false,
     },
 };
+// clang-format on
 
 }  // namespace
 

@@ -100,19 +100,19 @@ struct Pit11Edition {
     // The five-character keys, the rows and their cells of the editions
     // before 25 (nullptr for 25 to 27).
     const OldKeyLayout* oldKeys;
-    int cells;                 // the box vector before its appended long-name cell
+    int cells;  // the box vector before its appended long-name cell
     // Cells 2 and 3 hold the employee's income period (MAIN_2 `data_r` to
     // `data_z`) in place of the year, and every later cell of the forms
     // sits one place further on; the run asks for no year.
     bool incomePeriod;
-    bool asksInfoNumber;       // the information number (box 5, cell 197)
+    bool asksInfoNumber;  // the information number (box 5, cell 197)
 
     // The payer's cells.
-    bool payerIdLine;          // cells 129/130: the payer's NIP-or-PESEL fillers
+    bool payerIdLine;  // cells 129/130: the payer's NIP-or-PESEL fillers
     // The text print's caption of the payer's identifier ("NIP" or "PESEL"
     // by the fillers of cells 129/130) goes into this cell; 0: none.
     int payerCaptionCell;
-    bool nameWithRegon;        // cell 6 and the long name end in ", " and the REGON
+    bool nameWithRegon;  // cell 6 and the long name end in ", " and the REGON
     // A natural-person payer is named in the name cell (6) as "surname,
     // first name, birth date, PESEL"; without it in cell 119 without the
     // PESEL.
@@ -177,7 +177,7 @@ struct Pit11Edition {
     // The text print (pages of the template `formCode`) for runs without
     // originals; the run then asks whether to make the e-declarations only.
     int textPages;
-    const char* textTitle;     // stored notation, the page chooser's title
+    const char* textTitle;  // stored notation, the page chooser's title
 
     // The declaration (EDP11_nn): its detailed positions in order (nullptr:
     // no declaration), and their numbering where it is not the run's

@@ -145,7 +145,7 @@ void questionsBeforePurpose(RunContext& context, RunState& run, const Pit11Editi
 void deviceEmphasis() {
     const double kind = runvar::urzadzenie().num();
     const std::pair<const runvar::Named*, const runvar::Named*> texts[] = {{&runvar::s_on(), &runvar::dev_s_on()},
-                                                                         {&runvar::s_off(), &runvar::dev_s_off()}};
+                                                                           {&runvar::s_off(), &runvar::dev_s_off()}};
     for (const auto& [text, sequence] : texts) {
         rt::Value* dev = sequence->find();
         text->set((kind == 2 || kind == 3) && dev && dev->isText() ? *dev : rt::Value(std::string()));
@@ -175,7 +175,8 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg) {
     runPit11(edition, oryginalArg, [&edition](bool k) { employeeInformation(edition, k); });
 }
 
-void runPit11(const Pit11Edition& edition, const rt::Value& oryginal, const std::function<void(bool correction)>& routine) {
+void runPit11(const Pit11Edition& edition, const rt::Value& oryginal,
+              const std::function<void(bool correction)>& routine) {
     RunScope scope;
     RunState& run = scope.state();
     FormRun form(edition.formCode, originalAsked(oryginal));

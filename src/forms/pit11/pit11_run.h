@@ -17,7 +17,8 @@ namespace forms::pit11 {
 // `routine` (by default the edition's OLD_DRUKUJ), told whether the forms
 // correct those filed before.
 void runPit11(const Pit11Edition& edition, const rt::Value& oryginal);
-void runPit11(const Pit11Edition& edition, const rt::Value& oryginal, const std::function<void(bool correction)>& routine);
+void runPit11(const Pit11Edition& edition, const rt::Value& oryginal,
+              const std::function<void(bool correction)>& routine);
 
 // Where the edition keeps the payer's cells: 1, 5 to 16, the person's
 // name in 119 (or in 6 with the PESEL), the NIP-or-PESEL fillers 129 and

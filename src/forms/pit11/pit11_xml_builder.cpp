@@ -133,7 +133,12 @@ bool buildDeclaration(const Pit11Edition& edition, const std::string& cTyp, int 
     using namespace cells;
     XmlSteps b;
     // Numbers held as texts go without the blanks of their width.
-    HeaderPart h{cTyp, cTyp, nrWzoru, 'Z', 95, rt::Value(rt::trim(cellText(kYear))),
+    HeaderPart h{cTyp,
+                 cTyp,
+                 nrWzoru,
+                 'Z',
+                 95,
+                 rt::Value(rt::trim(cellText(kYear))),
                  "Nie wypel`niony KOD urze`du skarbowego pracownika!"};
     h.schemaVersion = edition.schemaVersion;
     declarationHeader(b, h);
@@ -162,8 +167,7 @@ bool buildDeclaration(const Pit11Edition& edition, const std::string& cTyp, int 
     int costOption = 0;
     if (int d = tickDigit(kCostOption); d >= 0) costOption = d;
     else if (int d3 = tickDigit(kCostOptionRaised); d3 >= 0) costOption = d3 + 2;
-    if (costOption > 0 || edition.xmlEveryPosition)
-        b.number(names.costOption, costOption, 1, true);
+    if (costOption > 0 || edition.xmlEveryPosition) b.number(names.costOption, costOption, 1, true);
     const Cells cells;
     for (size_t i = 0; i < edition.positions->size(); ++i)
         writePosition(b, cells, edition, (*edition.positions)[i], names.detailed[i], costOption > 0);

@@ -16,9 +16,12 @@ void registerPit11(rt::Functions& f) {
     // number names a file in place of the PESEL.
     registerEditions(
         f, kEditions,
-        {.menuGroup = "PIT-11   Informacja o dochodach", .form = &kForm, .run = runPit11,
+        {.menuGroup = "PIT-11   Informacja o dochodach",
+         .form = &kForm,
+         .run = runPit11,
          .build = [](const Pit11Edition& e, const std::string& type) { return buildDeclaration(e, type, e.number); },
-         .builderByName = [](const Pit11Edition& e, const BuilderCall& c) { return buildDeclaration(e, c.type(), c.edition()); },
+         .builderByName = [](const Pit11Edition& e,
+                             const BuilderCall& c) { return buildDeclaration(e, c.type(), c.edition()); },
          .foreignNumber = declaration::ForeignNumberInName::BeforePesel});
     f.add("USTAW_NR_STRONY", [](rt::Args& a) -> rt::Value {
         rt::Value* p = runvar::pl_strony().find();

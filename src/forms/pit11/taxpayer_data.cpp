@@ -152,8 +152,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
         // the user answers.
         const int setting = extraDataSetting();
         int extraData = 2;
-        if (setting == 3 || (setting == 2 && askYesNo(true, "Czy wypel`nic` dane dodatkowe ?")))
-            extraData = 1;
+        if (setting == 3 || (setting == 2 && askYesNo(true, "Czy wypel`nic` dane dodatkowe ?"))) extraData = 1;
         run.extraData = extraData;
         // Esc typed ahead asks whether to stop the walk.
         family::screen::takeWaitingKey();
@@ -222,9 +221,9 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     setCell(cells::kCostOptionRaised, c33);
     if (koszty == 5 && !run.stopped()) {
         bool stop = askYesNo(true, "Czy przerwac` wydruk?",
-                            lines({"Pracownikowi: " + fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko"),
-                                   "przypisano koszty uzyskania na podstawie", "wydatko`w faktycznie poniesionych,",
-                                   "kto`rych nie mox`na zaznaczyc` na PIT-11."}));
+                             lines({"Pracownikowi: " + fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko"),
+                                    "przypisano koszty uzyskania na podstawie", "wydatko`w faktycznie poniesionych,",
+                                    "kto`rych nie mox`na zaznaczyc` na PIT-11."}));
         if (stop) run.stop();
         else run.passWarning();
     }
@@ -235,9 +234,9 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     // identifier and the cost option, each with its own message.
     const bool polishResident = residence.polishResident();
     annual::PersonCheckRules rules;
-    rules.address = !polishResident                     ? annual::AddressRule::Short
+    rules.address = !polishResident                   ? annual::AddressRule::Short
                     : job.edition->postOfficeRequired ? annual::AddressRule::Full
-                                                        : annual::AddressRule::FullButPostOffice;
+                                                      : annual::AddressRule::FullButPostOffice;
     // Neither a PESEL nor a NIP (nor a foreign number): no form names the
     // taxpayer, so none is made.
     rules.identifier = annual::IdentifierRule::AnyNumber;

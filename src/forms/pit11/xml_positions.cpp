@@ -44,8 +44,10 @@ public:
     // rounded advance, written as 0 when the cost option is.
     PositionList& row1(int first = 29) {
         const Fill z = Fill::CostOption;
-        return pair(first, 34, Rule::NonZero, z).pair(first + 1, 36, Rule::NonZero, z)
-            .pair(first + 2, 42, Rule::NonZero, z).pair(first + 3, 44, Rule::NonZero, z)
+        return pair(first, 34, Rule::NonZero, z)
+            .pair(first + 1, 36, Rule::NonZero, z)
+            .pair(first + 2, 42, Rule::NonZero, z)
+            .pair(first + 3, 44, Rule::NonZero, z)
             .whole(first + 4, 46, Rule::NonZero, z);
     }
     XmlPositions take() { return std::move(list_); }
@@ -124,10 +126,7 @@ XmlPositions make20() {
 // order of the rows (row 9: income, costs, income less costs, advance).
 XmlPositions make19() {
     PositionList l;
-    l.row1(35)
-        .pair(40, 38)
-        .pair(41, 40)
-        .run(47, 115, 41, {44, 48, 51, 54, 58, 62, 66, 70, 74});
+    l.row1(35).pair(40, 38).pair(41, 40).run(47, 115, 41, {44, 48, 51, 54, 58, 62, 66, 70, 74});
     return l.take();
 }
 

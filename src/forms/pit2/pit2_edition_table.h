@@ -10,8 +10,8 @@ namespace forms::pit2 {
 // The cells of the statement's box vector (1-based, as the layouts count
 // them) the code names.
 namespace cells {
-constexpr size_t kNip = 1;         // the employee's NIP
-constexpr size_t kBirthDate = 4;   // a date on the official form, a text on the print
+constexpr size_t kNip = 1;        // the employee's NIP
+constexpr size_t kBirthDate = 4;  // a date on the official form, a text on the print
 constexpr size_t kPesel = 5;
 constexpr size_t kPlantName = 15;  // the plant's long name, once per run
 constexpr size_t kFillingDate = 16;
@@ -25,12 +25,12 @@ constexpr size_t kNipMarking = 20;
 
 // The PIT-2 statement.
 struct StatementEdition {
-    const char* runName;      // "PIT2_06"
-    const char* formCode;     // "B6"
-    const char* clerkName;    // "PIT-2 (wzo`r 06)"
-    const char* menuLabel;    // its entry in the menu's group (stored notation)
-    const char* title;        // official form
-    const char* pageTitle;    // the page chooser's
+    const char* runName;    // "PIT2_06"
+    const char* formCode;   // "B6"
+    const char* clerkName;  // "PIT-2 (wzo`r 06)"
+    const char* menuLabel;  // its entry in the menu's group (stored notation)
+    const char* title;      // official form
+    const char* pageTitle;  // the page chooser's
     const char* pickerTitle;
     size_t cells;
     // The plant's name cell (15) under a blank second name line.

@@ -71,8 +71,7 @@ bool askFillingDate(rt::Value& date) {
     list.display();
     // The date offered is the computer's, not the working date: the clerk
     // is told where it comes from.
-    family::screen::StatusGuard keys(
-        display("Proponowana data z zegara komputera.  Enter-Zatwierdz`  Esc-Rezygnacja"));
+    family::screen::StatusGuard keys(display("Proponowana data z zegara komputera.  Enter-Zatwierdz`  Esc-Rezygnacja"));
     tui::readModal(list);
     return lastKey() != kEsc;
 }

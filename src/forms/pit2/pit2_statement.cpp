@@ -37,9 +37,9 @@ struct EmployeeField {
     size_t cell;
 };
 const EmployeeField kEmployeeFields[] = {
-    {&kMain2Fields, 0, 1},  {&kMainFields, 0, 2},   {&kMainFields, 1, 3},   {&kMain2Fields, 1, 5},
-    {&kMain2Fields, 2, 6},  {&kMain2Fields, 3, 7},  {&kMain2Fields, 4, 8},  {&kMain2Fields, 5, 9},
-    {&kMain2Fields, 6, 10}, {&kMain2Fields, 7, 11}, {&kMain2Fields, 8, 12}, {&kMain2Fields, 9, 13},
+    {&kMain2Fields, 0, 1},   {&kMainFields, 0, 2},   {&kMainFields, 1, 3},   {&kMain2Fields, 1, 5},
+    {&kMain2Fields, 2, 6},   {&kMain2Fields, 3, 7},  {&kMain2Fields, 4, 8},  {&kMain2Fields, 5, 9},
+    {&kMain2Fields, 6, 10},  {&kMain2Fields, 7, 11}, {&kMain2Fields, 8, 12}, {&kMain2Fields, 9, 13},
     {&kMain2Fields, 10, 14},
 };
 
@@ -82,10 +82,8 @@ void fillEmployeeCells(bool oryginal) {
     rt::Value born = kMain2Fields.value(kBirthDateField);
     const rt::Date date = born.isDate() ? born.asDate() : rt::Date();
     rt::Value& birthDate = cellAt(cells::kBirthDate);
-    if (oryginal)
-        birthDate = rt::Value(date);
-    else
-        putText(birthDate, rt::dtoc(date));
+    if (oryginal) birthDate = rt::Value(date);
+    else putText(birthDate, rt::dtoc(date));
 }
 
 // The text print: one page, the page chooser and the return to the page

@@ -77,8 +77,7 @@ void printTextPages(const MonthlyEdition& e) {
         ++page;
         if (page == 2 || (page > 2 && ask && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?")))
             page = 4 - page;
-        else
-            return;
+        else return;
     }
 }
 
@@ -113,7 +112,8 @@ void proofOutput(const MonthlyRun& run, rt::Money due) {
     const MonthlyEdition& e = run.edition;
     const rt::Date firstDay = rt::Date::fromYmd(run.context.year, run.month, 1);
     const bool marker = markerFileExists();
-    if (marker && askYesNo(false, "Czy przesl`ac` dokument wewne`trzny do strefy klienta ?")) exportProof(dane(), firstDay);
+    if (marker && askYesNo(false, "Czy przesl`ac` dokument wewne`trzny do strefy klienta ?"))
+        exportProof(dane(), firstDay);
     std::optional<std::string> copy;
     if (marker) {
         // The copy goes to the month's export folder, made here when the
@@ -122,8 +122,8 @@ void proofOutput(const MonthlyRun& run, rt::Money due) {
         const std::string folder = family::intExportPath(firstDay);
         if (family::makePath(folder)) copy = folder + "PIT4.PDF";
         else
-            storedMessage(lines({"Nie mox`na utworzyc` katalogu eksportu:", folder,
-                                 "Kopia PDF dowodu nie zostanie zapisana."}));
+            storedMessage(
+                lines({"Nie mox`na utworzyc` katalogu eksportu:", folder, "Kopia PDF dowodu nie zostanie zapisana."}));
     }
     const bool before = runvar::pl_wyd_org().flag();
     runvar::pl_wyd_org().set(true);
@@ -134,7 +134,8 @@ void proofOutput(const MonthlyRun& run, rt::Money due) {
     const double przelew = runvar::pl_przelp4().num();
     if (due > rt::Money() &&
         (przelew == 2 || (przelew == 1 && askYesNo(true, "Czy wystawic` przelew do US na podstawie DW (pit-4)?"))))
-        transferOrder(due, workingDate(), tickDigit(e.payer.kind) == 1, cellText(cells::kMonth), cellText(cells::kYear));
+        transferOrder(due, workingDate(), tickDigit(e.payer.kind) == 1, cellText(cells::kMonth),
+                      cellText(cells::kYear));
 }
 
 }  // namespace

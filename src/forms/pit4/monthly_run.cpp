@@ -44,7 +44,8 @@ rt::Money askPfron(const MonthlyEdition& e) {
     ui::SetGuard colours(38);
     family::screen::FamilyWindow window(-1, 5, 10, 9, 70, "", 38);
     tui::screen().say(6, 12, display("Wprowadz` kwote` pobranego podatku przekazanego na PFRON"), ui::boldString(38));
-    tui::screen().say(7, 12, display("oraz zakl`. fundusz rehabilitacji oso`b niepel`nosprawnych:"), ui::boldString(38));
+    tui::screen().say(7, 12, display("oraz zakl`. fundusz rehabilitacji oso`b niepel`nosprawnych:"),
+                      ui::boldString(38));
     // The read puts what was typed into its variable before it is checked:
     // a refused amount left with Esc is not taken.
     rt::Value typed(0);
@@ -129,10 +130,9 @@ void addCurrentEmployee(MonthlyRun& run) {
 
     EngineInUse engine;
     const KeySet& keys = run.edition.keysByYear && run.context.year >= 2020 ? currentKeys() : olderKeys();
-    const bool grosze = addEmployee(run.sums, keys, run.edition.groszeWatched,
-                                    [&engine, who = engine->employee()](std::string_view key) {
-                                        return engine->amount(who, key);
-                                    });
+    const bool grosze =
+        addEmployee(run.sums, keys, run.edition.groszeWatched,
+                    [&engine, who = engine->employee()](std::string_view key) { return engine->amount(who, key); });
     if (grosze) askGroszeStop(run.context);
 }
 

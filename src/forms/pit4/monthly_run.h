@@ -21,8 +21,8 @@ namespace forms::pit4 {
 struct MonthlyRun {
     const MonthlyEdition& edition;
     RunContext& context;
-    int month = 0;            // the settlement month (_MIESIAC of the period chosen)
-    rt::Money pfron{};        // the PFRON amount typed (kwota_zpchr)
+    int month = 0;      // the settlement month (_MIESIAC of the period chosen)
+    rt::Money pfron{};  // the PFRON amount typed (kwota_zpchr)
     ColumnSums sums{};
 };
 

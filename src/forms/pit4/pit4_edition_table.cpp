@@ -52,6 +52,7 @@ PayerCells proofPayer() {
 
 namespace {
 
+// clang-format off
 const MonthlyEdition kRows[] = {
     {.runName = "PIT4_17", .formCode = "U6", .clerkName = "PIT-4 (wzo`r 17)",
      .menuLabel = "PIT-4   Deklaracja miesie`czna (wzo`r 17)", .title = "PIT-4 (wzo`r nr 17)",
@@ -70,6 +71,7 @@ const MonthlyEdition kRows[] = {
      .groszeWatched = {true, true, true, true, true, true}, .collected = {50, false}, .remunerationCell = 51,
      .due = {52, false}, .dueAsEntered = true, .noteCell = 0},
 };
+// clang-format on
 
 }  // namespace
 

@@ -52,7 +52,7 @@ struct MonthlyEdition {
     const char* pickerTitle;  // the family's picker's title
     size_t cells;             // the box vector
     MonthlyOutput output;
-    bool keysByYear;          // before 2020 the older keys, then the current ones
+    bool keysByYear;  // before 2020 the older keys, then the current ones
     const char* pfronPicture;
     // The form's box of the PFRON amount, in whole złoty: its number for
     // the refusal of an amount it cannot hold (as many digits as the
@@ -66,17 +66,17 @@ struct MonthlyEdition {
     // firstColumn + 4 (c - 1): taxpayers, income whole złoty and grosze,
     // the advance rounded.
     size_t firstColumn;
-    size_t sumCell;                           // the eight rounded advances
-    std::array<AmountCell, 6> additional;     // dodatkowe[1..6]
+    size_t sumCell;                        // the eight rounded advances
+    std::array<AmountCell, 6> additional;  // dodatkowe[1..6]
     size_t pfronCell;
     // Which of dodatkowe[1..6] the grosze warning looks at (the others the
     // form keeps with their grosze).
     std::array<bool, 6> groszeWatched;
-    AmountCell collected;                     // pobrany_vevevez
-    size_t remunerationCell;                  // wynagr_platn
-    AmountCell due;                           // the amount due to the office
-    bool dueAsEntered;                        // the amount the payment dialog left, not collected - remuneration
-    size_t noteCell;                          // the three explanation lines; 0: none
+    AmountCell collected;     // pobrany_vevevez
+    size_t remunerationCell;  // wynagr_platn
+    AmountCell due;           // the amount due to the office
+    bool dueAsEntered;        // the amount the payment dialog left, not collected - remuneration
+    size_t noteCell;          // the three explanation lines; 0: none
 };
 
 // The PIT-4 (17) and the PIT-4 DW (1), one row each (forms::findEditionBy

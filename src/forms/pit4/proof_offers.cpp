@@ -21,8 +21,8 @@ bool exportProof(const rt::Array& cells, rt::Date firstDay) {
     // the clerk must not take the proof for sent.  The file is written
     // whole or not at all.
     if (!family::makePath(folder)) {
-        storedMessage(lines({"Dokument wewne`trzny nie zostal` przesl`any:",
-                             "nie mox`na utworzyc` katalogu eksportu " + folder}));
+        storedMessage(lines(
+            {"Dokument wewne`trzny nie zostal` przesl`any:", "nie mox`na utworzyc` katalogu eksportu " + folder}));
         return false;
     }
     family::createIniFile(folder + "PIT4.ini");
@@ -31,9 +31,9 @@ bool exportProof(const rt::Array& cells, rt::Date firstDay) {
     rt::Status written = family::updateIniFile();
     family::destroyIniFile();
     if (!written) {
-        storedMessage(lines({"Dokument wewne`trzny nie zostal` przesl`any:",
-                             "bl`a`d zapisu pliku " + folder + "PIT4.ini",
-                             rt::toBackquote(rt::utf8ToCp852(written.message()))}));
+        storedMessage(
+            lines({"Dokument wewne`trzny nie zostal` przesl`any:", "bl`a`d zapisu pliku " + folder + "PIT4.ini",
+                   rt::toBackquote(rt::utf8ToCp852(written.message()))}));
         return false;
     }
     return true;

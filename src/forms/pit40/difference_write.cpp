@@ -78,12 +78,14 @@ void WrittenDifferences::tell(RunReport& report, bool naming) {
     for (const db::UnwrittenRows& rows : db::takeUnwrittenRows())
         for (const std::string& owner : rows.owners)
             if (const auto it = byOwner.find(owner); it != byOwner.end()) {
-                report.passOverLater(std::string(it->second), PassOver::DifferenceNotWritten, rt::toBackquote(rows.reason));
+                report.passOverLater(std::string(it->second), PassOver::DifferenceNotWritten,
+                                     rt::toBackquote(rows.reason));
                 lost.insert(it->first);
             }
     const size_t count = owners.size() - lost.size();
     const bool listed = naming && count > 0;
-    report.note("Ro`x`nice roczne zapisane w DANE_WE: " + std::to_string(count) + (listed ? ", dla pracowniko`w:" : ""));
+    report.note("Ro`x`nice roczne zapisane w DANE_WE: " + std::to_string(count) +
+                (listed ? ", dla pracowniko`w:" : ""));
     if (!listed) return;
     for (const std::string_view owner : owners)
         if (!lost.count(owner)) report.note("  " + std::string(byOwner[owner]));

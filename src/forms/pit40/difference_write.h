@@ -36,9 +36,9 @@ enum class WriteBack {
 };
 
 struct DifferenceToWrite {
-    std::string item;     // the payroll item code; blank for none
-    std::string nrPrac;   // MAIN `nr_prac`; blank when there is no record
-    rt::Money difference; // tax due less advances; negative is an overpayment
+    std::string item;      // the payroll item code; blank for none
+    std::string nrPrac;    // MAIN `nr_prac`; blank when there is no record
+    rt::Money difference;  // tax due less advances; negative is an overpayment
     bool checksPassed = true;
     bool taxDetermined = true;
     bool formMade = true;

@@ -10,6 +10,7 @@ constexpr const char* kPickerTitle = "Wydruk rozliczenia PIT - 40";
 // the same).  19 to 21 take a negative status, check the payer's address
 // and ask a correction's justification; 22 names the taxpayer's country by
 // the dictionary.
+// clang-format off
 const Pit40Edition kRows[] = {
     {.number = 19, .runName = "PIT40_19", .builderName = "EDP40_19", .templateName = nullptr, .formCode = "D19",
      .title = "Deklaracja PIT-40 (wzo`r 19)",
@@ -52,6 +53,7 @@ const Pit40Edition kRows[] = {
      .limitedResidentWithoutPolishId = true, .identifierRequired = false, .fullAddressAlways = false,
      .officialBlankAlways = true, .declarationIdentificationCodes = true},
 };
+// clang-format on
 
 }  // namespace
 

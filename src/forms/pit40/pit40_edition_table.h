@@ -24,8 +24,8 @@ constexpr size_t kTaxDeductionKind = 112;
 }  // namespace cells
 
 struct Pit40Edition {
-    int number = 0;                 // 19, 20, ...: the edition, as the menu and the writer number it
-    const char* runName;            // PIT40_22: the menu's name of the run
+    int number = 0;       // 19, 20, ...: the edition, as the menu and the writer number it
+    const char* runName;  // PIT40_22: the menu's name of the run
     // The builder of the e-declaration by its public name (EDP40_22);
     // nullptr: the edition has none.
     const char* builderName;
@@ -33,9 +33,9 @@ struct Pit40Edition {
     // writer makes no file of this edition, and a clerk who asks for one
     // is told so once in the run.
     const char* templateName;
-    const char* formCode;           // D22: the official-form layout and the text template
-    const char* title;              // stored notation, the official form's title
-    annual::AnnualRun run;          // the skeleton's columns (the years served among them)
+    const char* formCode;   // D22: the official-form layout and the text template
+    const char* title;      // stored notation, the official form's title
+    annual::AnnualRun run;  // the skeleton's columns (the years served among them)
 
     // The taxpayer's residence and foreign identification (cells 125 to
     // 128), his address by his country; without them the address is taken

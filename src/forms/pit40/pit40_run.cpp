@@ -130,7 +130,8 @@ OtherDeductions askOtherDeductions() {
         if (option >= 1 && option <= 4) {
             const Field& f = fields[option - 1];
             std::function<bool(const rt::Value&)> check;
-            if (f.amountOfKind) check = [amount = f.amountOfKind](const rt::Value& kind) { return kindGiven(kind, *amount); };
+            if (f.amountOfKind)
+                check = [amount = f.amountOfKind](const rt::Value& kind) { return kindGiven(kind, *amount); };
             family::screen::editInPlace(f.row, f.col, *f.value, f.picture, check);
         }
         if (lastKey() != kEsc) {
@@ -183,9 +184,9 @@ bool taxpayerCells(const Pit40Edition& e, Countries& countries, RunContext& cont
 // The employee's checks: a resident living in Poland (or every taxpayer,
 // where the edition says so) gives the whole Polish address.
 PersonChecks employeeChecks(const Pit40Edition& e, const RunContext& context) {
-    return personChecks(e.fullAddressAlways ||
-                            (residenceOf() == Residence::Unlimited && context.taxpayerCountry == "PL"),
-                        e.identifierRequired);
+    return personChecks(
+        e.fullAddressAlways || (residenceOf() == Residence::Unlimited && context.taxpayerCountry == "PL"),
+        e.identifierRequired);
 }
 
 // DRUKUJ_DEKLARACJE for the employee: the identifiers without dashes.
@@ -205,7 +206,8 @@ bool printOfficial(const Pit40Edition& e) {
 std::string identifierLabel(const Pit40Edition& e) {
     const bool limited = residenceOf() == Residence::Limited;
     if (limited && e.limitedResidentWithoutPolishId) return std::string();
-    return cellText(kIdentifier + 2).empty() ? "Numer PESEL                  " : "Identyfikator podatkowy NIP          ";
+    return cellText(kIdentifier + 2).empty() ? "Numer PESEL                  "
+                                             : "Identyfikator podatkowy NIP          ";
 }
 
 // The three pages of the text template, with the page chooser and the
@@ -349,7 +351,7 @@ bool officeAndPurpose(EmployeeJob& job) {
                              "Kwoty zaliczek na formularzu zostana` zaokra`glone.",
                              "Mox`e to spowodowac` bl`e`dne wypel`nienie deklaracji!",
                              "W razie wysta`pienia niezgodnos`ci popraw zawartos`c` archiwum."}),
-                       11, 15);
+                      11, 15);
     static const db::FieldList office("skarbowy", {"nazwa", "kod_urzedu"});
     CellWriter w;
     w.text(kTaxOffice, office.trimmed(0));
@@ -362,13 +364,11 @@ bool officeAndPurpose(EmployeeJob& job) {
 // the foreign contributions and the other deductions.
 bool askExtraData(EmployeeJob& job) {
     const int setting = extraDataSetting();
-    const bool extraData =
-        setting == 3 || (setting == 2 && askYesNo(true, "Czy wypel`nic` dane dodatkowe ?"));
+    const bool extraData = setting == 3 || (setting == 2 && askYesNo(true, "Czy wypel`nic` dane dodatkowe ?"));
     if (lastKey() == kEsc && askStop(job.context, kStopQuestion)) job.window.reset();
     if (!extraData) return true;
-    std::vector<AmountField> f{
-        {14, "Skl`adki spol`eczne zagraniczne (art.26 ust.1 pkt 2a ustawy):", rt::Value(0)},
-        {15, "Skl`adki zdrowotne zagraniczne (art.27b ust.1 pkt 2 ustawy):", rt::Value(0)}};
+    std::vector<AmountField> f{{14, "Skl`adki spol`eczne zagraniczne (art.26 ust.1 pkt 2a ustawy):", rt::Value(0)},
+                               {15, "Skl`adki zdrowotne zagraniczne (art.27b ust.1 pkt 2 ustawy):", rt::Value(0)}};
     askAmounts("Skl`adki spol`eczne i zdrowotne zagraniczne", 11, 6, 16, 76, "Pracownik:  ", job.who, f, 23);
     job.in.foreignSocial = amountOf(f[0].value);
     job.in.foreignHealth = amountOf(f[1].value);
@@ -454,8 +454,7 @@ bool writeBack(EmployeeJob& job) {
     if (written == WriteBack::Written) job.run.differences.written(number);
     else if (written == WriteBack::Failed || written == WriteBack::TooWide || written == WriteBack::RunStopped)
         job.context.report().passOver(PassOver::DifferenceNotWritten, notWrittenReason(written));
-    else if (!notWrittenReason(written).empty())
-        job.context.report().passOver(PassOver::DifferenceNotWritten);
+    else if (!notWrittenReason(written).empty()) job.context.report().passOver(PassOver::DifferenceNotWritten);
     return true;
 }
 

@@ -54,8 +54,10 @@ void boxes(XmlSteps& s, const Pit40Edition& e) {
     else if (!rt::isBlank(tickText(annual::cells::kCostOptionFrom3)))
         costs = std::atoi(tickText(annual::cells::kCostOptionFrom3).c_str()) + 2;
     s.number(box(24), costs, 1, kDirect);
-    const std::pair<int, size_t> fixed[] = {{25, annual::cells::kRow1Income},   {26, annual::cells::kRow1Costs},
-                                            {27, annual::cells::kRows1And2Net}, {29, annual::cells::kRow2Income},
+    const std::pair<int, size_t> fixed[] = {{25, annual::cells::kRow1Income},
+                                            {26, annual::cells::kRow1Costs},
+                                            {27, annual::cells::kRows1And2Net},
+                                            {29, annual::cells::kRow2Income},
                                             {30, annual::cells::kRow2Costs}};
     for (auto [n, c] : fixed) {
         if (n == 29) s.number(box(28), whole(annual::cells::kRows1And2Advance), 10, kDirect);
@@ -97,7 +99,8 @@ void boxes(XmlSteps& s, const Pit40Edition& e) {
     }
     const rt::Value &toPay = at(annual::cells::kToPay), &overpaid = at(annual::cells::kOverpaid);
     bool bothZero = toPay.isNumber() && overpaid.isNumber() && toPay.asNum() + overpaid.asNum() == 0;
-    if ((toPay.isNumber() && toPay.asNum() != 0) || bothZero) s.number(box(72), whole(annual::cells::kToPay), 10, kOwnNode);
+    if ((toPay.isNumber() && toPay.asNum() != 0) || bothZero)
+        s.number(box(72), whole(annual::cells::kToPay), 10, kOwnNode);
     if (overpaid.isNumber() && overpaid.asNum() != 0) s.number(box(73), whole(annual::cells::kOverpaid), 10, kOwnNode);
 }
 

@@ -13,10 +13,12 @@ void registerPit40(rt::Functions& f) {
     // otherwise write one file name.
     registerEditions(
         f, kEditions,
-        {.menuGroup = "PIT-40   Roczne obliczenie podatku", .form = &kForm,
+        {.menuGroup = "PIT-40   Roczne obliczenie podatku",
+         .form = &kForm,
          .run = [](const Pit40Edition& e, const rt::Value& oryginal) { runPit40(e, oryginal); },
          .build = buildPit40Declaration,
-         .builderByName = [](const Pit40Edition& e, const BuilderCall& c) { return buildPit40Declaration(e, c.type(kForm.type)); },
+         .builderByName = [](const Pit40Edition& e,
+                             const BuilderCall& c) { return buildPit40Declaration(e, c.type(kForm.type)); },
          .foreignNumber = declaration::ForeignNumberInName::WhenNoOther});
 }
 

@@ -30,8 +30,8 @@ bool extraData(MonthlyRows& m) {
     if (setting != 3 && !askYesNo(true, "Czy wypel`nic` dane dodatkowe?")) return false;
     m[row::kPfron] = fromNumbers(enterMonths("Wprowadz` kwoty podatku na PFRON oraz ",
                                              "zakl`.fundusz rehab.oso`b niepel`nospr.:", toNumbers(m[row::kPfron])));
-    m[row::kTaxpayers] = fromNumbers(enterMonths("Wprowadz` liczbe` podatniko`w", "w poszczego`lnych miesia`cach:",
-                                                 toNumbers(m[row::kTaxpayers])));
+    m[row::kTaxpayers] = fromNumbers(
+        enterMonths("Wprowadz` liczbe` podatniko`w", "w poszczego`lnych miesia`cach:", toNumbers(m[row::kTaxpayers])));
     return true;
 }
 
@@ -76,7 +76,7 @@ void finalStep(Pit4rRun& run) {
 
     RunReport& report = run.context.report();
     if (!declaration::checkDeclarationCells(cell::kTaxOffice, cell::kTaxOffice, runvar::dane().get(), {},
-                                    "Nie przypisano urze`du skarbowego pl`atnika.", "")) {
+                                            "Nie przypisano urze`du skarbowego pl`atnika.", "")) {
         declarationNotMade(report, "nie przypisano urze`du skarbowego pl`atnika");
         return;
     }

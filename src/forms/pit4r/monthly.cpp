@@ -19,11 +19,16 @@ MonthlyShape shape(RowSum sumRow, RowSum due) {
     s.advancesDue = std::move(due);
     s.paid = {kPaid, {kDue}, {kRemuneration}};
     s.rowCells = {
-        {kRow1, 23, CellForm::Rounded, 1, 6},  {kRow1, 35, CellForm::Rounded, 7, 12},
-        {kRow2, 41},                           {kRow3, 117},
-        {kRow4, 129},                          {kSum, 53},
-        {kLimited, 65},                        {kAfterLimit, 77},
-        {kCollected, 89, CellForm::Rounded, 1, 4}, {kRefunded, 93},
+        {kRow1, 23, CellForm::Rounded, 1, 6},
+        {kRow1, 35, CellForm::Rounded, 7, 12},
+        {kRow2, 41},
+        {kRow3, 117},
+        {kRow4, 129},
+        {kSum, 53},
+        {kLimited, 65},
+        {kAfterLimit, 77},
+        {kCollected, 89, CellForm::Rounded, 1, 4},
+        {kRefunded, 93},
     };
     s.countCells = {
         {kTaxpayers, 17, CellForm::AsHeld, 1, 6},

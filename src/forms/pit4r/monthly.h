@@ -12,20 +12,20 @@ namespace forms::pit4r {
 
 // The rows of the run's monthly arithmetic.
 namespace row {
-constexpr size_t kTaxpayers = 0;     // liczba_podat1: counted, or entered
-constexpr size_t kRow1 = 1;          // zalicz1: advances of row 1
-constexpr size_t kRow2 = 2;          // zalicz2
-constexpr size_t kSum = 3;           // sum_zalicz5, or sum_zalicz3 of editions 05 to 07
-constexpr size_t kLimited = 4;       // zalicz4: advances limited
-constexpr size_t kAfterLimit = 5;    // zalicz5: due after the limitation
-constexpr size_t kCollected = 6;     // podat6: collected from last year's settlement
-constexpr size_t kRefunded = 7;      // nadpl7
-constexpr size_t kPfron = 8;         // podat8: passed to PFRON, entered by hand
-constexpr size_t kRow3 = 9;          // zalicz9
-constexpr size_t kRow4 = 10;         // zalicz10
-constexpr size_t kDue = 11;          // podat11: advances due, unrounded, negative ones kept
-constexpr size_t kRemuneration = 12; // wynagr12: the payer's remuneration
-constexpr size_t kPaid = 13;         // wplaty13: amounts paid
+constexpr size_t kTaxpayers = 0;      // liczba_podat1: counted, or entered
+constexpr size_t kRow1 = 1;           // zalicz1: advances of row 1
+constexpr size_t kRow2 = 2;           // zalicz2
+constexpr size_t kSum = 3;            // sum_zalicz5, or sum_zalicz3 of editions 05 to 07
+constexpr size_t kLimited = 4;        // zalicz4: advances limited
+constexpr size_t kAfterLimit = 5;     // zalicz5: due after the limitation
+constexpr size_t kCollected = 6;      // podat6: collected from last year's settlement
+constexpr size_t kRefunded = 7;       // nadpl7
+constexpr size_t kPfron = 8;          // podat8: passed to PFRON, entered by hand
+constexpr size_t kRow3 = 9;           // zalicz9
+constexpr size_t kRow4 = 10;          // zalicz10
+constexpr size_t kDue = 11;           // podat11: advances due, unrounded, negative ones kept
+constexpr size_t kRemuneration = 12;  // wynagr12: the payer's remuneration
+constexpr size_t kPaid = 13;          // wplaty13: amounts paid
 constexpr size_t kCount = 14;
 }  // namespace row
 

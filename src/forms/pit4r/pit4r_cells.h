@@ -10,9 +10,9 @@
 namespace forms::pit4r::cell {
 
 using namespace employer_cell;
-constexpr size_t kExplanations = 177; // three lines
-constexpr size_t kSigner = 180;       // first name, surname, position (08 to 11)
+constexpr size_t kExplanations = 177;  // three lines
+constexpr size_t kSigner = 180;        // first name, surname, position (08 to 11)
 constexpr size_t kCorrectionKind = 183;
-constexpr size_t kCovid = 184;        // the six 2020 months
+constexpr size_t kCovid = 184;  // the six 2020 months
 
 }  // namespace forms::pit4r::cell

@@ -13,6 +13,7 @@ namespace {
 // 08 adds the signer's position (cell 182), 09 the kind of correction
 // (cell 183), 10 the six 2020 months (cells 184 to 189, three of them
 // flagged in its declaration; all six from 11).
+// clang-format off
 const Pit4rEdition kRows[] = {
     {.number = 5, .runName = "PIT4R_05", .builderName = "EDP4R_05", .templateName = "PIT4R_05", .formCode = "R5",
      .title = "Deklaracja PIT-4R (wzo`r 05)", .cells = 181, .textPrint = true, .justification = true,
@@ -61,6 +62,7 @@ const Pit4rEdition kRows[] = {
      .items = {{10, 45, 7}, {46, 69, 71}, {70, 109, -17}, {110, 121, -5}, {122, 157, 19}}, .explanationsItem = 158,
      .justificationAttachment = false, .years = {2020, 0}},
 };
+// clang-format on
 
 }  // namespace
 

@@ -28,10 +28,14 @@ std::optional<int> askYear(const Pit4rEdition& e) {
 // Where the PIT-4R keeps what the kit fills from an edition's row.  The
 // key list is `ky_tab` evaluated as an expression (the picker puts the
 // name of its variable there).
-constexpr AnnualDeclarationForm kDeclaration{
-    .signerFirst = cell::kSigner, .signerSurname = cell::kSigner + 1, .signerPosition = cell::kSigner + 2,
-    .covid = cell::kCovid, .correctionKind = cell::kCorrectionKind, .printFile = "PIT-4  ",
-    .keyListFrom = KeyListFrom::Expression, .pickerTitle = "Drukowanie deklaracji PIT-4R"};
+constexpr AnnualDeclarationForm kDeclaration{.signerFirst = cell::kSigner,
+                                             .signerSurname = cell::kSigner + 1,
+                                             .signerPosition = cell::kSigner + 2,
+                                             .covid = cell::kCovid,
+                                             .correctionKind = cell::kCorrectionKind,
+                                             .printFile = "PIT-4  ",
+                                             .keyListFrom = KeyListFrom::Expression,
+                                             .pickerTitle = "Drukowanie deklaracji PIT-4R"};
 
 }  // namespace
 

@@ -12,15 +12,18 @@ namespace {
 constexpr bool kPlain = true;
 constexpr bool kBlock = false;
 
-void elem(XmlSteps& s, const std::string& name, const rt::Value& v, int maxLength) { s.elem(name, v, maxLength, kPlain); }
+void elem(XmlSteps& s, const std::string& name, const rt::Value& v, int maxLength) {
+    s.elem(name, v, maxLength, kPlain);
+}
 
 }  // namespace
 
 bool buildDeclaration(const Pit4rEdition& e, const std::string& formType) {
     XmlSteps s;
-    employerDeclarationStart(
-        s, {formType, formType, e.number, 'P', 100, cellIn(dane(), cell::kYear), "Nie wypel`niony KOD urze`du skarbowego!"},
-        e.regonInName, e.correctionKind ? cell::kCorrectionKind : 0);
+    employerDeclarationStart(s,
+                             {formType, formType, e.number, 'P', 100, cellIn(dane(), cell::kYear),
+                              "Nie wypel`niony KOD urze`du skarbowego!"},
+                             e.regonInName, e.correctionKind ? cell::kCorrectionKind : 0);
     const rt::Array& d = dane();
     for (const auto& run : e.items)
         for (int n = run.first; n <= run.last && s.ok; ++n)

@@ -8,8 +8,11 @@
 namespace forms::pit4r {
 
 void registerPit4r(rt::Functions& f) {
-    registerEditions(f, kEditions, {.menuGroup = "PIT-4R   Deklaracja roczna o zaliczkach", .form = &kForm,
-                                    .run = runPit4r, .build = buildDeclaration});
+    registerEditions(f, kEditions,
+                     {.menuGroup = "PIT-4R   Deklaracja roczna o zaliczkach",
+                      .form = &kForm,
+                      .run = runPit4r,
+                      .build = buildDeclaration});
 }
 
 }  // namespace forms::pit4r

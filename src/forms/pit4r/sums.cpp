@@ -36,18 +36,29 @@ SumStep checkOnly(std::vector<std::string> keys) { return step(std::move(keys), 
 std::vector<SumStep> current() {
     SumStep collected = step({"4074   "}, kCollected, 0);
     collected.twelveCheck = false;  // its key was checked as the row-2 key
-    return {incomeStep("4011   "), advanceStep("4014   "), checkOnly({"4074   "}),
-            step({"4024   "}, kRow2, 4), step({"4054   "}, kLimited, 4),
-            step({"4064   "}, kAfterLimit, 5), collected, step({"4084   "}, kRefunded, 7),
-            step({"4034   "}, kRow3, 10), step({"4044   "}, kRow4, 9)};
+    return {incomeStep("4011   "),
+            advanceStep("4014   "),
+            checkOnly({"4074   "}),
+            step({"4024   "}, kRow2, 4),
+            step({"4054   "}, kLimited, 4),
+            step({"4064   "}, kAfterLimit, 5),
+            collected,
+            step({"4084   "}, kRefunded, 7),
+            step({"4034   "}, kRow3, 10),
+            step({"4044   "}, kRow4, 9)};
 }
 
 std::vector<SumStep> older(std::vector<std::string> rowTwo) {
-    return {incomeStep(" 21  "), advanceStep(" 24  "), checkOnly(std::move(rowTwo)),
-            step({" 1124"}, kRow2, 4), step({" 114 "}, kLimited, 4),
-            step({" 134 "}, kAfterLimit, 5), step({" 164 "}, kCollected, 6),
+    return {incomeStep(" 21  "),
+            advanceStep(" 24  "),
+            checkOnly(std::move(rowTwo)),
+            step({" 1124"}, kRow2, 4),
+            step({" 114 "}, kLimited, 4),
+            step({" 134 "}, kAfterLimit, 5),
+            step({" 164 "}, kCollected, 6),
             step({" 184 ", " 194 "}, kRefunded, 7),
-            step({" 1104"}, kRow3, 10), step({"214  "}, kRow4, 9)};
+            step({" 1104"}, kRow3, 10),
+            step({"214  "}, kRow4, 9)};
 }
 
 }  // namespace
@@ -55,8 +66,7 @@ std::vector<SumStep> older(std::vector<std::string> rowTwo) {
 const char* const kRowWord = " dla wiersza ";
 
 const std::vector<SumStep>& sumSteps(KeySet set) {
-    static const std::vector<SumStep> s0507 =
-        older({" 44  ", " 94  ", "104  ", "114  ", "164  ", "154  ", "224  "});
+    static const std::vector<SumStep> s0507 = older({" 44  ", " 94  ", "104  ", "114  ", "164  ", "154  ", "224  "});
     static const std::vector<SumStep> s08 = older({"164  ", "154  ", "224  "});
     static const std::vector<SumStep> currentSet = current();
     switch (set) {

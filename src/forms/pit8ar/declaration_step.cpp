@@ -41,7 +41,8 @@ void declarationStep(Pit8arRun& run) {
 
     RunReport& report = run.context.report();
     if (!declaration::checkDeclarationCells(static_cast<int>(cell::kTaxOffice), static_cast<int>(cell::kTaxOffice),
-                                    runvar::dane().get(), {}, "Nie przypisano urze`du skarbowego pl`atnika.", "")) {
+                                            runvar::dane().get(), {}, "Nie przypisano urze`du skarbowego pl`atnika.",
+                                            "")) {
         declarationNotMade(report, "nie przypisano urze`du skarbowego pl`atnika");
         return;
     }

@@ -21,28 +21,28 @@ const std::vector<BoxRun> kBoxes0506 = {
 
 // Edition 07: rows 1 to 26.
 const std::vector<BoxRun> kBoxes07 = {
-    {9, 20, 65},     {21, 56, 17},     {57, 92, 271},         {93, 104, 53},   {105, 116, 259},
-    {117, 140, 307}, {141, 164, 331, true},                   {165, 176, 101, true},
-    {177, 200, 125}, {201, 212, 379}, {213, 248, 149},        {249, 308, 391}, {309, 320, 185},
-    {321, 332, 197, true},            {333, 344, 221},        {345, 356, 233, true},
+    {9, 20, 65},     {21, 56, 17},          {57, 92, 271},         {93, 104, 53},
+    {105, 116, 259}, {117, 140, 307},       {141, 164, 331, true}, {165, 176, 101, true},
+    {177, 200, 125}, {201, 212, 379},       {213, 248, 149},       {249, 308, 391},
+    {309, 320, 185}, {321, 332, 197, true}, {333, 344, 221},       {345, 356, 233, true},
 };
 
 // Edition 08 numbers each box one above edition 07's box of the same cells
 // (P_7 is the kind of correction).
 const std::vector<BoxRun> kBoxes08 = {
-    {10, 21, 65},    {22, 57, 17},     {58, 93, 271},         {94, 105, 53},   {106, 117, 259},
-    {118, 141, 307}, {142, 165, 331, true},                   {166, 177, 101, true},
-    {178, 201, 125}, {202, 213, 379}, {214, 249, 149},        {250, 309, 391}, {310, 321, 185},
-    {322, 333, 197, true},            {334, 345, 221},        {346, 357, 233, true},
+    {10, 21, 65},    {22, 57, 17},          {58, 93, 271},         {94, 105, 53},
+    {106, 117, 259}, {118, 141, 307},       {142, 165, 331, true}, {166, 177, 101, true},
+    {178, 201, 125}, {202, 213, 379},       {214, 249, 149},       {250, 309, 391},
+    {310, 321, 185}, {322, 333, 197, true}, {334, 345, 221},       {346, 357, 233, true},
 };
 
 // Editions 09 and 10: rows 27 to 32 (cells 459 to 530) take boxes 298 to
 // 369, before the last two rows of the older editions.
 const std::vector<BoxRun> kBoxes0910 = {
-    {10, 21, 65},    {22, 57, 17},    {58, 93, 271},   {94, 105, 53},   {106, 117, 259}, {118, 141, 307},
-    {142, 165, 331, true},            {166, 177, 101, true},            {178, 201, 125}, {202, 213, 379},
-    {214, 249, 149}, {250, 297, 391}, {298, 369, 459}, {370, 381, 439}, {382, 393, 185},
-    {394, 405, 197, true},            {406, 417, 221}, {418, 429, 233, true},
+    {10, 21, 65},          {22, 57, 17},          {58, 93, 271},         {94, 105, 53},   {106, 117, 259},
+    {118, 141, 307},       {142, 165, 331, true}, {166, 177, 101, true}, {178, 201, 125}, {202, 213, 379},
+    {214, 249, 149},       {250, 297, 391},       {298, 369, 459},       {370, 381, 439}, {382, 393, 185},
+    {394, 405, 197, true}, {406, 417, 221},       {418, 429, 233, true},
 };
 
 // The income years are a row's `years` where they are established (from
@@ -55,6 +55,7 @@ const std::vector<BoxRun> kBoxes0910 = {
 // signatory without a position.  Edition 09 writes none of the 2020
 // months: the declarations filed in that edition carry no such boxes,
 // while edition 10 has all six.
+// clang-format off
 const Pit8arEdition kRows[] = {
     {.number = 3, .runName = "PIT8AR03", .builderName = "EDP8AR_03", .templateName = "PIT8AR03", .formCode = "O3",
      .title = "Deklaracja PIT-8AR (wzo`r 03)", .years = {}, .cells = 258, .rows = 13, .incomeRows = &olderRows(),
@@ -99,6 +100,7 @@ const Pit8arEdition kRows[] = {
      .covidFirstBox = 430, .regonInName = false, .signerPosition = true, .textPages = 0, .justification = false,
      .inclusion = Inclusion::PositiveStatus, .boxes = kBoxes0910},
 };
+// clang-format on
 
 }  // namespace
 

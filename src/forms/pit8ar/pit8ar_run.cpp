@@ -24,10 +24,14 @@ std::optional<int> askYear(const Pit8arEdition& e) {
 
 // Where the PIT-8AR keeps what the kit fills from an edition's row.  The
 // key list is the variable whose name `ky_tab` holds.
-constexpr AnnualDeclarationForm kDeclaration{
-    .signerFirst = cell::kSignerFirst, .signerSurname = cell::kSignerSurname, .signerPosition = cell::kSignerPosition,
-    .covid = cell::kCovid, .correctionKind = cell::kCorrectionKind, .printFile = "PIT-8AR ",
-    .keyListFrom = KeyListFrom::VariableNamed, .pickerTitle = "Wydruk deklaracji PIT-8AR"};
+constexpr AnnualDeclarationForm kDeclaration{.signerFirst = cell::kSignerFirst,
+                                             .signerSurname = cell::kSignerSurname,
+                                             .signerPosition = cell::kSignerPosition,
+                                             .covid = cell::kCovid,
+                                             .correctionKind = cell::kCorrectionKind,
+                                             .printFile = "PIT-8AR ",
+                                             .keyListFrom = KeyListFrom::VariableNamed,
+                                             .pickerTitle = "Wydruk deklaracji PIT-8AR"};
 
 }  // namespace
 

@@ -34,7 +34,8 @@ void boxes(XmlSteps& s, const BoxRun& r) {
 
 bool buildDeclaration(const Pit8arEdition& e, const std::string& formType) {
     XmlSteps s;
-    HeaderPart h{"PT-8AR", formType, e.number, 'P', 95, cellIn(dane(), cell::kYear), "Nie wypel`niony kod urze`du skarbowego!"};
+    HeaderPart h{
+        "PT-8AR", formType, e.number, 'P', 95, cellIn(dane(), cell::kYear), "Nie wypel`niony kod urze`du skarbowego!"};
     h.taxCode = "PPR";
     employerDeclarationStart(s, h, e.regonInName, e.correctionKind ? cell::kCorrectionKind : 0);
     for (const BoxRun& r : e.boxes) boxes(s, r);

@@ -6,8 +6,11 @@
 namespace forms::pit8ar {
 
 void registerPit8ar(rt::Functions& f) {
-    registerEditions(f, kEditions, {.menuGroup = "PIT-8AR  Deklaracja o zryczal`towanym podatku", .form = &kForm,
-                                    .run = runPit8ar, .build = buildDeclaration});
+    registerEditions(f, kEditions,
+                     {.menuGroup = "PIT-8AR  Deklaracja o zryczal`towanym podatku",
+                      .form = &kForm,
+                      .run = runPit8ar,
+                      .build = buildDeclaration});
 }
 
 }  // namespace forms::pit8ar

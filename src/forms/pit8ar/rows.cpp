@@ -8,24 +8,22 @@ const char* const kRowWord = " dla rubryki ";
 
 const std::vector<IncomeRow>& currentRows() {
     static const std::vector<IncomeRow> v = {
-        {1, 65, false, 1},    {2, 17, false, 2},    {3, 29, false, 3},    {5, 41, false, 4},
-        {6, 271, false, 5},   {7, 283, false, 6},   {9, 295, false, 7},   {10, 53, false, 8},
-        {11, 259, false, 9},  {12, 307, false, 10}, {13, 319, false, 11}, {15, 331, true, 12},
-        {17, 355, true, 13},  {18, 101, true, 14},  {20, 125, false, 15}, {21, 137, false, 16},
-        {23, 379, false, 17}, {25, 149, false, 18}, {26, 161, false, 19}, {27, 173, false, 20},
-        {28, 391, false, 21}, {29, 403, false, 22}, {30, 415, false, 23}, {32, 427, false, 24},
-        {34, 439, false, 31}, {35, 185, false, 32}, {36, 459, false, 25}, {38, 471, false, 26},
-        {40, 483, false, 27}, {42, 495, false, 28}, {44, 507, false, 29}, {46, 519, false, 30},
+        {1, 65, false, 1},    {2, 17, false, 2},    {3, 29, false, 3},    {5, 41, false, 4},    {6, 271, false, 5},
+        {7, 283, false, 6},   {9, 295, false, 7},   {10, 53, false, 8},   {11, 259, false, 9},  {12, 307, false, 10},
+        {13, 319, false, 11}, {15, 331, true, 12},  {17, 355, true, 13},  {18, 101, true, 14},  {20, 125, false, 15},
+        {21, 137, false, 16}, {23, 379, false, 17}, {25, 149, false, 18}, {26, 161, false, 19}, {27, 173, false, 20},
+        {28, 391, false, 21}, {29, 403, false, 22}, {30, 415, false, 23}, {32, 427, false, 24}, {34, 439, false, 31},
+        {35, 185, false, 32}, {36, 459, false, 25}, {38, 471, false, 26}, {40, 483, false, 27}, {42, 495, false, 28},
+        {44, 507, false, 29}, {46, 519, false, 30},
     };
     return v;
 }
 
 const std::vector<IncomeRow>& olderRows() {
     static const std::vector<IncomeRow> v = {
-        {1, 17, false, 1},   {2, 29, false, 2},    {3, 41, false, 3},    {5, 53, false, 4},
-        {6, 65, false, 5},   {7, 77, true, 6},     {10, 101, true, 7},   {11, 125, false, 8},
-        {12, 137, false, 9}, {14, 149, false, 10}, {15, 161, false, 11}, {16, 173, false, 12},
-        {17, 185, false, 13}, {0, 259, false, 14},
+        {1, 17, false, 1},    {2, 29, false, 2},    {3, 41, false, 3},    {5, 53, false, 4},   {6, 65, false, 5},
+        {7, 77, true, 6},     {10, 101, true, 7},   {11, 125, false, 8},  {12, 137, false, 9}, {14, 149, false, 10},
+        {15, 161, false, 11}, {16, 173, false, 12}, {17, 185, false, 13}, {0, 259, false, 14},
     };
     return v;
 }

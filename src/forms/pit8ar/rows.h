@@ -15,9 +15,9 @@ namespace forms::pit8ar {
 
 constexpr size_t kIncomeRows = 32;
 namespace row {
-constexpr size_t kTotal = kIncomeRows;           // sum_rycz: every income row, unrounded
-constexpr size_t kRemuneration = kIncomeRows + 1; // wyngr_pl
-constexpr size_t kPayable = kIncomeRows + 2;      // do_wplat
+constexpr size_t kTotal = kIncomeRows;             // sum_rycz: every income row, unrounded
+constexpr size_t kRemuneration = kIncomeRows + 1;  // wyngr_pl
+constexpr size_t kPayable = kIncomeRows + 2;       // do_wplat
 constexpr size_t kCount = kIncomeRows + 3;
 }  // namespace row
 
@@ -26,10 +26,10 @@ inline MonthlyRows newRows() { return MonthlyRows(row::kCount); }
 
 // One income row of the form.
 struct IncomeRow {
-    int boxCode;         // the box code of its key: "60" + box + "5"; 0: no key, the row stays 0
-    size_t firstCell;    // of its months in the box vector
-    bool grosze;         // kept as złoty and grosze (the interest rows)
-    int formNumber;      // its number on the form of editions 09 and 10
+    int boxCode;       // the box code of its key: "60" + box + "5"; 0: no key, the row stays 0
+    size_t firstCell;  // of its months in the box vector
+    bool grosze;       // kept as złoty and grosze (the interest rows)
+    int formNumber;    // its number on the form of editions 09 and 10
 };
 // Rows 1 to 32 of editions 07 to 10, in the order they are worked.
 const std::vector<IncomeRow>& currentRows();

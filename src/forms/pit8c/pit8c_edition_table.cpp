@@ -10,6 +10,7 @@ constexpr const char* kPickerTitle = "Wydruk rozliczenia PIT - 8c";
 // answer about dismissed persons and asks a correction's justification,
 // which goes into the declaration's attachment; 08 and 09 print the
 // official form on the blank.
+// clang-format off
 const Pit8cEdition kRows[] = {
     {.number = 7, .runName = "PIT8C_07", .builderName = "EDP8C_07", .templateName = "PIT8C_07", .formCode = "C07",
      .title = "Deklaracja PIT-8C (wzo`r 07)",
@@ -33,6 +34,7 @@ const Pit8cEdition kRows[] = {
              .pickerTitle = kPickerTitle, .layoutCode = "C09"},
      .officialBlankAlways = true, .justificationAttachment = false},
 };
+// clang-format on
 
 }  // namespace
 

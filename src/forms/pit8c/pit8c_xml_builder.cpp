@@ -39,8 +39,8 @@ bool buildPit8cDeclaration(const std::string& formType, int edition) {
     const Pit8cEdition* e = findEdition(kEditions, edition);
     if (!e) return false;
     XmlSteps s;
-    declarationHeader(s, {"PIT-8C", formType, edition, 'Z', 100, rt::Value(cellText(annual::cells::kYear)),
-                          annual::kOfficeMissing});
+    declarationHeader(
+        s, {"PIT-8C", formType, edition, 'Z', 100, rt::Value(cellText(annual::cells::kYear)), annual::kOfficeMissing});
     PayerPart payer;
     payer.companyNameCell = cells::kCompanyName;
     payerPart(s, payer);

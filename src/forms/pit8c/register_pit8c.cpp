@@ -11,9 +11,12 @@ void registerPit8c(rt::Functions& f) {
     // (the form's own when none is).
     registerEditions(
         f, kEditions,
-        {.menuGroup = "PIT-8C   Informacja o innych przychodach", .form = &kForm, .run = runPit8c,
+        {.menuGroup = "PIT-8C   Informacja o innych przychodach",
+         .form = &kForm,
+         .run = runPit8c,
          .build = [](const Pit8cEdition& e, const std::string& type) { return buildPit8cDeclaration(type, e.number); },
-         .builderByName = [](const Pit8cEdition& e, const BuilderCall& c) { return buildPit8cDeclaration(c.type(kForm.type), e.number); }});
+         .builderByName = [](const Pit8cEdition& e,
+                             const BuilderCall& c) { return buildPit8cDeclaration(c.type(kForm.type), e.number); }});
 }
 
 }  // namespace forms::pit8c

@@ -24,10 +24,8 @@ std::string disp(const std::string& stored) { return rt::fromBackquote(stored); 
 
 void setVar(const char* name, const rt::Value& v) {
     rt::Variables& vars = rt::vars();
-    if (vars.exists(name))
-        vars.assign(name, v);
-    else
-        vars.declarePublic(name) = v;
+    if (vars.exists(name)) vars.assign(name, v);
+    else vars.declarePublic(name) = v;
 }
 
 std::string differenceItem() {
@@ -98,7 +96,8 @@ bool takeOverLegacyItem() {
 }
 
 void annualDifference() {
-    const std::string help = std::string("\x18\x19") + disp("-Wybo`r, Enter-Potwierdzenie, F8-Odl`a`czenie, Esc-Powro`t");
+    const std::string help =
+        std::string("\x18\x19") + disp("-Wybo`r, Enter-Potwierdzenie, F8-Odl`a`czenie, Esc-Powro`t");
     Visit visit;
     db::AreaGuard keepArea;
     family::TableSet algorytm("ALGORYTM", "E");
@@ -121,7 +120,8 @@ void annualDifference() {
 
     int ind = 0;
     {
-        family::screen::FamilyWindow outer(2, 0, 0, 22, 79, "Wskax` ro`x`nice` rocznego rozliczenia podatku dochodowego", 32);
+        family::screen::FamilyWindow outer(2, 0, 0, 22, 79,
+                                           "Wskax` ro`x`nice` rocznego rozliczenia podatku dochodowego", 32);
         family::screen::openFamilyWindow(1, 2, 2, 4, 77, "", 38);
         ui::port::put(3, 4, disp("Podl`a`czona dana pl`acowa:"), ui::pairString(38, 1));
         family::screen::showStatus(family::screen::numberedStatusText(1));

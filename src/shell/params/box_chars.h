@@ -9,9 +9,9 @@
 namespace shell::params {
 
 struct BoxChar {
-    const char* name;   // the `zn_` variable
-    unsigned char graf; // code page 437 line-drawing byte
-    char plain;         // the character of a printer without graphics
+    const char* name;    // the `zn_` variable
+    unsigned char graf;  // code page 437 line-drawing byte
+    char plain;          // the character of a printer without graphics
 };
 
 // The thirty characters in the order they are assigned.

@@ -65,9 +65,9 @@ void periodDates() {
     family::screen::FamilyWindow win(-2, y - 1, x, y + 4, x + 66, "Wprowadz` daty", 38);
     ui::SetGuard colours(38);
 
-    const char* labels[3] = {"1. Pocza`tek okresu uzyskiwania dochodo`w:           ",
-                             "2. Koniec   okresu uzyskiwania dochodo`w:           ",
-                             "3. Data sporza`dzenia informacji o dochodach:       "};
+    const char* labels[3] = {
+        "1. Pocza`tek okresu uzyskiwania dochodo`w:           ", "2. Koniec   okresu uzyskiwania dochodo`w:           ",
+        "3. Data sporza`dzenia informacji o dochodach:       "};
     for (;;) {
         tui::pendingGets().clear();
         for (int i = 0; i < 3; ++i) {

@@ -123,8 +123,8 @@ void printParameters() {
     rt::settings().confirm = true;
     // The keys of this screen: a choice changes with Space (or the arrows
     // across), the fields follow each other; Esc drops every change.
-    family::screen::StatusGuard keys(rt::fromBackquote(
-        "Spacja/\x1B\x1A-Zmiana  \x18\x19-Pole  Enter-Dalej  Ctrl-W-Zapis  Esc-Rezygnacja"));
+    family::screen::StatusGuard keys(
+        rt::fromBackquote("Spacja/\x1B\x1A-Zmiana  \x18\x19-Pole  Enter-Dalej  Ctrl-W-Zapis  Esc-Rezygnacja"));
 
     PrintParamCopies c = loadPrintParamCopies();
 
@@ -152,32 +152,32 @@ void printParameters() {
     int option = 1;
     do {
         switch (option) {
-        case 1: chooseNumber(lay.optionRow(2), lay.optionCol(2), c.sposob, sposobTexts); break;
-        case 2: chooseYesNo(lay.optionRow(5), lay.optionCol(5), c.pit4); break;
-        case 3: chooseYesNo(lay.optionRow(6), lay.optionCol(6), c.pit8ab); break;
-        case 4: chooseNumber(lay.optionRow(7), lay.optionCol(7), c.strony, stronyTexts); break;
-        case 5: chooseYesNo(lay.optionRow(8), lay.optionCol(8), c.pytajNr); break;
-        case 6: chooseYesNo(lay.optionRow(9), lay.optionCol(9), c.deklZero); break;
-        case 7: chooseYesNo(lay.optionRow(10), lay.optionCol(10), c.czyAlg); break;
-        case 8: chooseYesNo(lay.optionRow(11), lay.optionCol(11), c.orgPdf); break;
-        case 9: chooseNumber(lay.optionRow(12), lay.optionCol(12), c.edekl, edeklTexts); break;
-        case 10: {
-            rt::Value dir(c.edkat);
-            // The directory must exist (or be made) only when declarations
-            // are to be written into it.
-            editText(lay.optionRow(13), lay.optionCol(13), dir, "@S35", [&c](const rt::Value& v) {
-                if (c.edekl == 1) return true;
-                if (v.isText() && family::ensureDirectory(rt::trim(v.asText()))) return true;
-                // Told, or the field would hold the cursor without a word.
-                family::screen::message({rt::fromBackquote("Brak lub bl`a`d tworzenia katalogu docelowego!")}, true,
-                                        0, 0);
-                return false;
-            });
-            if (dir.isText()) c.edkat = fit(dir.asText(), kEdkatWidth);
-            break;
-        }
-        case 11: chooseNumber(lay.optionRow(14), lay.optionCol(14), c.przelp4, przelp4Texts); break;
-        case 12: chooseNumber(lay.optionRow(15), lay.optionCol(15), c.przelkw, przelkwTexts); break;
+            case 1: chooseNumber(lay.optionRow(2), lay.optionCol(2), c.sposob, sposobTexts); break;
+            case 2: chooseYesNo(lay.optionRow(5), lay.optionCol(5), c.pit4); break;
+            case 3: chooseYesNo(lay.optionRow(6), lay.optionCol(6), c.pit8ab); break;
+            case 4: chooseNumber(lay.optionRow(7), lay.optionCol(7), c.strony, stronyTexts); break;
+            case 5: chooseYesNo(lay.optionRow(8), lay.optionCol(8), c.pytajNr); break;
+            case 6: chooseYesNo(lay.optionRow(9), lay.optionCol(9), c.deklZero); break;
+            case 7: chooseYesNo(lay.optionRow(10), lay.optionCol(10), c.czyAlg); break;
+            case 8: chooseYesNo(lay.optionRow(11), lay.optionCol(11), c.orgPdf); break;
+            case 9: chooseNumber(lay.optionRow(12), lay.optionCol(12), c.edekl, edeklTexts); break;
+            case 10: {
+                rt::Value dir(c.edkat);
+                // The directory must exist (or be made) only when declarations
+                // are to be written into it.
+                editText(lay.optionRow(13), lay.optionCol(13), dir, "@S35", [&c](const rt::Value& v) {
+                    if (c.edekl == 1) return true;
+                    if (v.isText() && family::ensureDirectory(rt::trim(v.asText()))) return true;
+                    // Told, or the field would hold the cursor without a word.
+                    family::screen::message({rt::fromBackquote("Brak lub bl`a`d tworzenia katalogu docelowego!")}, true,
+                                            0, 0);
+                    return false;
+                });
+                if (dir.isText()) c.edkat = fit(dir.asText(), kEdkatWidth);
+                break;
+            }
+            case 11: chooseNumber(lay.optionRow(14), lay.optionCol(14), c.przelp4, przelp4Texts); break;
+            case 12: chooseNumber(lay.optionRow(15), lay.optionCol(15), c.przelkw, przelkwTexts); break;
         }
     } while (!nextOption(option, 12));
 

@@ -10,7 +10,7 @@ namespace shell::params {
 // The screen's working copies, each normalised from whatever type the
 // parameter holds in memory (an older or damaged file may hold another).
 struct PrintParamCopies {
-    int sposob = 1;       // 1 never, 2 after asking, 3 always
+    int sposob = 1;  // 1 never, 2 after asking, 3 always
     bool pit4 = true;
     bool pit8ab = true;
     int strony = 1;
@@ -20,8 +20,8 @@ struct PrintParamCopies {
     bool wydOrg = true;
     bool orgPdf = false;
     int edekl = 1;
-    std::string edkat;    // always 64 characters
-    int przelp4 = 1;      // the stored value plus one (1..3)
+    std::string edkat;  // always 64 characters
+    int przelp4 = 1;    // the stored value plus one (1..3)
     int przelkw = 1;
 };
 

@@ -22,8 +22,7 @@ struct PersonField {
     const char* label;
 };
 
-const char* const kMonths[6] = {"pl_03_2020", "pl_04_2020", "pl_05_2020",
-                                "pl_10_2020", "pl_11_2020", "pl_12_2020"};
+const char* const kMonths[6] = {"pl_03_2020", "pl_04_2020", "pl_05_2020", "pl_10_2020", "pl_11_2020", "pl_12_2020"};
 
 std::string textOf(const char* name) {
     rt::Value* v = rt::vars().find(name);
@@ -39,8 +38,8 @@ void editPersons(int group) {
     auto& v = rt::vars();
     for (const auto& f : fields) v.assign(f.name, family::fitToWidth(textOf(f.name), f.width));
 
-    say(13, 7, rt::fromBackquote(group == 1
-                                     ? "Wprowadz` dane osoby wyznaczonej do obliczania i pobierania podatku:"
+    say(13, 7,
+        rt::fromBackquote(group == 1 ? "Wprowadz` dane osoby wyznaczonej do obliczania i pobierania podatku:"
                                      : "Wprowadz` dane osoby upowax`nionej do sporza`dzenia informacji:"));
     for (int i = 0; i < 3; ++i) say(14 + i, 7, rt::fromBackquote(fields[i].label));
     // Every value shows from the start, not only the one being edited.

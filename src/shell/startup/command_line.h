@@ -15,8 +15,8 @@
 namespace shell {
 
 struct CommandLine {
-    std::string root;                  // drive C: of the family, absolute
-    std::vector<std::string> uiArgs;   // "--keys" and "--screen" with absolute paths, for tui::start
+    std::string root;                 // drive C: of the family, absolute
+    std::vector<std::string> uiArgs;  // "--keys" and "--screen" with absolute paths, for tui::start
 };
 
 // The options after the program name.  A failure is the message to print

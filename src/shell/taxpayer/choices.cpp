@@ -51,7 +51,6 @@ private:
     uint32_t rec_ = 0;
 };
 
-
 // The country of a code: from the dictionary when the code is there and
 // F2 did not ask for the list, otherwise from the list unless it is left
 // with Esc.  False when nothing was taken.

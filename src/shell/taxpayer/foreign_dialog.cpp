@@ -14,8 +14,8 @@
 #include "shell/taxpayer/taxpayer_screen.h"
 #include "tui/get.h"
 #include "tui/keyboard.h"
-#include "tui/read.h"
 #include "tui/keys.h"
+#include "tui/read.h"
 #include "tui/ui/palette.h"
 #include "tui/ui/screen_port.h"
 
@@ -32,7 +32,6 @@ constexpr int kTop = 7, kOptions = 10, kLabelCol = 4;
 constexpr int kOffersRow = kTop + 1;
 const char* const kStatusText = "F2-Sl`owniki,Ctrl_W-Wyjs`cie,Esc-Wyjs`cie ";
 
-
 const std::vector<std::string>& liabilityTexts() {
     static const std::vector<std::string> t{"1-nieograniczony", "2-ograniczony"};
     return t;
@@ -43,8 +42,7 @@ const std::vector<std::string>& identificationTexts() {
         std::vector<std::string> r;
         for (const char* s : {"0-brak", "1-numer identyfikacyjny TIN", "2-numer ubezpieczeniowy", "3-paszport",
                               "4-urze`dowy dokument stwierdzaja`cy tox`samos`c`",
-                              "8-inny rodzaj identyfikacji podatkowej",
-                              "9-inny dokument potwierdzaja`cy tox`samos`c`"})
+                              "8-inny rodzaj identyfikacji podatkowej", "9-inny dokument potwierdzaja`cy tox`samos`c`"})
             r.push_back(rt::fromBackquote(s));
         return r;
     }();
@@ -77,10 +75,10 @@ void showDialogOffers(const TaxData& d) {
 
 // A code the country dictionary lacks is refused, with the reason.
 void tellUnknownCountry(const std::string& code) {
-    family::screen::message({rt::fromBackquote("Kodu kraju \"") + rt::trim(code) +
-                                 rt::fromBackquote("\" nie ma w sl`owniku krajo`w."),
-                             rt::fromBackquote("Wpisz dwuliterowy kod kraju albo wybierz kraj z listy (F2).")},
-                            true, 0, 0, 37);
+    family::screen::message(
+        {rt::fromBackquote("Kodu kraju \"") + rt::trim(code) + rt::fromBackquote("\" nie ma w sl`owniku krajo`w."),
+         rt::fromBackquote("Wpisz dwuliterowy kod kraju albo wybierz kraj z listy (F2).")},
+        true, 0, 0, 37);
 }
 
 // The residence country from the dictionary on entry (the list when the
@@ -100,11 +98,12 @@ bool settleResidence(TaxData& d) {
 // After a country code was typed in the dialog: the dictionary's code in
 // its place and the country's name behind it.  `option` goes one back when
 // the list replaced the typed code, so the user sees what was taken.
-void dictionaryStep(rt::Value& var, const rt::Value& before, int row, int labelWidth, int& option,
-                    rt::Value* name) {
+void dictionaryStep(rt::Value& var, const rt::Value& before, int row, int labelWidth, int& option, rt::Value* name) {
     const std::string typed = textOf(var);
     const int col = kLabelCol + labelWidth + static_cast<int>(typed.size()) + 1;
-    auto show = [&](const std::string& n) { ui::port::put(row, col, params::fit(n, static_cast<size_t>(std::max(0, 78 - col)))); };
+    auto show = [&](const std::string& n) {
+        ui::port::put(row, col, params::fit(n, static_cast<size_t>(std::max(0, 78 - col))));
+    };
     if (!countryKnown(rt::trim(typed)) || tui::lastKey() == key::F2) {
         if (tui::lastKey() != key::Esc && !pickCountry(rt::trim(typed))) tui::drainKeys();
         if (tui::lastKey() == key::Esc) {
@@ -203,27 +202,24 @@ bool editForeignData() {
                 case 1: params::chooseNumber(row, col, d.rezydent, liabilityTexts()); break;
                 case 2: params::editText(row, col, d.zagrnrid); break;
                 case 3: params::chooseNumber(row + 1, kLabelCol, d.rodznrid, identificationTexts()); break;
-                case 4:
-                {
+                case 4: {
                     const rt::Value before = d.krajnrid;
                     params::editText(row, col, d.krajnrid);
                     dictionaryStep(d.krajnrid, before, row, widths[3], option, nullptr);
-                }
-                    break;
-                case 5:
-                {
+                } break;
+                case 5: {
                     const rt::Value before = d.krajKod;
                     params::editText(row, col, d.krajKod);
                     dictionaryStep(d.krajKod, before, row, widths[4], option, &d.kraj);
-                }
-                    break;
+                } break;
                 default: params::editStoredText(row, col, *address[option - 6]); break;
             }
             showDialogOffers(d);
             if (params::nextOption(option, kOptions)) {
                 if (rt::trim(textOf(d.krajnrid)) == rt::trim(textOf(d.krajKod))) break;
-                if (family::screen::decide(false, rt::fromBackquote("Czy mimo to chcesz zakon`czyc` edycje` danych ?"),
-                                           {rt::fromBackquote("Kraj zamieszkania ro`x`ny od kraju wydania dokumentu !")}))
+                if (family::screen::decide(
+                        false, rt::fromBackquote("Czy mimo to chcesz zakon`czyc` edycje` danych ?"),
+                        {rt::fromBackquote("Kraj zamieszkania ro`x`ny od kraju wydania dokumentu !")}))
                     break;
             }
             if (option == 4 || option == 5) bindF2();
@@ -235,8 +231,8 @@ bool editForeignData() {
     bindF3();
     family::screen::restoreStatus();
     if (!isPolish(d.krajKod)) {
-        for (rt::Value* v : {&d.wojewodz, &d.powiat, &d.gmina, &d.ulica, &d.nrDomu, &d.nrMieszk, &d.kod, &d.miasto,
-                             &d.poczta})
+        for (rt::Value* v :
+             {&d.wojewodz, &d.powiat, &d.gmina, &d.ulica, &d.nrDomu, &d.nrMieszk, &d.kod, &d.miasto, &d.poczta})
             blankOut(*v);
         // The form's fields show the emptied address at once.
         for (const tui::GetRef& g : tui::pendingGets().items()) {

@@ -4,8 +4,8 @@
 #include "shell/taxpayer/insurance_flags.h"
 
 #include "db/work_areas.h"
-#include "family/screen/family_dialogs.h"
 #include "family/data_model.h"
+#include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"
@@ -25,7 +25,6 @@ namespace shell::taxpayer {
 namespace {
 
 constexpr size_t kColumn8 = 41;
-
 
 // A one-letter flag: its value must be one of `allowed`.
 tui::Get::Check oneOf(const char* allowed) {
@@ -111,7 +110,8 @@ void editInsuranceFlags(int x, int y) {
     const Field fields[] = {
         {"Czy drukowac` pracownika w cze`s`ci Ia deklaracji ? (T/N/?)", &a, "!", "TN?"},
         {"Czy drukowac` pracownika w cze`s`ci Ib deklaracji ? (T/N/?)", &b, "!", "TN?"},
-        {"Zawartos`c` kolumny 8 cze`s`ci Ib:", &column8, std::string(std::max<size_t>(f.column8.size(), 1), 'X'), nullptr},
+        {"Zawartos`c` kolumny 8 cze`s`ci Ib:", &column8, std::string(std::max<size_t>(f.column8.size(), 1), 'X'),
+         nullptr},
         {"Grupa inwalidzka (Ib 5):", &gr, "XXX", nullptr},
         {"Data przyznania grupy inwalidzkiej (Ib 5):", &dt, "", nullptr},
         {"Czy zmiana rodzaju zatrudnienia ? (T/N)", &zt, "!", "TN "},
@@ -138,8 +138,7 @@ void editInsuranceFlags(int x, int y) {
             list.add(g);
         }
         list.display();
-        family::screen::StatusGuard keys(
-            rt::fromBackquote("\x18\x19-Pole  Enter-Dalej  Ctrl-W-Zapis  Esc-Rezygnacja"));
+        family::screen::StatusGuard keys(rt::fromBackquote("\x18\x19-Pole  Enter-Dalej  Ctrl-W-Zapis  Esc-Rezygnacja"));
         int shape = ui::port::cursorShape();
         ui::port::setCursorShape(tui::CursorNormal);
         tui::readModal(list);
@@ -188,9 +187,10 @@ void editInsuranceFlags(int x, int y) {
             return;
         }
         // Nothing typed is lost: the user may try again or leave with Esc.
-        family::screen::message({rt::fromBackquote("Dane pracownika sa` wl`as`nie zmieniane przez innego ux`ytkownika."),
-                                 rt::fromBackquote("Nic nie zapisano: spro`buj ponownie albo wyjdz` (Esc).")},
-                                true, 0, 0, 37);
+        family::screen::message(
+            {rt::fromBackquote("Dane pracownika sa` wl`as`nie zmieniane przez innego ux`ytkownika."),
+             rt::fromBackquote("Nic nie zapisano: spro`buj ponownie albo wyjdz` (Esc).")},
+            true, 0, 0, 37);
     }
 }
 

@@ -45,8 +45,8 @@ std::string nameRow(const std::string& surname, const std::string& first) {
 
 std::string openAddressPreview(int x, int y, int szer) {
     ui::ColourState before = ui::selectSet(38);
-    std::string handle = family::screen::openFamilyWindow(
-        -2, x - 3, y + kOffset + 1, x + 14, y + kOffset + szer, "\x10 Miejsce zamieszkania \x11", 38);
+    std::string handle = family::screen::openFamilyWindow(-2, x - 3, y + kOffset + 1, x + 14, y + kOffset + szer,
+                                                          "\x10 Miejsce zamieszkania \x11", 38);
     const int col = y + kOffset + 2;
     ui::port::put(x, col, "Pracownik");
     ui::port::put(x + 2, col, kRule);
@@ -83,9 +83,10 @@ void showAddressPreview(int x, int y) {
     ui::port::put(x + 10, col,
                   family::placeInField(blank(widthOf(main2, "NR_DOMU")), 24, "") +
                       family::placeInField(blank(widthOf(main2, "NR_MIESZK")), 4, "#"));
-    ui::port::put(x + 13, col,
-                  family::placeInField(family::formatByPicture(rt::Value(blank(widthOf(main2, "KOD"))), "99-999"), 6, "") +
-                      family::placeInField(blank(widthOf(main2, "MIASTO")), 22, "#"));
+    ui::port::put(
+        x + 13, col,
+        family::placeInField(family::formatByPicture(rt::Value(blank(widthOf(main2, "KOD"))), "99-999"), 6, "") +
+            family::placeInField(blank(widthOf(main2, "MIASTO")), 22, "#"));
     const std::string bold = ui::boldString(38);
     // The name comes from the register, so it is shown for every employee:
     // an employee without tax data must not keep the previous one's name.
@@ -94,7 +95,8 @@ void showAddressPreview(int x, int y) {
         auto field = [&](const char* name) { return rt::fromBackquote(rt::trim(main2->textOr(name))); };
         ui::port::put(x + 4, col, inside(field("GMINA")), bold);
         ui::port::put(x + 7, col, inside(field("ULICA")), bold);
-        ui::port::put(x + 10, col, family::placeInField(field("NR_DOMU"), 24, "") + family::placeInField(field("NR_MIESZK"), 4, "#"),
+        ui::port::put(x + 10, col,
+                      family::placeInField(field("NR_DOMU"), 24, "") + family::placeInField(field("NR_MIESZK"), 4, "#"),
                       bold);
         ui::port::put(x + 13, col,
                       family::placeInField(family::formatByPicture(rt::Value(field("KOD")), "99-999"), 6, "") +

@@ -10,7 +10,9 @@ namespace shell::taxpayer {
 
 namespace {
 
-int number(rt::Args& a, size_t i, int def) { return a.passed(i) && a[i].isNumber() ? static_cast<int>(a[i].asNum()) : def; }
+int number(rt::Args& a, size_t i, int def) {
+    return a.passed(i) && a[i].isNumber() ? static_cast<int>(a[i].asNum()) : def;
+}
 
 // What a key handler called by name knows of the read: the current field.
 tui::KeyContext currentField() {

@@ -111,9 +111,7 @@ std::string foreignNumberCleared(const TaxData& d) {
 }
 
 void storeTaxData(db::Table& t, const TaxData& d) {
-    auto text = [&](const char* name, const rt::Value& v) {
-        t.put(name, v.isText() ? v : rt::Value(std::string()));
-    };
+    auto text = [&](const char* name, const rt::Value& v) { t.put(name, v.isText() ? v : rt::Value(std::string())); };
     text("IMIE_2", d.imie2);
     text("IMIE_O", d.imieO);
     text("IMIE_M", d.imieM);

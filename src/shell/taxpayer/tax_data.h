@@ -37,11 +37,11 @@ struct TaxData {
     // when the row lacked the value, and it stays an offer while the
     // working copy still holds it (the clerk's save makes it stored).
     struct Offers {
-        std::optional<std::string> krajKod;  // residence country ("PL")
-        std::optional<int> koszty;           // cost option (1)
-        std::optional<std::string> nrSkarb;  // tax office (the table's first)
-        std::optional<int> rezydent;         // kind of liability (foreign-data dialog)
-        std::optional<std::string> krajnrid; // issuing country (foreign-data dialog)
+        std::optional<std::string> krajKod;   // residence country ("PL")
+        std::optional<int> koszty;            // cost option (1)
+        std::optional<std::string> nrSkarb;   // tax office (the table's first)
+        std::optional<int> rezydent;          // kind of liability (foreign-data dialog)
+        std::optional<std::string> krajnrid;  // issuing country (foreign-data dialog)
     } offers;
 };
 

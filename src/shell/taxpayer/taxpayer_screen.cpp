@@ -243,11 +243,14 @@ void drawForm(OpenForm& f, db::Table& main) {
     const int y = f.y, x = f.x;
     TaxData& d = f.data;
     const std::string bold = ui::boldString(38);
-    auto put = [](int r, int c, const std::string& s, const std::string& colour = {}) { ui::port::put(r, c, s, colour); };
+    auto put = [](int r, int c, const std::string& s, const std::string& colour = {}) {
+        ui::port::put(r, c, s, colour);
+    };
 
     ui::port::fill(y + 1, x + 1, y + 18, x + 76);
     int col = x + 2;
-    for (auto [label, field] : {std::pair{"Nr pracownika: ", "NR_PRAC"}, {"Nazwisko: ", "NAZWISKO"}, {"Imie`: ", "IMIE"}}) {
+    for (auto [label, field] :
+         {std::pair{"Nr pracownika: ", "NR_PRAC"}, {"Nazwisko: ", "NAZWISKO"}, {"Imie`: ", "IMIE"}}) {
         std::string l = disp(label), v = rt::fromBackquote(rt::trim(main.textOr(field)));
         put(y + 1, col, l);
         put(y + 1, col + static_cast<int>(l.size()), v, bold);
@@ -272,7 +275,8 @@ void drawForm(OpenForm& f, db::Table& main) {
     add({4, 48, "Data urodzenia:", &d.dataUr, "_data_ur", ""});
     add({5, 2, "Nr PESEL:", &d.pesel, "_nr_pesel", "99999999999"}).valid =
         identifierCheck(family::peselBlankOrValid, "Nieprawidl`owy numer PESEL !");
-    add({5, 27, "Nr NIP:", &d.nip, "_nr_nip", ""}).valid = identifierCheck(family::validNip, "Nieprawidl`owy numer NIP !");
+    add({5, 27, "Nr NIP:", &d.nip, "_nr_nip", ""}).valid =
+        identifierCheck(family::validNip, "Nieprawidl`owy numer NIP !");
 
     put(y + 7, x + 2, "ADR. ZAMIESZK.:");
     add({7, 18, "Kraj:", &d.krajKod, "_kraj_kod", "@!"}).valid = [](tui::Get&) { return editForeignData(); };
@@ -340,9 +344,10 @@ void taxpayerForm(int y, int x) {
     family::screen::FamilyWindow ekran(2, 0, 0, 22, 79, "Edycja dodatkowych danych pracownika", 32);
     family::screen::openFamilyWindow(1, y, x, y + 19, x + 77, "", 38);
     if (!ensureTaxRow(*main2, nr)) {
-        family::screen::message({disp("Nie mox`na dopisac` danych pracownika: baza jest zaje`ta przez innego ux`ytkownika."),
-                                 disp("Spro`buj ponownie za chwile`.")},
-                                true, 0, 0, 37);
+        family::screen::message(
+            {disp("Nie mox`na dopisac` danych pracownika: baza jest zaje`ta przez innego ux`ytkownika."),
+             disp("Spro`buj ponownie za chwile`.")},
+            true, 0, 0, 37);
         return;
     }
     ui::SetGuard colours(38);

@@ -34,11 +34,11 @@ void taxpayerForm(int y, int x);
 void showOffers();
 
 // The handlers, as the key bindings and the field checks call them.
-void pickForField(const tui::KeyContext& c);  // WYBIERZ, F2
+void pickForField(const tui::KeyContext& c);   // WYBIERZ, F2
 bool checkTaxOffice();                         // SPR_SKARB, check of the office field
-void pickTaxOffice(const tui::KeyContext& c); // DAJ_SKARB
-bool checkCountry(const std::string& code);   // SPR_KRAJ
-void declarationOptions();                            // PAR_PD, F3
+void pickTaxOffice(const tui::KeyContext& c);  // DAJ_SKARB
+bool checkCountry(const std::string& code);    // SPR_KRAJ
+void declarationOptions();                     // PAR_PD, F3
 bool editForeignData();                        // DANE_ZAGRA, F4 and check of the country field
 
 // The bindings that the handlers put back: F2 to WYBIERZ, F3 to PAR_PD,

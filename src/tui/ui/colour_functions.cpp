@@ -116,9 +116,8 @@ void registerColourFunctions(rt::Functions& f, ColourFrontOptions options) {
     f.add("KOLOR", [](rt::Args& a) -> rt::Value {
         return paletteValue(colourPalette(text(a, 0), inum(a, 1, 0), inum(a, 2, 0)));
     });
-    f.add("BIALOCZARNA", [](rt::Args& a) -> rt::Value {
-        return paletteValue(monoPalette(text(a, 0), inum(a, 1, 0), inum(a, 2, 0)));
-    });
+    f.add("BIALOCZARNA",
+          [](rt::Args& a) -> rt::Value { return paletteValue(monoPalette(text(a, 0), inum(a, 1, 0), inum(a, 2, 0))); });
 }
 
 }  // namespace ui

@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "rt/codepage.h"
+#include "rt/text.h"
 #include "tui/keys.h"
 #include "tui/ui/palette.h"
 #include "tui/ui/screen_port.h"
-#include "rt/text.h"
 
 namespace ui {
 
@@ -253,7 +253,8 @@ int choiceBox(const ChoiceSpec& spec) {
     };
     auto drawButtons = [&] {
         for (int i = 0; i < nb; ++i)
-            port::putAttr(buttonRow, starts[static_cast<size_t>(i)], buttonText(i), i + 1 == choice ? chosenAttr : otherAttr);
+            port::putAttr(buttonRow, starts[static_cast<size_t>(i)], buttonText(i),
+                          i + 1 == choice ? chosenAttr : otherAttr);
     };
 
     // The box as it is first shown: the comment, the question, the buttons'
@@ -296,15 +297,21 @@ int choiceBox(const ChoiceSpec& spec) {
             break;
         }
         switch (k) {
-        case key::Home: choice = 1; break;
-        case key::End: choice = nb; break;
-        case key::Left: case key::Up: case key::PgUp: case key::CtrlPgUp: --choice; break;
-        case key::Right: case key::Down: case key::PgDn: case key::CtrlPgDn: ++choice; break;
-        default:
-            if (k >= 32 && k <= 255) {
-                std::string typed(1, static_cast<char>(rt::lower852(static_cast<uint8_t>(k))));
-                choice = searchItems(buttons, choice, typed, {}, true, false);
-            }
+            case key::Home: choice = 1; break;
+            case key::End: choice = nb; break;
+            case key::Left:
+            case key::Up:
+            case key::PgUp:
+            case key::CtrlPgUp: --choice; break;
+            case key::Right:
+            case key::Down:
+            case key::PgDn:
+            case key::CtrlPgDn: ++choice; break;
+            default:
+                if (k >= 32 && k <= 255) {
+                    std::string typed(1, static_cast<char>(rt::lower852(static_cast<uint8_t>(k))));
+                    choice = searchItems(buttons, choice, typed, {}, true, false);
+                }
         }
         if (choice > nb) choice = 1;
         if (choice < 1) choice = nb;

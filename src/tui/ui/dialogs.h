@@ -17,7 +17,7 @@ struct MessageSpec {
     bool list = false;               // lines (a list box) or one text
     std::vector<std::string> lines;  // for one text: lines[0]
     int set = 38;
-    bool wait = true;                // wait for a key and close
+    bool wait = true;  // wait for a key and close
     std::string title = "Uwaga !";
     // Place of the window's top-left corner; nullopt centres it.
     std::optional<int> row, col;
@@ -33,14 +33,14 @@ struct MessageSpec {
 std::string messageBox(const MessageSpec& spec);
 
 struct ChoiceSpec {
-    std::string question;             // display text; empty: "Wybierz"
-    std::vector<std::string> buttons; // display texts, trimmed
+    std::string question;              // display text; empty: "Wybierz"
+    std::vector<std::string> buttons;  // display texts, trimmed
     int start = 1;
-    bool escGivesFirst = false;       // Esc returns 1 instead of 0
+    bool escGivesFirst = false;  // Esc returns 1 instead of 0
     bool hasComment = false;
     bool commentIsList = false;
-    std::vector<std::string> comment; // display lines (cut by the caller)
-    std::string title = "Wybierz";    // empty: a blank title bar
+    std::vector<std::string> comment;  // display lines (cut by the caller)
+    std::string title = "Wybierz";     // empty: a blank title bar
     int set = 36;
     const FrameChars* frames = nullptr;
 };

@@ -106,38 +106,40 @@ int runList(ListSpec& s, int* currentOut) {
             }
         }
         switch (k) {
-        case key::Enter: result = cur; break;
-        case key::Esc: result = 0; break;
-        case key::Up: {
-            int p = firstAllowed(s, cur - 1, -1);
-            if (p) cur = p;
-            break;
-        }
-        case key::Down: {
-            int p = firstAllowed(s, cur + 1, 1);
-            if (p) cur = p;
-            break;
-        }
-        case key::PgUp: {
-            int p = firstAllowed(s, std::max(1, cur - height), 1);
-            if (p && p < cur) cur = p;
-            else if (int q = firstAllowed(s, 1, 1)) cur = q;
-            break;
-        }
-        case key::PgDn: {
-            int p = firstAllowed(s, std::min(n, cur + height), -1);
-            if (p && p > cur) cur = p;
-            else if (int q = firstAllowed(s, n, -1)) cur = q;
-            break;
-        }
-        case key::Home: case key::CtrlPgUp: cur = firstAllowed(s, 1, 1); break;
-        case key::End: case key::CtrlPgDn: cur = firstAllowed(s, n, -1); break;
-        default:
-            if (s.typedSearch && k >= 33 && k <= 255) {
-                std::string typed(1, static_cast<char>(rt::lower852(static_cast<uint8_t>(k))));
-                cur = searchItems(s.items, cur, typed, s.allowed, false, false);
+            case key::Enter: result = cur; break;
+            case key::Esc: result = 0; break;
+            case key::Up: {
+                int p = firstAllowed(s, cur - 1, -1);
+                if (p) cur = p;
+                break;
             }
-            break;
+            case key::Down: {
+                int p = firstAllowed(s, cur + 1, 1);
+                if (p) cur = p;
+                break;
+            }
+            case key::PgUp: {
+                int p = firstAllowed(s, std::max(1, cur - height), 1);
+                if (p && p < cur) cur = p;
+                else if (int q = firstAllowed(s, 1, 1)) cur = q;
+                break;
+            }
+            case key::PgDn: {
+                int p = firstAllowed(s, std::min(n, cur + height), -1);
+                if (p && p > cur) cur = p;
+                else if (int q = firstAllowed(s, n, -1)) cur = q;
+                break;
+            }
+            case key::Home:
+            case key::CtrlPgUp: cur = firstAllowed(s, 1, 1); break;
+            case key::End:
+            case key::CtrlPgDn: cur = firstAllowed(s, n, -1); break;
+            default:
+                if (s.typedSearch && k >= 33 && k <= 255) {
+                    std::string typed(1, static_cast<char>(rt::lower852(static_cast<uint8_t>(k))));
+                    cur = searchItems(s.items, cur, typed, s.allowed, false, false);
+                }
+                break;
         }
         if (k == key::Enter || k == key::Esc) break;
         moved = (cur != was);

@@ -43,7 +43,11 @@ const std::array<ColourSet, 8>& monoSets() {
         makeSet({"W/N", "N/W", "N/W", "W/N", "W/N", "N/W"}),
         makeSet({"N/W", "N/W", "N/W", "N/W", "W/W", "W/W"}),
         makeSet({"W/N", "W/N", "W/N", "+W/N", "+W/N", "N/W*"}),
-        other, other, other, other, other,
+        other,
+        other,
+        other,
+        other,
+        other,
     };
     return sets;
 }
@@ -58,9 +62,7 @@ State& state() {
     return s;
 }
 
-int setOrCurrent(int set) {
-    return (set >= 32 && set <= 39) ? set : state().set;
-}
+int setOrCurrent(int set) { return (set >= 32 && set <= 39) ? set : state().set; }
 
 // Callers only pass elements 1..12; anything else reads as an empty colour
 // rather than past the set.
@@ -163,7 +165,8 @@ unsigned char pairAttr(int set, int p, bool inverse) {
     const ColourSet& s = currentPalette().set(n);
     const std::string& fg = element(s, p);
     const std::string& bg = element(s, p + 1);
-    Read& r = read[static_cast<size_t>(std::clamp(n - 32, 0, 7))][static_cast<size_t>(std::clamp(p, 0, 12) * 2 + inverse)];
+    Read& r =
+        read[static_cast<size_t>(std::clamp(n - 32, 0, 7))][static_cast<size_t>(std::clamp(p, 0, 12) * 2 + inverse)];
     if (!r.valid || !sameText(r.fg, fg) || !sameText(r.bg, bg)) {
         r.fg = fg;
         r.bg = bg;

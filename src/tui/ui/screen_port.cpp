@@ -19,9 +19,7 @@ unsigned char attrOf(std::string_view colour) { return attrFor(colour); }
 bool firstColourGiven(std::string_view colour) { return tui::firstFieldColour(colour).has_value(); }
 bool screenColourGiven() { return tui::screen().firstColourGiven(); }
 
-void putAttr(int row, int col, std::string_view text, unsigned char attr) {
-    tui::screen().put(row, col, text, attr);
-}
+void putAttr(int row, int col, std::string_view text, unsigned char attr) { tui::screen().put(row, col, text, attr); }
 
 Update::Update() { tui::screen().dispBegin(); }
 Update::~Update() { tui::screen().dispEnd(); }
@@ -97,8 +95,8 @@ bool keysPending() { return tui::keysPending(); }
 
 }  // namespace ui::port
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 #include "rt/codepage.h"
 

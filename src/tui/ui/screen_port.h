@@ -85,9 +85,9 @@ int waitKey(double seconds = -1);
 int pendingKey();
 int lastKey();
 void setLastKey(int key);
-void pushKey(int key);        // after what is in the buffer
-void replaceKeys(int key);    // the buffer becomes this one key
-void clearKeyboard();         // reads every pending key; the last key stays the last read
+void pushKey(int key);      // after what is in the buffer
+void replaceKeys(int key);  // the buffer becomes this one key
+void clearKeyboard();       // reads every pending key; the last key stays the last read
 bool keysPending();
 
 // The title of the terminal window.

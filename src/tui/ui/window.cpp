@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "rt/text.h"
 #include "tui/ui/palette.h"
 #include "tui/ui/screen_port.h"
-#include "rt/text.h"
 
 namespace ui {
 
@@ -92,11 +92,11 @@ namespace {
 
 // A window's frame as its description and the palette make it.
 struct Frame {
-    int typ = 1;                 // 1 single, 2 title bar
-    bool shadowed = false;       // the window's description asks for a shadow
+    int typ = 1;            // 1 single, 2 title bar
+    bool shadowed = false;  // the window's description asks for a shadow
     int yp = 0, xp = 0, yk = 0, xk = 0;
-    std::string_view title;      // untrimmed display title; empty: none
-    std::string_view f;          // the eight frame characters
+    std::string_view title;  // untrimmed display title; empty: none
+    std::string_view f;      // the eight frame characters
     unsigned char frameAttr = 0, titleAttr = 0;
 };
 
@@ -149,8 +149,8 @@ struct KeptImage {
     };
     std::vector<Text> texts;
     int ct = 0, cl = 0, cb = 0, cr = 0;  // the rectangle on the screen
-    std::string image;                  // its cells as drawn
-    int cursorRow = 0, cursorCol = 0;   // after the frame, before the texts
+    std::string image;                   // its cells as drawn
+    int cursorRow = 0, cursorCol = 0;    // after the frame, before the texts
 };
 
 std::array<KeptImage, 4>& keptImages() {
@@ -168,8 +168,8 @@ unsigned long& keptClock() {
 bool sameLook(const KeptImage& k, const WindowSpec& spec, const Frame& fr, bool shadow,
               std::span<const WindowText> texts) {
     if (!(k.valid && k.type == spec.type && k.top == spec.top && k.left == spec.left && k.bottom == spec.bottom &&
-          k.right == spec.right && k.frameAttr == fr.frameAttr && k.titleAttr == fr.titleAttr &&
-          k.shadow == shadow && k.texts.size() == texts.size() && k.title == spec.title && k.frame == fr.f))
+          k.right == spec.right && k.frameAttr == fr.frameAttr && k.titleAttr == fr.titleAttr && k.shadow == shadow &&
+          k.texts.size() == texts.size() && k.title == spec.title && k.frame == fr.f))
         return false;
     for (size_t i = 0; i < texts.size(); ++i)
         if (k.texts[i].row != texts[i].row || k.texts[i].attr != texts[i].attr) return false;
@@ -261,8 +261,7 @@ bool drawWindow(const WindowSpec& spec, std::span<const WindowText> texts, bool 
               rr = std::min(fr.xk, port::kCols - 1);
     if (keep && !spec.explode) {
         for (const WindowText& t : texts)
-            if (t.row < fr.yp || t.row > fr.yk || t.col < fr.xp ||
-                t.col + static_cast<long>(t.text.size()) - 1 > fr.xk)
+            if (t.row < fr.yp || t.row > fr.yk || t.col < fr.xp || t.col + static_cast<long>(t.text.size()) - 1 > fr.xk)
                 keep = false;
     } else {
         keep = false;
@@ -290,10 +289,8 @@ bool drawWindow(const WindowSpec& spec, std::span<const WindowText> texts, bool 
                 }
             }
             if (shadow) castShadow(fr.yp, fr.xp, fr.yk, fr.xk, true);
-            if (texts.empty())
-                port::setCursor(k.cursorRow, k.cursorCol);
-            else
-                port::setCursor(texts.back().row, texts.back().col + static_cast<int>(texts.back().text.size()));
+            if (texts.empty()) port::setCursor(k.cursorRow, k.cursorCol);
+            else port::setCursor(texts.back().row, texts.back().col + static_cast<int>(texts.back().text.size()));
             if (saved) restoreColourState(*saved);
             return onScreen;
         }
@@ -359,8 +356,8 @@ bool appendKeptWindow(std::string& handle, const WindowSpec& spec, std::span<con
 
 bool handleRegion(std::string_view h, int& top, int& left, int& bottom, int& right) {
     if (h.size() < 8) return false;
-    return parseTwo(h.substr(0, 2), top) && parseTwo(h.substr(2, 2), left) &&
-           parseTwo(h.substr(4, 2), bottom) && parseTwo(h.substr(6, 2), right);
+    return parseTwo(h.substr(0, 2), top) && parseTwo(h.substr(2, 2), left) && parseTwo(h.substr(4, 2), bottom) &&
+           parseTwo(h.substr(6, 2), right);
 }
 
 void closeWindow(std::string_view handle) {

@@ -22,13 +22,13 @@ struct FrameChars {
 const FrameChars& boxFrames();
 
 struct WindowSpec {
-    int type = 1;            // 1 single, 2 title bar, negative: with shadow, other: 2 without bar
+    int type = 1;  // 1 single, 2 title bar, negative: with shadow, other: 2 without bar
     int top = 0, left = 0, bottom = 0, right = 0;
-    std::string title;       // display text (already converted); empty: none
-    int set = 0;             // colour set 32..39; 0: the current one
-    bool explode = false;    // opening animation
+    std::string title;                   // display text (already converted); empty: none
+    int set = 0;                         // colour set 32..39; 0: the current one
+    bool explode = false;                // opening animation
     const FrameChars* frames = nullptr;  // nullptr: boxFrames()
-    bool notice = false;     // a message that only waits to be closed (what a headless run's ON NOTICE answers)
+    bool notice = false;  // a message that only waits to be closed (what a headless run's ON NOTICE answers)
 };
 
 // Opens the window and returns the console-format handle: four coordinates
