@@ -139,20 +139,21 @@ void ScriptFiles::needFolder(const ScriptLine& line, const std::string& what, co
 std::vector<std::string> ScriptFiles::pathsOf(const std::string& dir, const std::string& name, bool inEnterprises,
                                               bool withPlant) {
     if (!inEnterprises) return {dir + name};
-    auto [at, fresh] = enterprises_.try_emplace(dir);
+    const auto [at, fresh] = enterprises_.try_emplace(dir);
+    std::vector<std::string>& folders = at->second;
     if (fresh) {
         Enterprises list = Enterprises::open(dir);
         // A code that names no plain folder is told when the section runs.
         if (list.isOpen())
             list.forEach(
-                [&](const std::string& folder) {
-                    at->second.push_back(folder);
+                [&folders](const std::string& folder) {
+                    folders.push_back(folder);
                     return true;
                 },
                 false);
     }
     std::vector<std::string> paths;
-    for (const std::string& folder : at->second)
+    for (const std::string& folder : folders)
         if (withPlant ? fileExists(dir + folder + "ZAKLAD.DBF") : dirExists(dir + folder))
             paths.push_back(dir + folder + name);
     return paths;
