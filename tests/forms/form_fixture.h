@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -382,6 +383,20 @@ struct RunInProgress {
 
 class FormRunTest : public ::testing::Test {
 protected:
+    // Runs `run` (a form's run) and tells a question it met without an
+    // answer as a failure where the run stands, so that the traces around
+    // it (the edition of a loop over the rows) say where it was asked, and
+    // the loop goes on; false then.
+    static bool answered(const std::function<void()>& run) {
+        try {
+            run();
+            return true;
+        } catch (const tui::KeysExhausted& e) {
+            ADD_FAILURE() << e.what();
+            return false;
+        }
+    }
+
     // The demo data set (twelve months of archive) under a directory of
     // the temporary folder named after `name`.
     static void makeDataSet(const char* name) {

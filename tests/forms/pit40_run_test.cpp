@@ -104,7 +104,7 @@ protected:
     // is not an older edition's own run it.
     static const forms::pit40::Pit40Edition& newest() { return support::newestEdition(forms::pit40::kEditions); }
     void run(const forms::pit40::Pit40Edition& e, bool oryginal = false) {
-        forms::pit40::runPit40(e, rt::Value(oryginal));
+        answered([&] { forms::pit40::runPit40(e, rt::Value(oryginal)); });
     }
     void run(int edition, bool oryginal = false) { run(forms::pit40::pit40Edition(edition), oryginal); }
     // The pages of a print file, split at the form feeds.

@@ -37,9 +37,11 @@ protected:
 
     // The monthly runs by their menu names.
     void run(const char* name, bool oryginal = false) {
-        forms::pit4::runMonthly(
-            *forms::findEditionBy(forms::pit4::kMonthlyEditions, name, &forms::pit4::MonthlyEdition::runName),
-            rt::Value(oryginal));
+        answered([&] {
+            forms::pit4::runMonthly(
+                *forms::findEditionBy(forms::pit4::kMonthlyEditions, name, &forms::pit4::MonthlyEdition::runName),
+                rt::Value(oryginal));
+        });
     }
     void runPit2(bool oryginal = false) { forms::pit2::runPit2(forms::pit2::pit2Edition(), rt::Value(oryginal)); }
 

@@ -45,7 +45,7 @@ protected:
     static int yearOf(int number) { return support::yearServed(editionRow(number).years); }
 
     void run(const forms::pit4r::Pit4rEdition& e, bool oryginal = false) {
-        forms::pit4r::runPit4r(e, rt::Value(oryginal));
+        answered([&] { forms::pit4r::runPit4r(e, rt::Value(oryginal)); });
     }
     void run(int number, bool oryginal = false) { run(editionRow(number), oryginal); }
     // The declaration of the demo's first enterprise for 2022.

@@ -85,7 +85,7 @@ TEST_F(Pit8cEditions, OnePersonWithFourKindsFromEdition08On) {
     const auto declarationOf = [&](const forms::pit8c::Pit8cEdition& e) {
         std::filesystem::remove(out(file));
         keys(opening() + formtest::placeholderNoticeOf(e) + summary());
-        rt::functions().call(e.runName, {rt::Value(false)});
+        answered([&] { rt::functions().call(e.runName, {rt::Value(false)}); });
         EXPECT_EQ(notAsked(), kNone);
         EXPECT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/Kowalski_Jan_75031401078_PIT-8C.xml"});
         return formtest::readFile(out(file));
@@ -182,7 +182,7 @@ TEST_F(Pit8cEditions, EveryEditionRefusesAPayerWithoutPostOffice) {
         // The year; the message.
         keys(answer("Rok uzyskania dochodów", "\"2022\"") +
              answer("Brak wymaganych danych adresowych płatnika", "SNAP ENTER"));
-        rt::functions().call(e.runName, {rt::Value(false)});
+        answered([&] { rt::functions().call(e.runName, {rt::Value(false)}); });
         EXPECT_EQ(notAsked(), kNone);
         EXPECT_TRUE(filesBelow("EDEKLAR").empty());
         const std::string shown = formtest::readFile(screen);
