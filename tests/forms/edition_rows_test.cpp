@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -219,4 +220,32 @@ TEST(EditionRows, EveryDeclarationHasANamespaceOfItsOwn) {
         EXPECT_TRUE(named.count(e.path().stem().string())) << "no edition row names the template " << e.path();
 }
 
+// README says which editions' e-declarations no tax office would accept
+// (their templates' namespaces placeholders): the list names exactly the
+// rows whose templates have no published shape, so that a new edition's
+// placeholder, or a shape published at last, is not left out of it.
+TEST(EditionRows, TheReadmeNamesEveryEditionWhoseFilesCannotBeFiled) {
+    std::ifstream in(fs::path(TORVELA_SOURCE_DIR) / "README.md");
+    const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string opening = "no file of theirs would be accepted:";
+    const size_t from = readme.find(opening);
+    ASSERT_NE(from, std::string::npos) << "README.md no longer says which editions' files cannot be filed";
+    const size_t to = readme.find(". (", from);
+    ASSERT_NE(to, std::string::npos);
+    // "PIT-11 (18), (19), (20), PIT-4R (07)": a number belongs to the form
+    // named before it.
+    std::set<std::string> listed;
+    const std::string list = readme.substr(from + opening.size(), to - from - opening.size());
+    const std::regex token(R"((PIT-[0-9A-Z]+)|\(([0-9]+)\))");
+    std::string form;
+    for (auto it = std::sregex_iterator(list.begin(), list.end(), token); it != std::sregex_iterator(); ++it) {
+        if ((*it)[1].matched) form = (*it)[1];
+        else listed.insert(form + " " + std::to_string(std::stoi((*it)[2])));
+    }
+    std::set<std::string> placeholders;
+    for (const EditionRow& r : everyEditionRow())
+        if (r.templateName && !support::officialShapes().count(r.templateName))
+            placeholders.insert(r.form + " " + std::to_string(r.number));
+    EXPECT_EQ(listed, placeholders) << "README.md's list of the editions whose e-declarations cannot be filed";
+}
 }  // namespace
