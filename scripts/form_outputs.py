@@ -19,7 +19,8 @@ the runs go to screens/ and are not compared.
 
 Options: --build BUILD_DIR (default build), --only NAME (repeatable, a
 prefix of the run names: pit4 takes the PIT-4R's runs too, the PIT-4's
-alone are --only pit4_ --only pit4dw), --keep (leave the data sets in
+alone are --only pit4_ --only pit4dw; compare then looks at their files
+alone), --keep (leave the data sets in
 DIR/work), --no-build (use the programs as built), --force (discover anew the keys
 that are kept already), --variant (the runs on the variant data set in
 place of the demo's).  compare exits 1 on a difference.
@@ -348,13 +349,18 @@ def discover(args):
     return 0
 
 
-def compare(a, b):
+def compare(a, b, runs=None):
+    """Compares the outputs kept in a and b: of the runs named in `runs`
+    alone where it is given (--only), so that the others a kept run holds
+    are not told as missing."""
     da, db = os.path.join(a, 'outputs'), os.path.join(b, 'outputs')
     fa, fb = set(), set()
     for base, acc in ((da, fa), (db, fb)):
         for d, _, files in os.walk(base):
             for f in files:
-                acc.add(os.path.relpath(os.path.join(d, f), base))
+                rel = os.path.relpath(os.path.join(d, f), base)
+                if runs is None or rel.split(os.sep)[0] in runs:
+                    acc.add(rel)
     differ = False
     for rel in sorted(fa | fb):
         if rel not in fb:
@@ -397,13 +403,14 @@ def main():
         if len(args.dirs) != 1:
             p.error('run takes one directory')
         return do_run(args, os.path.abspath(args.dirs[0]))
+    runs = {run_[0] for run_ in selected(args)} if args.only else None
     if len(args.dirs) == 2:
-        return compare(args.dirs[0], args.dirs[1])
+        return compare(args.dirs[0], args.dirs[1], runs)
     if len(args.dirs) != 1:
         p.error('compare takes one or two directories')
     fresh = tempfile.mkdtemp(prefix='form_outputs_now_')
     status = do_run(args, fresh)
-    result = compare(args.dirs[0], fresh)
+    result = compare(args.dirs[0], fresh, runs)
     print('this run kept in %s' % fresh)
     return max(status, result)
 

@@ -3,8 +3,8 @@
 namespace forms::pit4r {
 namespace {
 
-// The income years are a row's `years` where they are established (09's
-// and 11's).  Those of 05 (2014), 08 (2018) and 10 (2020) are only
+// The income years are a row's `years` where they are established (the
+// rows that give them).  Those of 05 (2014), 08 (2018) and 10 (2020) are only
 // inferred and those of 06 and 07 not known: these rows give none, and
 // their prompt refuses only a year 0.
 //
