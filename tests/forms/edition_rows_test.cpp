@@ -236,7 +236,7 @@ TEST(EditionRows, TheReadmeNamesEveryEditionWhoseFilesCannotBeFiled) {
     // named before it.
     std::set<std::string> listed;
     const std::string list = readme.substr(from + opening.size(), to - from - opening.size());
-    const std::regex token(R"((PIT-[0-9A-Z]+)|\(([0-9]+)\))");
+    static const std::regex token(R"((PIT-[0-9A-Z]+)|\(([0-9]+)\))");
     std::string form;
     for (auto it = std::sregex_iterator(list.begin(), list.end(), token); it != std::sregex_iterator(); ++it) {
         if ((*it)[1].matched) form = (*it)[1];
