@@ -3,9 +3,9 @@
 
     check_format.py [ROOT] [--fix] [--files FILE ...]
 
-Every .cpp and .h file git knows under ROOT's src, apps, tools and tests
-(but the fixtures of the layer check and of this one, whose lines are the
-point of their tests), or the files given with --files, is
+Every .cpp and .h file git knows under ROOT's src, apps, tools and tests,
+or the files given with --files (this check's own fixture, a C++ file off
+the style kept as .txt so that no tool takes it for a source), is
 run through clang-format-14, the one version the style is pinned to (from
 scripts/install-deps.sh): another version may lay the same file out
 otherwise.  Prints each file that would change, with the first lines that
@@ -22,13 +22,12 @@ import sys
 
 CLANG_FORMAT = "clang-format-14"
 FOLDERS = ("src", "apps", "tools", "tests")
-LEFT_AS_WRITTEN = ("tests/layers/", "tests/format/")
 
 
 def sources(root):
     out = subprocess.run(["git", "-C", root, "ls-files", "--", *FOLDERS], check=True, capture_output=True,
                          text=True).stdout.split("\n")
-    return [f for f in out if f.endswith((".cpp", ".h")) and not f.startswith(LEFT_AS_WRITTEN)]
+    return [f for f in out if f.endswith((".cpp", ".h"))]
 
 
 def fault(root, rel):
