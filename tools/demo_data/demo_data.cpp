@@ -1025,55 +1025,12 @@ void writeEnterprise(const std::string& dir, const std::vector<Person>& people, 
 std::vector<Person> ownerPeople() {
     std::vector<Person> v;
     Person p;
-    p = {};
-    p.nazwisko = "Piekarska";
-    p.imie = "Teresa";
-    p.by = 1970;
-    p.bm = 9;
-    p.bd = 9;
-    p.pay = zl(4200).grosze();
-    p.office = 5;
-    p.miasto = "Poznan`";
-    p.kod = "60-001";
-    p.wojewodz = "WIELKOPOLSKIE";
-    p.powiat = "Poznan`";
-    p.gmina = "Poznan`";
-    v.push_back(p);
-    p = {};
-    p.nazwisko = "Ro`x`an`ski";
-    p.imie = "Zbigniew";
-    p.by = 1985;
-    p.bm = 3;
-    p.bd = 30;
-    p.pay = zl(4900).grosze();
-    p.office = 5;
-    p.koszty = 3;
-    p.miasto = "Poznan`";
-    p.kod = "60-002";
-    p.wojewodz = "WIELKOPOLSKIE";
-    p.powiat = "Poznan`";
-    p.gmina = "Poznan`";
-    v.push_back(p);
-    p = {};
-    p.nazwisko = "Bielecka";
-    p.imie = "Marta";
-    p.by = 2001;
-    p.bm = 6;
-    p.bd = 1;
-    p.pay = zl(3600).grosze();
-    p.office = 5;
-    v.push_back(p);
-    p = {};
-    p.nazwisko = "Wrona";
-    p.imie = "Kazimierz";
-    p.by = 1959;
-    p.bm = 12;
-    p.bd = 31;
-    p.kind = Kind::SmallContract;
-    p.pay = zl(200).grosze();
-    p.status = 4;
-    p.office = 5;
-    v.push_back(p);
+    // clang-format off
+    p = {}; p.nazwisko = "Piekarska"; p.imie = "Teresa"; p.by = 1970; p.bm = 9; p.bd = 9; p.pay = zl(4200).grosze(); p.office = 5; p.miasto = "Poznan`"; p.kod = "60-001"; p.wojewodz = "WIELKOPOLSKIE"; p.powiat = "Poznan`"; p.gmina = "Poznan`"; v.push_back(p);
+    p = {}; p.nazwisko = "Ro`x`an`ski"; p.imie = "Zbigniew"; p.by = 1985; p.bm = 3; p.bd = 30; p.pay = zl(4900).grosze(); p.office = 5; p.koszty = 3; p.miasto = "Poznan`"; p.kod = "60-002"; p.wojewodz = "WIELKOPOLSKIE"; p.powiat = "Poznan`"; p.gmina = "Poznan`"; v.push_back(p);
+    p = {}; p.nazwisko = "Bielecka"; p.imie = "Marta"; p.by = 2001; p.bm = 6; p.bd = 1; p.pay = zl(3600).grosze(); p.office = 5; v.push_back(p);
+    p = {}; p.nazwisko = "Wrona"; p.imie = "Kazimierz"; p.by = 1959; p.bm = 12; p.bd = 31; p.kind = Kind::SmallContract; p.pay = zl(200).grosze(); p.status = 4; p.office = 5; v.push_back(p);
+    // clang-format on
     return v;
 }
 
