@@ -98,11 +98,7 @@ bool replaceAllowed(WriterRun& run, const std::string& longName) {
     if (run.replaceAsked) return run.replaceAllowed;
     run.replaceAsked = true;
     run.replaceAllowed =
-        family::screen::decide(false, rt::fromBackquote("Czy zasta`pic` istnieja`ce pliki e-deklaracji ?"),
-                               {rt::fromBackquote("W katalogu e-deklaracji jest jux` plik"), longName.substr(0, 60),
-                                rt::fromBackquote("zapisany przez inny wzo`r lub wczes`niejsze wykonanie."),
-                                rt::fromBackquote("Tak: zasta`pi go i kolejne takie pliki w tym wykonaniu;"),
-                                rt::fromBackquote("Nie: zostawi je, a tych e-deklaracji nie zapisze.")});
+        family::screen::askToReplaceFiles({"pliki e-deklaracji", "e-deklaracji", "e-deklaracji"}, longName);
     return run.replaceAllowed;
 }
 

@@ -26,6 +26,21 @@ rt::Value lines(std::initializer_list<std::string> storedLines);
 bool decide(bool yes, const std::string& question, const std::vector<std::string>& comment = {},
             bool commentIsList = true);
 
+// The question a run asks once, before the first file it would write in
+// place of one an earlier run or another edition left there: `file` (its
+// name), and what the files are, in the stored notation (`files` "pliki
+// e-deklaracji", `folder` "e-deklaracji", `these` "e-deklaracji": the
+// question "Czy zasta`pic` istnieja`ce pliki e-deklaracji ?", "W katalogu
+// e-deklaracji jest jux` plik", "... a tych e-deklaracji nie zapisze.").
+// Tak replaces it and every later such file of the run; No, Esc too, keeps
+// them.
+struct ReplacedFiles {
+    const char* files;
+    const char* folder;
+    const char* these;
+};
+bool askToReplaceFiles(const ReplacedFiles& kind, const std::string& file);
+
 // One of the options; 0 on Esc (1 when escGivesFirst).
 int choose(const std::string& question, const std::vector<std::string>& options, int start = 1,
            bool escGivesFirst = false, const std::vector<std::string>& comment = {}, bool commentIsList = true);

@@ -3,7 +3,6 @@
 #include "document/run_files.h"
 #include "family/screen/family_dialogs.h"
 #include "forms/kit/run_report.h"
-#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/path.h"
 
@@ -25,12 +24,7 @@ bool PdfCopies::mayWrite(const std::string& dosPath, RunReport* report) {
     if (stands) {
         if (!replace_) {
             const std::string file = dosPath.substr(dosPath.find_last_of('\\') + 1);
-            replace_ =
-                family::screen::decide(false, rt::fromBackquote("Czy zasta`pic` istnieja`ce kopie PDF formularzy ?"),
-                                       {rt::fromBackquote("W katalogu kopii PDF jest jux` plik"), file.substr(0, 60),
-                                        rt::fromBackquote("zapisany przez inny wzo`r lub wczes`niejsze wykonanie."),
-                                        rt::fromBackquote("Tak: zasta`pi go i kolejne takie pliki w tym wykonaniu;"),
-                                        rt::fromBackquote("Nie: zostawi je, a tych kopii nie zapisze.")});
+            replace_ = family::screen::askToReplaceFiles({"kopie PDF formularzy", "kopii PDF", "kopii"}, file);
         }
         if (!*replace_) {
             document::noteKept(document::FileKind::PdfCopy, host);
