@@ -391,15 +391,18 @@ TEST_F(Pit4Test, TheOfficialFormChoosesNoDevice) {
 // ---- the demo's own algorithm rows ----------------------------------------------
 
 // The PIT-4 reads the older keys, its proof from 2020 on the current ones:
-// on the demo's rows a box read through both (column 1 and the additional
-// amounts the proof keeps; its set-off of the year before's overpayment
-// takes the refund in cash too, which the PIT-4 keeps apart) takes the
-// same items over the same months, and no item is read under two keys of
-// the PIT-4, so that the two forms of one month agree on the advances,
-// the tax collected and the amount due.  The boxes of what the demo pays
-// (employment, the refund in cash, the advances of art. 13) read items;
-// the limited advances and the annual settlement's tax read none in
-// either.
+// on the demo's rows what the proof reads under a key (column 1, the
+// advances of art. 33 to 35 of column 2, those of activation agreements of
+// column 8, and the additional amounts the proof keeps; its set-off of
+// the year before's overpayment takes the refund in cash too, which the
+// PIT-4 keeps apart) the PIT-4 reads under its keys of the same advances
+// (the columns 2 to 8 for the second and the last), over the same months,
+// and no item is read under two keys of the PIT-4, so that the two forms
+// of one month agree on the advances, the tax collected and the amount
+// due (pit4_agreement_test.cpp holds them to it).  The boxes of what the
+// demo pays (employment, the advances of art. 33 to 35 and of art. 13,
+// the refund in cash) read items; activation agreements, the limited
+// advances and the annual settlement's tax read none in either.
 class Pit4OnTheDemo : public formtest::FormRunTest {
 protected:
     static void SetUpTestSuite() { makeDataSet("pit4demo"); }
@@ -409,7 +412,7 @@ protected:
 TEST_F(Pit4OnTheDemo, TheDeclarationAndItsProofReadTheSameItems) {
     family::TableSet set("ALGORYTM", "S");
     ASSERT_TRUE(set.isOpen());
-    auto rowsOf = [](std::initializer_list<const char*> keys) {
+    auto rowsOf = [](const std::vector<const char*>& keys) {
         std::vector<std::string> items;
         for (const char* key : keys) {
             std::vector<algorithms::AlgorithmRow> rows;
@@ -423,21 +426,25 @@ TEST_F(Pit4OnTheDemo, TheDeclarationAndItsProofReadTheSameItems) {
     };
     const forms::pit4::KeySet& older = forms::pit4::olderKeys();
     const forms::pit4::KeySet& current = forms::pit4::currentKeys();
-    const std::set<std::string> paid = {current.income[0], current.advance[0], current.additional[3],
-                                        current.additional[5]};
-    auto same = [&](std::initializer_list<const char*> o, const char* c) {
-        if (!c) return;  // the proof has no such box from 2020 on
-        SCOPED_TRACE(std::string("\"") + *o.begin() + "\" / \"" + c + "\"");
-        EXPECT_EQ(rowsOf({c}).empty(), !paid.count(c));
-        EXPECT_EQ(rowsOf(o), rowsOf({c}));
+    const std::set<std::string> paid = {current.income[0], current.advance[0], current.advance[1],
+                                        current.additional[3], current.additional[5]};
+    auto same = [&](std::vector<const char*> o, std::vector<const char*> c) {
+        SCOPED_TRACE(std::string("\"") + o.front() + "\" / \"" + c.front() + "\"");
+        for (const char* key : c) EXPECT_EQ(rowsOf({key}).empty(), !paid.count(key)) << key;
+        EXPECT_EQ(rowsOf(o), rowsOf(c));
     };
-    for (size_t k = 0; k < 8; ++k) {
-        same({older.income[k]}, current.income[k]);
-        same({older.advance[k]}, current.advance[k]);
+    same({older.income[0]}, {current.income[0]});
+    same({older.advance[0]}, {current.advance[0]});
+    // The proof's other columns: no income; their advances together.
+    std::vector<const char*> otherColumns(older.advance.begin() + 1, older.advance.end()), currentColumns;
+    for (size_t k = 1; k < 8; ++k) {
+        EXPECT_EQ(current.income[k], nullptr);
+        if (current.advance[k]) currentColumns.push_back(current.advance[k]);
     }
+    same(otherColumns, currentColumns);
     for (size_t k = 0; k < 6; ++k)
-        if (k == 3) same({older.additional[3], older.additional[4]}, current.additional[3]);
-        else same({older.additional[k]}, current.additional[k]);
+        if (k == 3) same({older.additional[3], older.additional[4]}, {current.additional[3]});
+        else if (current.additional[k]) same({older.additional[k]}, {current.additional[k]});
 
     // Every item the PIT-4 reads, under one key only: among the incomes,
     // and among the advances and additional amounts.
