@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -441,23 +442,43 @@ TEST_F(DataSet, DemoIdentifiersAreValid) {
         for (int i = 0; i < 8; ++i) sum += (r[static_cast<size_t>(i)] - '0') * w[i];
         return (sum % 11) % 10 == r[8] - '0';
     };
-    ASSERT_TRUE(family::openSet("PRZEDS | ZAKLAD | PODATNIK | MAIN_2", "SSSS"));
+    // A bank account (NRB): "CC BBBB ...", 26 digits in groups, whose IBAN
+    // ("PL" and the digits) leaves 1 divided by 97.
+    auto accountValid = [](const std::string& a) {
+        static const std::regex written("[0-9]{2}( [0-9]{4}){6}");
+        if (!std::regex_match(a, written)) return false;
+        std::string digits;
+        for (char c : a)
+            if (c != ' ') digits += c;
+        int rest = 0;
+        for (char c : digits.substr(2) + "2521" + digits.substr(0, 2)) rest = (rest * 10 + (c - '0')) % 97;
+        return rest == 1;
+    };
+    ASSERT_TRUE(family::openSet("PRZEDS | ZAKLAD | PODATNIK | MAIN_2 | SKARBOWY", "SSSSS"));
     struct Case {
         const char* alias;
         const char* nip;
         const char* pesel;
         const char* regon;
+        const char* account;
     };
-    const Case cases[] = {{"przeds", "NIP", "", "REGON"},
-                          {"zaklad", "NIP", "", "REGON"},
-                          {"podatnik", "NIP", "PESEL", ""},
-                          {"main_2", "NR_NIP", "NR_PESEL", ""}};
+    const Case cases[] = {{"przeds", "NIP", "", "REGON", ""},
+                          {"zaklad", "NIP", "", "REGON", "KONTO"},
+                          {"podatnik", "NIP", "PESEL", "", ""},
+                          {"main_2", "NR_NIP", "NR_PESEL", "", ""},
+                          {"skarbowy", "", "", "", "KONTO"}};
     for (const auto& c : cases) {
         db::Table* t = db::areas().find(c.alias);
         for (t->goTop(); !t->eof(); t->skip(1)) {
-            std::string nip = rt::trim(t->get(c.nip).asText());
+            std::string nip = *c.nip ? rt::trim(t->get(c.nip).asText()) : std::string();
             if (!nip.empty()) {
                 EXPECT_TRUE(family::nipValid(nip)) << c.alias << " " << nip;
+            }
+            if (*c.account) {
+                const std::string account = rt::trim(t->get(c.account).asText());
+                if (!account.empty()) {
+                    EXPECT_TRUE(accountValid(account)) << c.alias << " " << account;
+                }
             }
             if (*c.pesel) {
                 std::string pesel = rt::trim(t->get(c.pesel).asText());

@@ -610,6 +610,10 @@ TEST_F(Pit4Proof, AnExportFolderThatCannotBeMadeIsTold) {
     EXPECT_EQ(filesBelow("WYDRUKI").size(), 1u);
 }
 
+// The accounts of the demo's first plant and of its office.
+const char* const kPlantAccount = "84 1020 1026 0000 1202 0345 6789";
+const char* const kOfficeAccount = "82 1010 1010 0014 7122 2300 0000";
+
 TEST_F(Pit4Proof, TheTransferOrderAfterTheProof) {
     rt::vars().get("pl_przelp4") = 2;
     // The count, the transfer's device (a disk file), the run's end.
@@ -617,9 +621,50 @@ TEST_F(Pit4Proof, TheTransferOrderAfterTheProof) {
     run("PIT4DW_1");
     EXPECT_EQ(notAsked(), kNone);
     std::string order = rt::cp852ToUtf8(readFile(out("WYDRUKI/PRZELEW.prn")));
-    for (const char* want :
-         {"917 zł 00 gr", "PLN", "22M12", "PIT-4R", "Zapłaty za", "podatek za miesiąc 12.2022", "20.01.2023"})
+    for (const std::string want :
+         {std::string("rachunek odbiorcy: ") + kOfficeAccount, std::string("917 zł 00 gr"), std::string("PLN"),
+          std::string("rachunek zleceniodawcy: ") + kPlantAccount, std::string("22M12"), std::string("PIT-4R"),
+          std::string("Zapłaty za"), std::string("podatek za miesiąc 12.2022"), std::string("20.01.2023")})
         EXPECT_NE(order.find(want), std::string::npos) << want << "\n" << order;
+}
+
+// An order that cannot be paid as printed is printed all the same, and the
+// run's end says which account it lacks, to be filled in by hand: the
+// office's (an office typed in without one, the demo's sixth), the
+// plant's, or both.
+TEST_F(Pit4Proof, ATransferOrderWithoutAnAccountIsToldToBeCompletedByHand) {
+    rt::vars().get("pl_przelp4") = 2;
+    const std::string office = "Przelew bez rachunku urzędu skarbowego: należy go uzupełnić ręcznie.";
+    const std::string payer = "Przelew bez rachunku zleceniodawcy: należy go uzupełnić ręcznie.";
+    struct Case {
+        const char* office;
+        const char* account;
+        bool officeTold, payerTold;
+    } cases[] = {
+        {"  1", kPlantAccount, false, false},
+        {"  6", kPlantAccount, true, false},
+        {"  1", "", false, true},
+        {"  6", "", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("office ") + c.office + ", plant's account [" + c.account + "]");
+        formtest::setPlantField("SKARBOWY", c.office);
+        formtest::setPlantField("KONTO", c.account);
+        watchScreen();
+        keys(kOpening + kCountAsSummed + kDiskFile + summary("SNAP ENTER"));
+        run("PIT4DW_1");
+        EXPECT_EQ(notAsked(), kNone);
+        const std::string shown = screens();
+        EXPECT_NE(shown.find("Wydruki tekstowe: 1, plik"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find(office) != std::string::npos, c.officeTold) << shown;
+        EXPECT_EQ(shown.find(payer) != std::string::npos, c.payerTold) << shown;
+        const std::string order = rt::cp852ToUtf8(readFile(out("WYDRUKI/PRZELEW.prn")));
+        EXPECT_NE(order.find("917 zł 00 gr"), std::string::npos) << order;
+        fs::remove_all(out("WYDRUKI"));
+        fs::remove(out("screen.txt"));
+    }
+    formtest::setPlantField("SKARBOWY", "  1");
+    formtest::setPlantField("KONTO", kPlantAccount);
 }
 
 // A text print made for "Drukarka" with no printer to take it is only in
@@ -676,6 +721,8 @@ TEST_F(Pit4Test, TheOrderOfANaturalPersonsProofComesFromTheOwner) {
     EXPECT_EQ(cells[6].asText(), "N");
     EXPECT_EQ(cells[7].asText(), "7770000005");
     EXPECT_EQ(cells[8].asText(), "22M12");
+    EXPECT_EQ(cells[1].asText(), "12 1010 1010 0030 2122 2300 0000");   // the owner's office's account
+    EXPECT_EQ(cells[13].asText(), "18 1050 0099 7890 1234 0000 1111");  // the bakery's own
 }
 
 TEST(Pit4TransferOrder, TheArgumentsHandedToThePrinter) {
