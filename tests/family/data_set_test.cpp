@@ -548,6 +548,58 @@ TEST_F(DataSet, TheOtherEnterpriseIsANaturalPersons) {
     EXPECT_NE(started.message().find("0007"), std::string::npos) << started.message();
 }
 
+// The second enterprise reads as a firm's own: its plant carries its
+// REGON, not the first firm's, and each of its people's PESEL tells the
+// birth date the register holds and the sex the first name does (the
+// tenth digit even for a woman, whose Polish first name ends in "a").
+TEST_F(DataSet, TheSecondEnterprisesPlantAndPeopleAreItsOwn) {
+    ASSERT_TRUE(family::openSet("PRZEDS | ZAKLAD", "SS"));
+    std::map<std::string, std::string> regonOf;
+    db::Table* przeds = db::areas().find("przeds");
+    for (przeds->goTop(); !przeds->eof(); przeds->skip(1))
+        regonOf[przeds->get("PRZEDS").asText()] = rt::trim(przeds->get("REGON").asText());
+    ASSERT_NE(regonOf["0001"], regonOf["0002"]);
+    db::Table* zaklad = db::areas().find("zaklad");
+    for (zaklad->goTop(); !zaklad->eof(); zaklad->skip(1))
+        EXPECT_EQ(rt::trim(zaklad->get("REGON").asText()), regonOf[zaklad->get("PRZEDS").asText()])
+            << zaklad->get("PRZEDS").asText() << "/" << zaklad->get("ZAKLAD").asText();
+    family::closeAllSets();
+
+    fs::path ini = rt::Path::toHost(family::kIniFile);
+    std::string saved;
+    {
+        std::ifstream in(ini, std::ios::binary);
+        saved.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string changed = saved;
+    changed.replace(changed.find("PRZEDS=0001"), 11, "PRZEDS=0002");
+    std::ofstream(ini, std::ios::binary | std::ios::trunc) << changed;
+    rt::Status started = family::iniFirm();
+    std::ofstream(ini, std::ios::binary | std::ios::trunc) << saved;
+    ASSERT_TRUE(started) << started.message();
+    ASSERT_TRUE(family::openSet("MAIN | MAIN_2", "SS"));
+    db::Table* main = db::areas().find("main");
+    db::Table* main2 = db::areas().find("main_2");
+    int people = 0;
+    for (main->goTop(); !main->eof(); main->skip(1), ++people) {
+        const std::string name = rt::trim(main->get("IMIE").asText());
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(main2->seek(main->get("NR_PRAC"), false));
+        const std::string pesel = rt::trim(main2->get("NR_PESEL").asText());
+        ASSERT_EQ(pesel.size(), 11u);
+        EXPECT_TRUE(family::peselValid(pesel));
+        EXPECT_EQ((pesel[9] - '0') % 2 == 0, name.back() == 'a') << pesel;
+        const rt::Date born = main->get("DATA_UR").asDate();
+        char date[8];
+        std::snprintf(date, sizeof date, "%02d%02d%02d", born.year() % 100,
+                      born.month() + (born.year() >= 2000 ? 20 : 0), born.dayOfMonth());
+        EXPECT_EQ(pesel.substr(0, 6), date) << pesel;
+    }
+    EXPECT_EQ(people, 4);
+    family::closeAllSets();
+    ASSERT_TRUE(family::iniFirm());
+}
+
 TEST_F(DataSet, CatalogueDictionariesAndStatus) {
     EXPECT_EQ(call("DANEPLAC", {1}), 58);
     EXPECT_EQ(rt::vars().get("dplac_kod").asArray().size(), 58u);
