@@ -521,7 +521,9 @@ TEST_F(DataSet, PayerKindAndOwner) {
     EXPECT_TRUE(family::enterpriseIsCompany("0009", 2022));
 }
 
-TEST_F(DataSet, TheOtherEnterpriseIsANaturalPersons) {
+// The family's start (iniFirm) on the configuration with each text `from`
+// replaced by its `to`; the file is given back its own text afterwards.
+rt::Status startWith(std::initializer_list<std::pair<const char*, const char*>> changes) {
     fs::path ini = rt::Path::toHost(family::kIniFile);
     std::string saved;
     {
@@ -529,10 +531,16 @@ TEST_F(DataSet, TheOtherEnterpriseIsANaturalPersons) {
         saved.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     std::string changed = saved;
-    changed.replace(changed.find("PRZEDS=0001"), 11, "PRZEDS=0002");
+    for (const auto& [from, to] : changes) changed.replace(changed.find(from), std::string_view(from).size(), to);
     std::ofstream(ini, std::ios::binary | std::ios::trunc) << changed;
     rt::Status started = family::iniFirm();
     std::ofstream(ini, std::ios::binary | std::ios::trunc) << saved;
+    return started;
+}
+const std::pair<const char*, const char*> kSecondEnterprise = {"PRZEDS=0001", "PRZEDS=0002"};
+
+TEST_F(DataSet, TheOtherEnterpriseIsANaturalPersons) {
+    rt::Status started = startWith({kSecondEnterprise});
     ASSERT_TRUE(started) << started.message();
     EXPECT_EQ(rt::vars().get("_path_vovor").asText(), "C:\\VOVOR\\PRZEDS\\0002\\");
     ASSERT_TRUE(family::openSet("MAIN | PODATNIK | WLASNOSC | ZAKLAD", "SSSS"));
@@ -541,10 +549,7 @@ TEST_F(DataSet, TheOtherEnterpriseIsANaturalPersons) {
     EXPECT_EQ(db::areas().find("podatnik")->get("IMIE1").asText().substr(0, 7), "Ryszard");
     family::closeSet("MAIN");
     // A plant the enterprise does not have is refused at start.
-    changed.replace(changed.find("ZAKLAD=0001"), 11, "ZAKLAD=0007");
-    std::ofstream(ini, std::ios::binary | std::ios::trunc) << changed;
-    started = family::iniFirm();
-    std::ofstream(ini, std::ios::binary | std::ios::trunc) << saved;
+    started = startWith({kSecondEnterprise, {"ZAKLAD=0001", "ZAKLAD=0007"}});
     EXPECT_NE(started.message().find("0007"), std::string::npos) << started.message();
 }
 
@@ -565,17 +570,7 @@ TEST_F(DataSet, TheSecondEnterprisesPlantAndPeopleAreItsOwn) {
             << zaklad->get("PRZEDS").asText() << "/" << zaklad->get("ZAKLAD").asText();
     family::closeAllSets();
 
-    fs::path ini = rt::Path::toHost(family::kIniFile);
-    std::string saved;
-    {
-        std::ifstream in(ini, std::ios::binary);
-        saved.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    std::string changed = saved;
-    changed.replace(changed.find("PRZEDS=0001"), 11, "PRZEDS=0002");
-    std::ofstream(ini, std::ios::binary | std::ios::trunc) << changed;
-    rt::Status started = family::iniFirm();
-    std::ofstream(ini, std::ios::binary | std::ios::trunc) << saved;
+    rt::Status started = startWith({kSecondEnterprise});
     ASSERT_TRUE(started) << started.message();
     ASSERT_TRUE(family::openSet("MAIN | MAIN_2", "SS"));
     db::Table* main = db::areas().find("main");
