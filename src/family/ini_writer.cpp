@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "document/text_template.h"
 #include "rt/atomic_file.h"
 #include "rt/codepage.h"
 #include "rt/datefmt.h"
@@ -31,7 +32,10 @@ std::string text(const rt::Value& v) { return v.isText() ? v.asText() : std::str
 void createIniFile(std::string_view dosPath) { current() = Image{std::string(dosPath), {}}; }
 
 std::string iniValueText(const rt::Value& v) {
-    if (v.isText()) return rt::cp852ToUtf8(rt::fromBackquote(v.asText()));
+    // The file is read by another program: a control byte of a table's
+    // text would act on it (or end a key's line), so it is written as a
+    // blank, by the rule of the text prints.
+    if (v.isText()) return rt::cp852ToUtf8(document::printableText(rt::fromBackquote(v.asText())));
     if (v.isNumber()) return rt::trim(rt::strNumber(v.asNum()));
     if (v.isLogical()) return v.asBool() ? "T" : "F";
     if (v.isDate()) return rt::dtos(v.asDate());

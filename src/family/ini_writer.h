@@ -20,7 +20,8 @@ namespace family {
 void createIniFile(std::string_view dosPath);
 // WRITEINI(section, key, value): a text with its Polish letters (the file
 // is UTF-8, so that the program reading it on the client's side shows
-// "Żelazna", not the stored "X`elazna"), a number in the writer's number
+// "Żelazna", not the stored "X`elazna") and every control byte a blank
+// (document::printableText), a number in the writer's number
 // form (no padding: 0, 1234, 12.50), a logical as T or F, a date as
 // YYYYMMDD, nothing else as an empty value.  Without an image it does
 // nothing.

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -441,23 +442,43 @@ TEST_F(DataSet, DemoIdentifiersAreValid) {
         for (int i = 0; i < 8; ++i) sum += (r[static_cast<size_t>(i)] - '0') * w[i];
         return (sum % 11) % 10 == r[8] - '0';
     };
-    ASSERT_TRUE(family::openSet("PRZEDS | ZAKLAD | PODATNIK | MAIN_2", "SSSS"));
+    // A bank account (NRB): "CC BBBB ...", 26 digits in groups, whose IBAN
+    // ("PL" and the digits) leaves 1 divided by 97.
+    auto accountValid = [](const std::string& a) {
+        static const std::regex written("[0-9]{2}( [0-9]{4}){6}");
+        if (!std::regex_match(a, written)) return false;
+        std::string digits;
+        for (char c : a)
+            if (c != ' ') digits += c;
+        int rest = 0;
+        for (char c : digits.substr(2) + "2521" + digits.substr(0, 2)) rest = (rest * 10 + (c - '0')) % 97;
+        return rest == 1;
+    };
+    ASSERT_TRUE(family::openSet("PRZEDS | ZAKLAD | PODATNIK | MAIN_2 | SKARBOWY", "SSSSS"));
     struct Case {
         const char* alias;
         const char* nip;
         const char* pesel;
         const char* regon;
+        const char* account;
     };
-    const Case cases[] = {{"przeds", "NIP", "", "REGON"},
-                          {"zaklad", "NIP", "", "REGON"},
-                          {"podatnik", "NIP", "PESEL", ""},
-                          {"main_2", "NR_NIP", "NR_PESEL", ""}};
+    const Case cases[] = {{"przeds", "NIP", "", "REGON", ""},
+                          {"zaklad", "NIP", "", "REGON", "KONTO"},
+                          {"podatnik", "NIP", "PESEL", "", ""},
+                          {"main_2", "NR_NIP", "NR_PESEL", "", ""},
+                          {"skarbowy", "", "", "", "KONTO"}};
     for (const auto& c : cases) {
         db::Table* t = db::areas().find(c.alias);
         for (t->goTop(); !t->eof(); t->skip(1)) {
-            std::string nip = rt::trim(t->get(c.nip).asText());
+            std::string nip = *c.nip ? rt::trim(t->get(c.nip).asText()) : std::string();
             if (!nip.empty()) {
                 EXPECT_TRUE(family::nipValid(nip)) << c.alias << " " << nip;
+            }
+            if (*c.account) {
+                const std::string account = rt::trim(t->get(c.account).asText());
+                if (!account.empty()) {
+                    EXPECT_TRUE(accountValid(account)) << c.alias << " " << account;
+                }
             }
             if (*c.pesel) {
                 std::string pesel = rt::trim(t->get(c.pesel).asText());
@@ -500,7 +521,9 @@ TEST_F(DataSet, PayerKindAndOwner) {
     EXPECT_TRUE(family::enterpriseIsCompany("0009", 2022));
 }
 
-TEST_F(DataSet, TheOtherEnterpriseIsANaturalPersons) {
+// The family's start (iniFirm) on the configuration with each text `from`
+// replaced by its `to`; the file is given back its own text afterwards.
+rt::Status startWith(std::initializer_list<std::pair<const char*, const char*>> changes) {
     fs::path ini = rt::Path::toHost(family::kIniFile);
     std::string saved;
     {
@@ -508,10 +531,16 @@ TEST_F(DataSet, TheOtherEnterpriseIsANaturalPersons) {
         saved.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     std::string changed = saved;
-    changed.replace(changed.find("PRZEDS=0001"), 11, "PRZEDS=0002");
+    for (const auto& [from, to] : changes) changed.replace(changed.find(from), std::string_view(from).size(), to);
     std::ofstream(ini, std::ios::binary | std::ios::trunc) << changed;
     rt::Status started = family::iniFirm();
     std::ofstream(ini, std::ios::binary | std::ios::trunc) << saved;
+    return started;
+}
+const std::pair<const char*, const char*> kSecondEnterprise = {"PRZEDS=0001", "PRZEDS=0002"};
+
+TEST_F(DataSet, TheOtherEnterpriseIsANaturalPersons) {
+    rt::Status started = startWith({kSecondEnterprise});
     ASSERT_TRUE(started) << started.message();
     EXPECT_EQ(rt::vars().get("_path_vovor").asText(), "C:\\VOVOR\\PRZEDS\\0002\\");
     ASSERT_TRUE(family::openSet("MAIN | PODATNIK | WLASNOSC | ZAKLAD", "SSSS"));
@@ -520,11 +549,50 @@ TEST_F(DataSet, TheOtherEnterpriseIsANaturalPersons) {
     EXPECT_EQ(db::areas().find("podatnik")->get("IMIE1").asText().substr(0, 7), "Ryszard");
     family::closeSet("MAIN");
     // A plant the enterprise does not have is refused at start.
-    changed.replace(changed.find("ZAKLAD=0001"), 11, "ZAKLAD=0007");
-    std::ofstream(ini, std::ios::binary | std::ios::trunc) << changed;
-    started = family::iniFirm();
-    std::ofstream(ini, std::ios::binary | std::ios::trunc) << saved;
+    started = startWith({kSecondEnterprise, {"ZAKLAD=0001", "ZAKLAD=0007"}});
     EXPECT_NE(started.message().find("0007"), std::string::npos) << started.message();
+}
+
+// The second enterprise reads as a firm's own: its plant carries its
+// REGON, not the first firm's, and each of its people's PESEL tells the
+// birth date the register holds and the sex the first name does (the
+// tenth digit even for a woman, whose Polish first name ends in "a").
+TEST_F(DataSet, TheSecondEnterprisesPlantAndPeopleAreItsOwn) {
+    ASSERT_TRUE(family::openSet("PRZEDS | ZAKLAD", "SS"));
+    std::map<std::string, std::string> regonOf;
+    db::Table* przeds = db::areas().find("przeds");
+    for (przeds->goTop(); !przeds->eof(); przeds->skip(1))
+        regonOf[przeds->get("PRZEDS").asText()] = rt::trim(przeds->get("REGON").asText());
+    ASSERT_NE(regonOf["0001"], regonOf["0002"]);
+    db::Table* zaklad = db::areas().find("zaklad");
+    for (zaklad->goTop(); !zaklad->eof(); zaklad->skip(1))
+        EXPECT_EQ(rt::trim(zaklad->get("REGON").asText()), regonOf[zaklad->get("PRZEDS").asText()])
+            << zaklad->get("PRZEDS").asText() << "/" << zaklad->get("ZAKLAD").asText();
+    family::closeAllSets();
+
+    rt::Status started = startWith({kSecondEnterprise});
+    ASSERT_TRUE(started) << started.message();
+    ASSERT_TRUE(family::openSet("MAIN | MAIN_2", "SS"));
+    db::Table* main = db::areas().find("main");
+    db::Table* main2 = db::areas().find("main_2");
+    int people = 0;
+    for (main->goTop(); !main->eof(); main->skip(1), ++people) {
+        const std::string name = rt::trim(main->get("IMIE").asText());
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(main2->seek(main->get("NR_PRAC"), false));
+        const std::string pesel = rt::trim(main2->get("NR_PESEL").asText());
+        ASSERT_EQ(pesel.size(), 11u);
+        EXPECT_TRUE(family::peselValid(pesel));
+        EXPECT_EQ((pesel[9] - '0') % 2 == 0, name.back() == 'a') << pesel;
+        const rt::Date born = main->get("DATA_UR").asDate();
+        char date[8];
+        std::snprintf(date, sizeof date, "%02d%02d%02d", born.year() % 100,
+                      born.month() + (born.year() >= 2000 ? 20 : 0), born.dayOfMonth());
+        EXPECT_EQ(pesel.substr(0, 6), date) << pesel;
+    }
+    EXPECT_EQ(people, 4);
+    family::closeAllSets();
+    ASSERT_TRUE(family::iniFirm());
 }
 
 TEST_F(DataSet, CatalogueDictionariesAndStatus) {

@@ -57,6 +57,22 @@ TEST_F(IniWriterTest, ValuesInTheWritersForms) {
               "elazna 5 & Syn\r\n");
 }
 
+// The file is read by another program: a control byte a table's field
+// holds (ESC, BEL, FF, DEL, a line end) is written as a blank, as the text
+// prints write it, so that it neither acts on that program nor splits a
+// key.
+TEST_F(IniWriterTest, EveryControlByteOfATextIsABlank) {
+    family::createIniFile("E:\\PIT4.ini");
+    family::writeIni("Pola", "P_6", rt::Value(std::string("War\x1b@szawa")));
+    family::writeIni("Pola", "P_7", rt::Value(std::string("X`elazna\x07\x0c 5\x7f")));
+    family::writeIni("Pola", "P_53", rt::Value(std::string("Urza`d\r\nSkarbowy\x01\x1f")));
+    ASSERT_TRUE(family::updateIniFile());
+    EXPECT_EQ(read("PIT4.ini"),
+              "[Pola]\r\nP_6=War @szawa\r\nP_7=\xC5\xBB"
+              "elazna   5 \r\nP_53=Urz\xC4\x85"
+              "d  Skarbowy  \r\n");
+}
+
 TEST_F(IniWriterTest, AFileThatCannotBeWrittenIsToldAndLeavesNothing) {
     // The target's folder is not there: nothing is made under that name.
     family::createIniFile("E:\\BRAK\\PIT4.ini");

@@ -391,15 +391,18 @@ TEST_F(Pit4Test, TheOfficialFormChoosesNoDevice) {
 // ---- the demo's own algorithm rows ----------------------------------------------
 
 // The PIT-4 reads the older keys, its proof from 2020 on the current ones:
-// on the demo's rows a box read through both (column 1 and the additional
-// amounts the proof keeps; its set-off of the year before's overpayment
-// takes the refund in cash too, which the PIT-4 keeps apart) takes the
-// same items over the same months, and no item is read under two keys of
-// the PIT-4, so that the two forms of one month agree on the advances,
-// the tax collected and the amount due.  The boxes of what the demo pays
-// (employment, the refund in cash, the advances of art. 13) read items;
-// the limited advances and the annual settlement's tax read none in
-// either.
+// on the demo's rows what the proof reads under a key (column 1, the
+// advances of art. 33 to 35 of column 2, those of activation agreements of
+// column 8, and the additional amounts the proof keeps; its set-off of
+// the year before's overpayment takes the refund in cash too, which the
+// PIT-4 keeps apart) the PIT-4 reads under its keys of the same advances
+// (the columns 2 to 8 for the second and the last), over the same months,
+// and no item is read under two keys of the PIT-4, so that the two forms
+// of one month agree on the advances, the tax collected and the amount
+// due (pit4_agreement_test.cpp holds them to it).  The boxes of what the
+// demo pays (employment, the advances of art. 33 to 35 and of art. 13,
+// the refund in cash) read items; activation agreements, the limited
+// advances and the annual settlement's tax read none in either.
 class Pit4OnTheDemo : public formtest::FormRunTest {
 protected:
     static void SetUpTestSuite() { makeDataSet("pit4demo"); }
@@ -409,7 +412,7 @@ protected:
 TEST_F(Pit4OnTheDemo, TheDeclarationAndItsProofReadTheSameItems) {
     family::TableSet set("ALGORYTM", "S");
     ASSERT_TRUE(set.isOpen());
-    auto rowsOf = [](std::initializer_list<const char*> keys) {
+    auto rowsOf = [](const std::vector<const char*>& keys) {
         std::vector<std::string> items;
         for (const char* key : keys) {
             std::vector<algorithms::AlgorithmRow> rows;
@@ -423,21 +426,25 @@ TEST_F(Pit4OnTheDemo, TheDeclarationAndItsProofReadTheSameItems) {
     };
     const forms::pit4::KeySet& older = forms::pit4::olderKeys();
     const forms::pit4::KeySet& current = forms::pit4::currentKeys();
-    const std::set<std::string> paid = {current.income[0], current.advance[0], current.additional[3],
-                                        current.additional[5]};
-    auto same = [&](std::initializer_list<const char*> o, const char* c) {
-        if (!c) return;  // the proof has no such box from 2020 on
-        SCOPED_TRACE(std::string("\"") + *o.begin() + "\" / \"" + c + "\"");
-        EXPECT_EQ(rowsOf({c}).empty(), !paid.count(c));
-        EXPECT_EQ(rowsOf(o), rowsOf({c}));
+    const std::set<std::string> paid = {current.income[0], current.advance[0], current.advance[1],
+                                        current.additional[3], current.additional[5]};
+    auto same = [&](std::vector<const char*> o, std::vector<const char*> c) {
+        SCOPED_TRACE(std::string("\"") + o.front() + "\" / \"" + c.front() + "\"");
+        for (const char* key : c) EXPECT_EQ(rowsOf({key}).empty(), !paid.count(key)) << key;
+        EXPECT_EQ(rowsOf(o), rowsOf(c));
     };
-    for (size_t k = 0; k < 8; ++k) {
-        same({older.income[k]}, current.income[k]);
-        same({older.advance[k]}, current.advance[k]);
+    same({older.income[0]}, {current.income[0]});
+    same({older.advance[0]}, {current.advance[0]});
+    // The proof's other columns: no income; their advances together.
+    std::vector<const char*> otherColumns(older.advance.begin() + 1, older.advance.end()), currentColumns;
+    for (size_t k = 1; k < 8; ++k) {
+        EXPECT_EQ(current.income[k], nullptr);
+        if (current.advance[k]) currentColumns.push_back(current.advance[k]);
     }
+    same(otherColumns, currentColumns);
     for (size_t k = 0; k < 6; ++k)
-        if (k == 3) same({older.additional[3], older.additional[4]}, current.additional[3]);
-        else same({older.additional[k]}, current.additional[k]);
+        if (k == 3) same({older.additional[3], older.additional[4]}, {current.additional[3]});
+        else if (current.additional[k]) same({older.additional[k]}, {current.additional[k]});
 
     // Every item the PIT-4 reads, under one key only: among the incomes,
     // and among the advances and additional amounts.
@@ -603,6 +610,10 @@ TEST_F(Pit4Proof, AnExportFolderThatCannotBeMadeIsTold) {
     EXPECT_EQ(filesBelow("WYDRUKI").size(), 1u);
 }
 
+// The accounts of the demo's first plant and of its office.
+const char* const kPlantAccount = "84 1020 1026 0000 1202 0345 6789";
+const char* const kOfficeAccount = "82 1010 1010 0014 7122 2300 0000";
+
 TEST_F(Pit4Proof, TheTransferOrderAfterTheProof) {
     rt::vars().get("pl_przelp4") = 2;
     // The count, the transfer's device (a disk file), the run's end.
@@ -610,9 +621,50 @@ TEST_F(Pit4Proof, TheTransferOrderAfterTheProof) {
     run("PIT4DW_1");
     EXPECT_EQ(notAsked(), kNone);
     std::string order = rt::cp852ToUtf8(readFile(out("WYDRUKI/PRZELEW.prn")));
-    for (const char* want :
-         {"917 zł 00 gr", "PLN", "22M12", "PIT-4R", "Zapłaty za", "podatek za miesiąc 12.2022", "20.01.2023"})
+    for (const std::string want :
+         {std::string("rachunek odbiorcy: ") + kOfficeAccount, std::string("917 zł 00 gr"), std::string("PLN"),
+          std::string("rachunek zleceniodawcy: ") + kPlantAccount, std::string("22M12"), std::string("PIT-4R"),
+          std::string("Zapłaty za"), std::string("podatek za miesiąc 12.2022"), std::string("20.01.2023")})
         EXPECT_NE(order.find(want), std::string::npos) << want << "\n" << order;
+}
+
+// An order that cannot be paid as printed is printed all the same, and the
+// run's end says which account it lacks, to be filled in by hand: the
+// office's (an office typed in without one, the demo's sixth), the
+// plant's, or both.
+TEST_F(Pit4Proof, ATransferOrderWithoutAnAccountIsToldToBeCompletedByHand) {
+    rt::vars().get("pl_przelp4") = 2;
+    const std::string office = "Przelew bez rachunku urzędu skarbowego: należy go uzupełnić ręcznie.";
+    const std::string payer = "Przelew bez rachunku zleceniodawcy: należy go uzupełnić ręcznie.";
+    struct Case {
+        const char* office;
+        const char* account;
+        bool officeTold, payerTold;
+    } cases[] = {
+        {"  1", kPlantAccount, false, false},
+        {"  6", kPlantAccount, true, false},
+        {"  1", "", false, true},
+        {"  6", "", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("office ") + c.office + ", plant's account [" + c.account + "]");
+        formtest::setPlantField("SKARBOWY", c.office);
+        formtest::setPlantField("KONTO", c.account);
+        watchScreen();
+        keys(kOpening + kCountAsSummed + kDiskFile + summary("SNAP ENTER"));
+        run("PIT4DW_1");
+        EXPECT_EQ(notAsked(), kNone);
+        const std::string shown = screens();
+        EXPECT_NE(shown.find("Wydruki tekstowe: 1, plik"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find(office) != std::string::npos, c.officeTold) << shown;
+        EXPECT_EQ(shown.find(payer) != std::string::npos, c.payerTold) << shown;
+        const std::string order = rt::cp852ToUtf8(readFile(out("WYDRUKI/PRZELEW.prn")));
+        EXPECT_NE(order.find("917 zł 00 gr"), std::string::npos) << order;
+        fs::remove_all(out("WYDRUKI"));
+        fs::remove(out("screen.txt"));
+    }
+    formtest::setPlantField("SKARBOWY", "  1");
+    formtest::setPlantField("KONTO", kPlantAccount);
 }
 
 // A text print made for "Drukarka" with no printer to take it is only in
@@ -669,6 +721,8 @@ TEST_F(Pit4Test, TheOrderOfANaturalPersonsProofComesFromTheOwner) {
     EXPECT_EQ(cells[6].asText(), "N");
     EXPECT_EQ(cells[7].asText(), "7770000005");
     EXPECT_EQ(cells[8].asText(), "22M12");
+    EXPECT_EQ(cells[1].asText(), "12 1010 1010 0030 2122 2300 0000");   // the owner's office's account
+    EXPECT_EQ(cells[13].asText(), "18 1050 0099 7890 1234 0000 1111");  // the bakery's own
 }
 
 TEST(Pit4TransferOrder, TheArgumentsHandedToThePrinter) {

@@ -57,19 +57,29 @@ TEST(Pit4Sums, CountsAndTheGroszeTest) {
     }
 }
 
-TEST(Pit4Sums, TheCurrentKeysFillTheFirstColumnOnly) {
+// From 2020 the proof reads the PIT-4R's keys: employment in the first
+// column, the advances of art. 33 to 35 in the second and those of
+// activation agreements in the last, each counting its taxpayers; the
+// older keys and the columns between add nothing.
+TEST(Pit4Sums, TheCurrentKeysFillTheColumnsOfThePit4rsAdvances) {
     ColumnSums s;
     const auto& e = edition("PIT4DW_1");
     forms::pit4::addEmployee(s, forms::pit4::currentKeys(), e.groszeWatched,
                              amounts({{"4011  ", "100.00"},
                                       {"4014   ", "10.00"},
+                                      {"4024   ", "30.00"},
+                                      {"4044   ", "4.00"},
                                       {" 41  ", "50.00"},
+                                      {" 94  ", "6.00"},
                                       {"4054   ", "1.00"},
                                       {"4034   ", "2.00"}}));
     EXPECT_EQ(s.income[0], Money::parse("100.00"));
     EXPECT_EQ(s.advances[0], Money::parse("10.00"));
-    EXPECT_EQ(s.income[1], Money());  // no key of the current set
-    EXPECT_EQ(s.taxpayers[1], 0);
+    EXPECT_EQ(s.advances[1], Money::parse("30.00"));
+    EXPECT_EQ(s.advances[7], Money::parse("4.00"));
+    EXPECT_EQ(s.taxpayers, (std::array<int, 8>{1, 1, 0, 0, 0, 0, 0, 1}));
+    for (size_t c = 1; c < 8; ++c) EXPECT_EQ(s.income[c], Money()) << "column " << c + 1;  // no income keys
+    for (size_t c = 2; c < 7; ++c) EXPECT_EQ(s.advances[c], Money()) << "column " << c + 1;
     EXPECT_EQ(s.additional[0], Money::parse("1.00"));
     EXPECT_EQ(s.additional[4], Money());
     EXPECT_EQ(s.additional[5], Money::parse("2.00"));

@@ -135,20 +135,22 @@ const Country kCountries[] = {
 };
 // clang-format on
 
-// Tax offices: local code, name, the office's code in e-declarations.
+// Tax offices: local code, name, the office's code in e-declarations, its
+// town, whether it has a bank account.
 struct Office {
     int local;
     const char* name;
     const char* code;
     const char* city;
+    bool withAccount;
 };
 const Office kOffices[] = {
-    {1, "Pierwszy Urza`d Skarbowy Warszawa-S`ro`dmies`cie", "1471", "Warszawa"},
-    {2, "Urza`d Skarbowy Warszawa-Mokoto`w", "1435", "Warszawa"},
-    {3, "Urza`d Skarbowy Warszawa-Ursyno`w", "1438", "Warszawa"},
-    {4, "Pierwszy Urza`d Skarbowy w Krakowie", "1228", "Krako`w"},
-    {5, "Pierwszy Urza`d Skarbowy w Poznaniu", "3021", "Poznan`"},
-    {6, "Pierwszy Urza`d Skarbowy w Gdan`sku", "2206", "Gdan`sk"},
+    {1, "Pierwszy Urza`d Skarbowy Warszawa-S`ro`dmies`cie", "1471", "Warszawa", true},
+    {2, "Urza`d Skarbowy Warszawa-Mokoto`w", "1435", "Warszawa", true},
+    {3, "Urza`d Skarbowy Warszawa-Ursyno`w", "1438", "Warszawa", true},
+    {4, "Pierwszy Urza`d Skarbowy w Krakowie", "1228", "Krako`w", true},
+    {5, "Pierwszy Urza`d Skarbowy w Poznaniu", "3021", "Poznan`", true},
+    {6, "Pierwszy Urza`d Skarbowy w Gdan`sku", "2206", "Gdan`sk", false},
 };
 
 // ---------------------------------------------------------------------------
@@ -276,6 +278,10 @@ struct Person {
     bool noPesel = false;
     bool polishAddressKept = false;  // living abroad, the Polish address of before still in MAIN_2
     bool nip = false;                // identified by NIP
+    // The PESEL's sex digit (its tenth) even for a woman, odd for a man;
+    // unstated, the digit the serial number gives (the first enterprise's
+    // people, whose numbers the forms' expected files hold).
+    enum class Sex { Unstated, Woman, Man } sex = Sex::Unstated;
     int office = 1;
     std::string plant = "0001";
     std::string ulica = "Marszal`kowska", miasto = "Warszawa", kod = "00-950", wojewodz = "MAZOWIECKIE",
@@ -551,8 +557,11 @@ MonthValues payrollMonth(const Person& p, int idx, int y, int m, int shift, Mone
 
 std::string peselFor(const Person& p, int serial) {
     int mm = p.bm + (p.by >= 2000 ? 20 : 0);
+    int number = serial % 10000;
+    if (p.sex != Person::Sex::Unstated && (number % 2 == 0) != (p.sex == Person::Sex::Woman))
+        number = (number + 1) % 10000;
     char b[16];
-    std::snprintf(b, sizeof b, "%02d%02d%02d%04d", p.by % 100, mm, p.bd, serial % 10000);
+    std::snprintf(b, sizeof b, "%02d%02d%02d%04d", p.by % 100, mm, p.bd, number);
     static const int w[10] = {1, 3, 7, 9, 1, 3, 7, 9, 1, 3};
     int sum = 0;
     for (int i = 0; i < 10; ++i) sum += (b[i] - '0') * w[i];
@@ -573,6 +582,21 @@ std::string nipFor(int seed) {
         s.push_back(static_cast<char>('0' + sum % 11));
         return s;
     }
+}
+
+// A Polish bank account (NRB) as it is written: the check digits of its
+// IBAN ("PL"), the bank's eight-digit sort code and sixteen digits of the
+// account, in groups of four.
+std::string accountNumber(const std::string& bank, const std::string& account) {
+    const std::string digits = bank + account + "252100";  // P = 25, L = 21
+    int rest = 0;
+    for (char c : digits) rest = (rest * 10 + (c - '0')) % 97;
+    char check[4];
+    std::snprintf(check, sizeof check, "%02d", 98 - rest);
+    std::string out = check;
+    const std::string bban = bank + account;
+    for (size_t i = 0; i < bban.size(); i += 4) out += " " + bban.substr(i, 4);
+    return out;
 }
 
 // ---------------------------------------------------------------------------
@@ -625,16 +649,16 @@ void writeSystemTables(const std::string& sys, const DemoOptions& options) {
     }
     {
         TableWriter w("ZAKLAD", sys);
-        auto plant = [&](const char* prz, const char* zak, const char* nazwa, const char* nip, int office,
-                         const char* ulica, const char* nr, const char* miasto, const char* kod, const char* woj,
-                         const char* nazwa2 = "") {
+        auto plant = [&](const char* prz, const char* zak, const char* nazwa, const char* nip, const char* regon,
+                         int office, const char* ulica, const char* nr, const char* miasto, const char* kod,
+                         const char* woj, const std::string& konto, const char* nazwa2 = "") {
             w.append();
             w.set("PRZEDS", prz);
             w.set("ZAKLAD", zak);
             w.set("NAZWA", nazwa);
             w.set("NIP", nip);
             if (*nazwa2) w.set("NAZWA2", nazwa2);
-            w.set("REGON", "012345675");
+            w.set("REGON", regon);
             w.set("SKARBOWY", code3(office));
             w.set("KOD_KRAJU", "PL");
             w.set("KRAJ", "Polska");
@@ -646,17 +670,22 @@ void writeSystemTables(const std::string& sys, const DemoOptions& options) {
             w.set("MIASTO", miasto);
             w.set("KOD", kod);
             w.set("POCZTA", miasto);
+            w.set("KONTO", konto);
         };
         // The second lines, where asked for, with an "&" and Polish letters
         // of their own; the first lines do not fill their field, so a join
         // shows whether it keeps the field's padding.
         const bool second = options.secondNameLines;
-        plant("0001", "0001", "Kompleks & Partnerzy Sp. z o.o. - Centrala", "5260250274", 1, "X`elazna", "12",
-              "Warszawa", "00806", "MAZOWIECKIE", second ? "Biuro Kadr & Pl`ac, Oddzial` Wola" : "");
-        plant("0001", "0002", "Kompleks & Partnerzy Sp. z o.o. - Zakl`ad w Krakowie", "5260250274", 4, "Wielicka",
-              "40A", "Krako`w", "30552", "MAL`OPOLSKIE", second ? "Oddzial` Mal`opolski" : "");
-        plant("0002", "0001", "Piekarnia \"Pod Kl`osem\" Ryszard Sl`owik", "7770000005", 5, "Gl`ogowska", "7",
-              "Poznan`", "60702", "WIELKOPOLSKIE");
+        // Each plant with the REGON of its enterprise and an account of its
+        // own, which its transfers to the tax office are paid from.
+        plant("0001", "0001", "Kompleks & Partnerzy Sp. z o.o. - Centrala", "5260250274", "012345675", 1, "X`elazna",
+              "12", "Warszawa", "00806", "MAZOWIECKIE", accountNumber("10201026", "0000120203456789"),
+              second ? "Biuro Kadr & Pl`ac, Oddzial` Wola" : "");
+        plant("0001", "0002", "Kompleks & Partnerzy Sp. z o.o. - Zakl`ad w Krakowie", "5260250274", "012345675", 4,
+              "Wielicka", "40A", "Krako`w", "30552", "MAL`OPOLSKIE", accountNumber("12401037", "1111000012345678"),
+              second ? "Oddzial` Mal`opolski" : "");
+        plant("0002", "0001", "Piekarnia \"Pod Kl`osem\" Ryszard Sl`owik", "7770000005", "300000019", 5, "Gl`ogowska",
+              "7", "Poznan`", "60702", "WIELKOPOLSKIE", accountNumber("10500099", "7890123400001111"));
         w.finish();
     }
     {
@@ -731,6 +760,10 @@ void writeSystemTables(const std::string& sys, const DemoOptions& options) {
             w.set("NAZWA", o.name);
             w.set("KOD_URZEDU", o.code);
             w.set("MIASTO", o.city);
+            // The account a transfer to the office is paid into, at the
+            // central bank; the office no payer of the demo pays to has
+            // none, as an office typed in without it.
+            if (o.withAccount) w.set("KONTO", accountNumber("10101010", std::string("00") + o.code + "2223000000"));
         }
         w.finish();
     }
@@ -1022,14 +1055,15 @@ void writeEnterprise(const std::string& dir, const std::vector<Person>& people, 
     writeCatalogue(dir);
 }
 
+// The bakery's four, each with the sex the PESEL's digit tells.
 std::vector<Person> ownerPeople() {
     std::vector<Person> v;
     Person p;
     // clang-format off
-    p = {}; p.nazwisko = "Piekarska"; p.imie = "Teresa"; p.by = 1970; p.bm = 9; p.bd = 9; p.pay = zl(4200).grosze(); p.office = 5; p.miasto = "Poznan`"; p.kod = "60-001"; p.wojewodz = "WIELKOPOLSKIE"; p.powiat = "Poznan`"; p.gmina = "Poznan`"; v.push_back(p);
-    p = {}; p.nazwisko = "Ro`x`an`ski"; p.imie = "Zbigniew"; p.by = 1985; p.bm = 3; p.bd = 30; p.pay = zl(4900).grosze(); p.office = 5; p.koszty = 3; p.miasto = "Poznan`"; p.kod = "60-002"; p.wojewodz = "WIELKOPOLSKIE"; p.powiat = "Poznan`"; p.gmina = "Poznan`"; v.push_back(p);
-    p = {}; p.nazwisko = "Bielecka"; p.imie = "Marta"; p.by = 2001; p.bm = 6; p.bd = 1; p.pay = zl(3600).grosze(); p.office = 5; v.push_back(p);
-    p = {}; p.nazwisko = "Wrona"; p.imie = "Kazimierz"; p.by = 1959; p.bm = 12; p.bd = 31; p.kind = Kind::SmallContract; p.pay = zl(200).grosze(); p.status = 4; p.office = 5; v.push_back(p);
+    p = {}; p.nazwisko = "Piekarska"; p.imie = "Teresa"; p.sex = Person::Sex::Woman; p.by = 1970; p.bm = 9; p.bd = 9; p.pay = zl(4200).grosze(); p.office = 5; p.miasto = "Poznan`"; p.kod = "60-001"; p.wojewodz = "WIELKOPOLSKIE"; p.powiat = "Poznan`"; p.gmina = "Poznan`"; v.push_back(p);
+    p = {}; p.nazwisko = "Ro`x`an`ski"; p.imie = "Zbigniew"; p.sex = Person::Sex::Man; p.by = 1985; p.bm = 3; p.bd = 30; p.pay = zl(4900).grosze(); p.office = 5; p.koszty = 3; p.miasto = "Poznan`"; p.kod = "60-002"; p.wojewodz = "WIELKOPOLSKIE"; p.powiat = "Poznan`"; p.gmina = "Poznan`"; v.push_back(p);
+    p = {}; p.nazwisko = "Bielecka"; p.imie = "Marta"; p.sex = Person::Sex::Woman; p.by = 2001; p.bm = 6; p.bd = 1; p.pay = zl(3600).grosze(); p.office = 5; v.push_back(p);
+    p = {}; p.nazwisko = "Wrona"; p.imie = "Kazimierz"; p.sex = Person::Sex::Man; p.by = 1959; p.bm = 12; p.bd = 31; p.kind = Kind::SmallContract; p.pay = zl(200).grosze(); p.status = 4; p.office = 5; v.push_back(p);
     // clang-format on
     return v;
 }

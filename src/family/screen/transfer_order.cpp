@@ -20,6 +20,7 @@ namespace {
 struct Originator {
     bool ready = false;
     std::string name[2], address[2], idKind[2], id[2], officeCode[2];
+    std::string account;  // the plant's: an owner pays his business's taxes from its account
 };
 
 Originator& originator() {
@@ -94,6 +95,7 @@ bool prepareOriginator() {
         o.idKind[0] = "N";
         o.id[0] = digitsOnly(fieldOf("zaklad", "nip"));
         o.officeCode[0] = fieldOf("zaklad", "skarbowy");
+        o.account = trimmed("zaklad", "konto");
         // A natural person: the owner the payer test positioned, by his NIP
         // or, without one, his PESEL; the plant's data where he has none.
         db::Table* owner = db::areas().find("podatnik");
@@ -157,7 +159,17 @@ rt::Array transferCells(const TransferOrder& order) {
                      order.formSymbol,
                      order.title1,
                      order.title2,
-                     rt::dtoc(order.date)};
+                     rt::dtoc(order.date),
+                     o.account};
+}
+
+std::vector<std::string> missingAccounts(const TransferOrder& order) {
+    const rt::Array cells = transferCells(order);
+    auto blank = [&cells](size_t cell) { return !cells[cell - 1].isText() || rt::isBlank(cells[cell - 1].asText()); };
+    std::vector<std::string> lines;
+    if (blank(2)) lines.push_back("Przelew bez rachunku urze`du skarbowego: nalex`y go uzupel`nic` re`cznie.");
+    if (blank(14)) lines.push_back("Przelew bez rachunku zleceniodawcy: nalex`y go uzupel`nic` re`cznie.");
+    return lines;
 }
 
 bool printTransferOrder(const TransferOrder& order) {

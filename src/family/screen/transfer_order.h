@@ -6,6 +6,7 @@
 // "przel2.txt" for a wide one) and prints it on a device the user chooses.
 
 #include <string>
+#include <vector>
 
 #include "rt/functions.h"
 #include "rt/money.h"
@@ -41,8 +42,14 @@ std::string transferAmountText(rt::Money amount, int amountForm);
 // The cells the templates read: 1 the office, 2 its account, 3 the
 // amount, 4 the currency, 5 the originator, 6 its address, 7 the kind of
 // identifier (N the NIP, 1 the PESEL), 8 the identifier, 9 the period
-// ("21M03"), 10 the form symbol, 11 and 12 the title lines, 13 the date.
+// ("21M03"), 10 the form symbol, 11 and 12 the title lines, 13 the date,
+// 14 the originator's account (the plant's, whoever the payer is).
 rt::Array transferCells(const TransferOrder& order);
+
+// What the order lacks to be paid as it is printed, a line each (stored
+// notation) for the clerk: the office's account, the originator's.  Empty
+// when it has both.
+std::vector<std::string> missingAccounts(const TransferOrder& order);
 
 // DR_PRZEL: prints the order after INI_ORGPRZEL; false (told) when the
 // template is missing or no device could be opened, and when the user

@@ -12,8 +12,15 @@ const KeySet& olderKeys() {
 }
 
 const KeySet& currentKeys() {
+    // The current set keys the advances as the PIT-4R's rows do: those of
+    // art. 33 to 35 (the older columns 2 to 8) under one key, which the
+    // second column takes, and those of activation agreements, which the
+    // older sets had no column for, in the last, "other income"; the
+    // layout captions both columns for what they hold from 2020 on.  So
+    // the proof collects every advance the month's PIT-4R counts.  Neither
+    // key has an income of its own.
     static const KeySet k{{"4011  ", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-                          {"4014   ", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+                          {"4014   ", "4024   ", nullptr, nullptr, nullptr, nullptr, nullptr, "4044   "},
                           {"4054   ", "4064   ", "4074   ", "4084   ", nullptr, "4034   "}};
     return k;
 }

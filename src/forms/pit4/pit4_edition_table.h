@@ -26,7 +26,8 @@ struct KeySet {
     std::array<const char*, 6> additional;
 };
 // The keys of the older algorithm sets (five characters), and of the
-// current set (six or seven), which the proof uses from 2020 on.
+// current set (six or seven), which the proof uses from 2020 on: the
+// PIT-4R's, so that the proof of a month collects what its PIT-4R does.
 const KeySet& olderKeys();
 const KeySet& currentKeys();
 

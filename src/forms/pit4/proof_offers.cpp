@@ -7,6 +7,7 @@
 #include "family/screen/notice_window.h"
 #include "family/text_helpers.h"
 #include "forms/kit/questions.h"
+#include "forms/kit/run_report.h"
 #include "forms/kit/run_variables.h"
 #include "forms/pit4/monthly_run.h"
 #include "rt/codepage.h"
@@ -61,7 +62,18 @@ family::screen::TransferOrder transferOrderFor(rt::Money amount, rt::Date date, 
 void transferOrder(rt::Money amount, rt::Date date, bool company, const std::string& month, const std::string& year) {
     // The printer is handed the amount and its form with the order.
     if (!family::screen::prepareOriginator()) return;
-    family::screen::printTransferOrder(transferOrderFor(amount, date, company, month, year));
+    const family::screen::TransferOrder order = transferOrderFor(amount, date, company, month, year);
+    if (!family::screen::printTransferOrder(order)) return;
+    // An order that cannot be paid as printed is told at the run's end,
+    // beside its file (called by name outside a run, at once): the clerk
+    // would learn it at the bank.
+    const std::vector<std::string> missing = family::screen::missingAccounts(order);
+    if (missing.empty()) return;
+    if (RunContext* run = currentRun()) {
+        for (const std::string& line : missing) run->report().note(line);
+        return;
+    }
+    storedMessage(rt::Value::array(std::vector<rt::Value>(missing.begin(), missing.end())));
 }
 
 }  // namespace forms::pit4
