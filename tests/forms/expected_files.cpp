@@ -46,21 +46,29 @@ const std::set<std::string>& filesTheTestsRead() {
     static const std::set<std::string> files = [] {
         std::set<std::string> read = {
             // An older edition's own, read by its edition's test.
-            "pit11/builder_25.xml", "pit11/builder_26.xml",    // pit11_builder_test.cpp
-            "pit11/kowalski_19.xml", "pit11/kowalski_21.xml",  // pit11_edition20_test.cpp
-            "pit11/kowalski_22.xml",                           // pit11_edition22_test.cpp
-            "pit11/kowalski_23.xml", "pit11/kowalski_24.xml",  // pit11_edition23_test.cpp
-            "pit40/kowalski_20.xml",                           // pit40_run_test.cpp
-            "pit4r/kompleks_05.xml", "pit4r/kompleks_05_page1.txt",
-            "pit8ar/kompleks_03.xml", "pit8ar/kompleks_03_page1.txt", "pit8ar/kompleks_05_page4.txt",
+            "pit11/builder_25.xml",
+            "pit11/builder_26.xml",  // pit11_builder_test.cpp
+            "pit11/kowalski_19.xml",
+            "pit11/kowalski_21.xml",  // pit11_edition20_test.cpp
+            "pit11/kowalski_22.xml",  // pit11_edition22_test.cpp
+            "pit11/kowalski_23.xml",
+            "pit11/kowalski_24.xml",  // pit11_edition23_test.cpp
+            "pit40/kowalski_20.xml",  // pit40_run_test.cpp
+            "pit4r/kompleks_05.xml",
+            "pit4r/kompleks_05_page1.txt",
+            "pit8ar/kompleks_03.xml",
+            "pit8ar/kompleks_03_page1.txt",
+            "pit8ar/kompleks_05_page4.txt",
             "pit8ar/kompleks_07.xml",
             "pit8c/Kowalski_PIT-8C.xml",     // pit8c_run_test.cpp, edition 07
             "pit8c/Kowalski_PIT-8C_08.xml",  // pit8c_editions_test.cpp
             // The text templates the PIT-4 and PIT-2 runs print by
             // (pit4_run_test.cpp, pit2_run_test.cpp).
-            "pit4/B6.txt", "pit4/U6.txt",
+            "pit4/B6.txt",
+            "pit4/U6.txt",
         };
-        for (const NewestFile& f : kNewestFiles) read.insert(std::string(f.folder) + "/" + newestExpectedName(f.folder));
+        for (const NewestFile& f : kNewestFiles)
+            read.insert(std::string(f.folder) + "/" + newestExpectedName(f.folder));
         return read;
     }();
     return files;
@@ -78,8 +86,8 @@ std::optional<NewerFile> newerExpectedFile(const std::string& folder, const std:
             name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;
         const std::string number = name.substr(stem.size(), name.size() - stem.size() - suffix.size());
-        const bool digits =
-            number.size() == 2 && std::all_of(number.begin(), number.end(), [](unsigned char c) { return std::isdigit(c); });
+        const bool digits = number.size() == 2 &&
+                            std::all_of(number.begin(), number.end(), [](unsigned char c) { return std::isdigit(c); });
         if (digits && name != newestExpectedName(folder))
             return NewerFile{f.form, support::twoDigits(newestNumber(f.form)), newestExpectedName(folder)};
     }

@@ -70,8 +70,8 @@ inline ::testing::AssertionResult holdsPiece(const std::string& what, const std:
     if (present) {
         if (doc.empty()) return ::testing::AssertionFailure() << what << " is empty or was not written";
         const std::string held = elementsHeld(doc, piece);
-        return ::testing::AssertionFailure() << what << " has no " << piece << (held.empty() ? "" : "; it holds:")
-                                             << held;
+        return ::testing::AssertionFailure()
+               << what << " has no " << piece << (held.empty() ? "" : "; it holds:") << held;
     }
     const std::vector<std::string> lines = linesOf(doc);
     const size_t line = lineAt(doc, at);
@@ -84,17 +84,18 @@ inline ::testing::AssertionResult holdsPiece(const std::string& what, const std:
 inline ::testing::AssertionResult sameText(const std::string& what, const std::string& got, const std::string& expected,
                                            const std::string& file) {
     if (got == expected) return ::testing::AssertionSuccess();
-    if (expected.empty()) return ::testing::AssertionFailure() << what << " is not " << file << ", which is empty or missing";
+    if (expected.empty())
+        return ::testing::AssertionFailure() << what << " is not " << file << ", which is empty or missing";
     const std::vector<std::string> e = linesOf(expected), g = linesOf(got);
     size_t i = 0;
     while (i < e.size() && i < g.size() && e[i] == g[i]) ++i;
     const auto line = [](const std::vector<std::string>& lines, size_t n) {
         return n < lines.size() ? lines[n] : std::string("(its end)");
     };
-    auto failure = ::testing::AssertionFailure() << what << " is not " << file << ": the first line that differs is "
-                                                 << i + 1 << "\n  expected: " << line(e, i) << "\n  got:      "
-                                                 << line(g, i) << "\n  (" << e.size() << " lines expected, "
-                                                 << g.size() << " got)";
+    auto failure = ::testing::AssertionFailure()
+                   << what << " is not " << file << ": the first line that differs is " << i + 1
+                   << "\n  expected: " << line(e, i) << "\n  got:      " << line(g, i) << "\n  (" << e.size()
+                   << " lines expected, " << g.size() << " got)";
     // The same lines, and only the line ends or the last one's differ.
     if (i == e.size() && i == g.size()) failure << "; they differ in the line ends";
     return failure;
