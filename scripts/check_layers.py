@@ -14,8 +14,11 @@ either (no form folder includes another form's: what two forms share
 lives in src/forms/kit).  Nor do the folders of one layer include one
 another in a circle: of two folders, one is below the other, or neither
 includes the other (the files at the layer's top are the layer's own, not
-a folder of it).  Prints each offending include, and each circle with an
-include of every step of it, and exits 1; exits 0 when there is none.
+a folder of it).  And no two files under src share a name, so that a
+name, in a message, a profile or a search, says which file it is.
+Prints each offending include, each circle with an include of every step
+of it and each name two files share, and exits 1; exits 0 when there is
+none.
 """
 import argparse
 import collections
@@ -111,8 +114,11 @@ def main():
     faults = []
     # Per layer's folder, the includes from one of its folders into another.
     steps = collections.defaultdict(lambda: collections.defaultdict(list))
+    # Every file under src by its name.
+    named = collections.defaultdict(list)
     for base, _, files in os.walk(src):
         for f in sorted(files):
+            named[f].append(os.path.relpath(os.path.join(base, f), root).replace(os.sep, "/"))
             if not f.endswith((".h", ".cpp")):
                 continue
             full = os.path.join(base, f)
@@ -142,6 +148,10 @@ def main():
             folders = ", ".join(folders[:-1]) + " and " + folders[-1]
             sites = ", ".join(min(layer_steps[step]) for step in circle)
             faults.append(f"src/{top}: the folders {folders} include one another in a circle: {sites}")
+    for name, paths in named.items():
+        if len(paths) > 1:
+            paths = sorted(paths)
+            faults.append(f"{', '.join(paths[:-1])} and {paths[-1]} share the name {name}")
     for f in sorted(faults):
         print(f)
     return 1 if faults else 0

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "declaration/declaration_file_names.h"
 #include "declaration/declaration_tree.h"
 #include "declaration/dispatch_table.h"
-#include "declaration/file_names.h"
 #include "declaration/service_helpers.h"
 #include "document/run_files.h"
 #include "family/layout_names.h"

@@ -51,8 +51,14 @@ Answers::Choice Answers::choose(const Question& question, std::string_view scree
 std::vector<std::string> Answers::notGiven() const {
     std::vector<std::string> out;
     for (const Rule& r : rules_)
-        if (!r.rule.notice && r.given < (r.rule.times > 0 ? r.rule.times : 1))
-            out.push_back("ON \"" + displayUtf8(r.rule.question) + "\"");
+        if (r.missed()) out.push_back("ON \"" + displayUtf8(r.rule.question) + "\"");
+    return out;
+}
+
+std::vector<int> Answers::linesNotGiven() const {
+    std::vector<int> out;
+    for (const Rule& r : rules_)
+        if (r.missed()) out.push_back(r.rule.line);
     return out;
 }
 

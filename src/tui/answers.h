@@ -31,8 +31,11 @@ public:
 
     // The answers to questions that were not asked (as often as they say):
     // "ON "<question>"" as UTF-8, in the script's order.  Answers to any
-    // notice are left out: they are there for notices that may come.
+    // notice are left out: they are there for notices that may come; so
+    // are those marked OPTIONAL, for questions that may come.
     std::vector<std::string> notGiven() const;
+    // The same answers by the script's lines they stand on.
+    std::vector<int> linesNotGiven() const;
 
 private:
     struct Rule {
@@ -40,6 +43,8 @@ private:
         int given = 0;
         std::string lastCells;  // the screen it last answered
         int sameInARow = 0;
+        // Asked for and not given as often as it says.
+        bool missed() const { return !rule.notice && !rule.optional && given < (rule.times > 0 ? rule.times : 1); }
     };
     std::vector<Rule> rules_;
 };

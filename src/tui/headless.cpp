@@ -117,6 +117,14 @@ void Headless::shutdown() {
     if (shut_) return;
     shut_ = true;
     appendScreen(endHeader_.empty() ? "EXIT" : endHeader_);
+    // The answers no question asked for, by their lines (the question's
+    // text could be taken for what the screen showed): what a reworded
+    // question leaves behind, for whoever checks the run.
+    const std::vector<int> lines = answers_.linesNotGiven();
+    if (lines.empty() || screenFile_.empty()) return;
+    std::string header = "=== NOT ASKED: lines";
+    for (size_t i = 0; i < lines.size(); ++i) header += (i ? ", " : " ") + std::to_string(lines[i]);
+    std::ofstream(screenFile_, std::ios::app | std::ios::binary) << header << " ===\n";
 }
 
 }  // namespace tui

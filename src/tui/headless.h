@@ -10,7 +10,8 @@
 // what was asked, and ends with exit status kKeysExhaustedStatus; a test
 // in the process gets a KeysExhausted exception (NoAnswer where answers
 // were given) naming it and carrying the screen, so no test can hang on a
-// key.
+// key.  The screen file ends with the lines of the answers no question
+// asked for ("=== NOT ASKED: lines 3, 9 ==="), where there are any.
 
 #include <deque>
 #include <exception>

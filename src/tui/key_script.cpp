@@ -265,7 +265,8 @@ private:
         poll_ = false;
     }
 
-    // ON <"question" | NOTICE> [TIMES n] [IF "text"] => keys to the line's end.
+    // ON <"question" | NOTICE> [TIMES n] [IF "text"] [OPTIONAL] => keys to the
+    // line's end.
     AnswerRule answer() {
         AnswerRule rule;
         rule.line = line_;
@@ -287,6 +288,8 @@ private:
                 if (!skipBlanks(true) || text_[i_] != '"')
                     fail(rt::fromBackquote("po IF musi stac` tekst w cudzysl`owie"));
                 rule.context = quoted();
+            } else if (wordAhead("OPTIONAL")) {
+                rule.optional = true;
             } else if (wordAhead("=>")) {
                 break;
             } else {

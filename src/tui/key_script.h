@@ -27,6 +27,9 @@
 //   ON "..." TIMES 1 => "N"         answers once (n times), then leaves the
 //                                   question to the answers after it
 //   ON "..." IF "Kowalski" => ...   only while the screen also shows the text
+//   ON "..." OPTIONAL => ...        for a question the run may not ask (an
+//                                   answer many runs share): never told
+//                                   among the answers not given
 //
 // The first answer that fits (in the script's order) gives its keys, which
 // are then taken as the script's own; an answer gives at least one key.
@@ -45,10 +48,11 @@ struct ScriptItem {
 };
 
 struct AnswerRule {
-    std::string question;  // code page 852; found in the question's text (blanks run together)
-    bool notice = false;   // answers any notice instead
-    std::string context;   // code page 852; empty, or found on the screen too
-    int times = 0;         // answers at most so many times; 0: every time
+    std::string question;   // code page 852; found in the question's text (blanks run together)
+    bool notice = false;    // answers any notice instead
+    std::string context;    // code page 852; empty, or found on the screen too
+    int times = 0;          // answers at most so many times; 0: every time
+    bool optional = false;  // may go unasked (OPTIONAL)
     std::vector<ScriptItem> answer;
     int line = 0;  // the script's line it was written on
 };

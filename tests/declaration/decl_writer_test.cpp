@@ -6,9 +6,9 @@
 #include <cerrno>
 
 #include "db/table.h"
+#include "declaration/declaration_file_names.h"
 #include "declaration/declaration_writer.h"
 #include "declaration/dispatch_table.h"
-#include "declaration/file_names.h"
 #include "document/atomic_writes.h"
 #include "document/run_files.h"
 #include "rt/error.h"

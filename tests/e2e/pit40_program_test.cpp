@@ -15,12 +15,11 @@ namespace fs = std::filesystem;
 using support::answer;
 
 // The run's questions before its pages: the year 2022, no dismissed, a
-// filing, the disk file for the device, an employee's costs as they are;
-// any notice closed.
+// filing, the disk file for the device; any notice closed.
 std::string toThePages() {
     return answer("Rok uzyskania dochodów", "\"2022\"") + answer("Czy uwzględniać pracowników zwolnionych", "\"N\"") +
            answer("Cel złożenia formularza", "ENTER") + answer("Wybierz urządzenie wydruku", "DOWN ENTER") +
-           answer("Wprowadź koszty uzyskania przychodów", "ENTER") + support::answerNotices();
+           support::answerNotices();
 }
 
 // The menu to the PIT-40's first entry, the newest edition's (the group
@@ -70,10 +69,12 @@ TEST(VevevezProgram, KeysRunningOutInAPrintEndTheProgramCleanly) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
     e2e::ProgramRun p("vevevez_pit40_cut");
     ASSERT_EQ(p.error(), "");
-    // To the pages, two of them and no more.
+    // To the pages (the run of every employee: Kowalczyk's costs as they
+    // are), two of them and no more.
+    const std::string costs = answer("Wprowadź koszty uzyskania przychodów", "ENTER");
     const std::string twoPages = answer("Wybierz stronę do wydruku", "ENTER", 2);
-    int status =
-        p.runToUnanswered(newestEdition() + "\n" + toThePages() + twoPages, "Wybierz Wybierz stronę do wydruku");
+    int status = p.runToUnanswered(newestEdition() + "\n" + toThePages() + costs + twoPages,
+                                   "Wybierz Wybierz stronę do wydruku");
     EXPECT_EQ(status, tui::kKeysExhaustedStatus) << p.screen();
     const fs::path prints = p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI";
     EXPECT_FALSE(fs::exists(prints / "rozlicz.prn"));

@@ -20,13 +20,12 @@ using support::answer;
 // text print / e-declaration.
 const std::string kFromTheMenu = "DOWN ENTER ENTER DOWN ENTER\n";
 // The run's questions: the year (full: leaves by itself), a filing, no
-// dismissed employees, on past the grosze in the demo's advances; any
-// notice closed.  After the run's end (its screen kept) back out of the
-// three menus and leave.
-const std::string kDeclaration =
-    answer("Rok uzyskania dochodów", "\"2022\"") + answer("Cel złożenia formularza", "ENTER") +
-    answer("Czy uwzględniać pracowników zwolnionych", "\"N\"") + answer("wykryto grosze", "\"N\"") +
-    answer("- podsumowanie", "SNAP ENTER ESC ESC ESC \"T\"") + support::answerNotices();
+// dismissed employees; any notice closed.  After the run's end (its
+// screen kept) back out of the three menus and leave.
+const std::string kDeclaration = answer("Rok uzyskania dochodów", "\"2022\"") +
+                                 answer("Cel złożenia formularza", "ENTER") +
+                                 answer("Czy uwzględniać pracowników zwolnionych", "\"N\"") +
+                                 answer("- podsumowanie", "SNAP ENTER ESC ESC ESC \"T\"") + support::answerNotices();
 
 TEST(VevevezProgram, Pit4rDeclarationFromTheMenu) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
@@ -87,6 +86,31 @@ TEST(VevevezProgram, AQuestionWithoutAnAnswerIsNamed) {
                             "Złożenie informacji Korekta informacji\n");
     EXPECT_EQ(status, tui::kKeysExhaustedStatus);
     EXPECT_NE(p.screen().find("│ ►Złożenie informacji◄▄  Korekta informacji ▄│"), std::string::npos) << p.screen();
+}
+
+// An answer no question of the run asked for (left by a question reworded)
+// fails the test by its line of the key script, as the in-process
+// fixtures' notAsked() tells it; one marked as a run may not ask it does
+// not.
+TEST(VevevezProgram, AnAnswerNoQuestionAskedIsNamed) {
+    if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    e2e::ProgramRun p("vevevez_pit4r_not_asked");
+    ASSERT_EQ(p.error(), "");
+    p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
+    const std::string notAsked = answer("Czy wrócić do wydruku pierwszej strony", "\"N\"");
+    int status = -1;
+    EXPECT_NONFATAL_FAILURE(status = p.run(kFromTheMenu + kDeclaration + notAsked),
+                            "the key script answers what the program did not ask");
+    EXPECT_EQ(status, 0) << p.screen();
+    const std::vector<int> lines = support::notAskedIn(p.screen());
+    ASSERT_EQ(lines.size(), 1u) << p.screen();
+    // The script's line of that answer (its lines start with a line end).
+    const std::string script = kFromTheMenu + kDeclaration + notAsked;
+    EXPECT_EQ(lines[0], std::count(script.begin(), script.end(), '\n')) << script;
+
+    fs::remove_all(p.root() / "EDEKLAR");
+    EXPECT_EQ(p.run(kFromTheMenu + kDeclaration + support::optionalAnswers(notAsked)), 0) << p.screen();
+    EXPECT_TRUE(support::notAskedIn(p.screen()).empty()) << p.screen();
 }
 
 }  // namespace

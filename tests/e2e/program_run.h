@@ -140,45 +140,58 @@ inline std::vector<rt::SavedVariable> formRunParameters() {
 // The answer to the main menu's Esc: "Tak", the program ends.
 inline std::string leaveAnswer() { return support::answer("Czy zakończyć pracę z programem", "\"T\""); }
 
-// Back in the main menu (its last entry "Koniec pracy"), leave.
-inline std::string leaveFromTheMenuAnswers() { return support::answer("Koniec pracy", "ESC") + leaveAnswer(); }
+// Back in the main menu (its last entry "Koniec pracy"), leave; where the
+// keys before left the menu themselves (a window's keys to spare), only
+// the leave is asked.
+inline std::string leaveFromTheMenuAnswers() {
+    return support::optionalAnswers(support::answer("Koniec pracy", "ESC")) + leaveAnswer();
+}
 
 // The monthly declarations' month lists (the settlement's, then the
 // archive's; each list's title in a window of its own): December 2022,
 // the month before the demo's working month, which the list offers first.
-inline std::string decemberAnswer() { return support::answerIf("grudzień", "Wybierz miesiąc", "DOWN ENTER"); }
+inline std::string decemberAnswer() {
+    return support::optionalAnswers(support::answerIf("grudzień", "Wybierz miesiąc", "DOWN ENTER"));
+}
 
 // A text print's run on the demo answered so that it prints every page
 // into the disk file: the demo's year (the PIT-2: its filling date, the
 // demo's working date; the monthly declarations: December 2022), both
 // outputs where the edition asks, the disk file for the device, every
 // page and not back to the first, the rest at its default; any notice
-// closed.  A test's own answers come before these; the run's window is
-// the test's to answer.
+// closed; each run asks some of them (support::optionalAnswers).  A
+// test's own answers come before these; the run's window is the test's
+// to answer.
 inline std::string textPrintAnswers() {
     using support::answer;
-    return answer("Rok uzyskania dochodów", "\"2022\"") + answer("Data wypełnienia deklaracji", "\"20012023\"") +
-           decemberAnswer() + answer("Numer informacji", "ENTER") +
-           answer("Czy uwzględniać pracowników zwolnionych", "ENTER") +
-           answer("Czy same E-deklaracje bez wydruku", "\"N\"") + answer("deklaracje dla zerowych kwot", "ENTER") +
-           answer("Cel złożenia formularza", "ENTER") + answer("Wprowadź koszty uzyskania przychodów", "ENTER") +
-           answer("Wprowadź kwotę pobranego podatku", "ENTER") + answer("Liczba podatników zatrudnionych", "ENTER") +
-           answer("Wybierz urządzenie wydruku", "RIGHT ENTER") + answer("Wybierz stronę do wydruku", "ENTER") +
-           answer("Czy wrócić do wydruku pierwszej strony", "\"N\"") + support::answerNotices();
+    return support::optionalAnswers(
+               answer("Rok uzyskania dochodów", "\"2022\"") + answer("Data wypełnienia deklaracji", "\"20012023\"") +
+               decemberAnswer() + answer("Numer informacji", "ENTER") +
+               answer("Czy uwzględniać pracowników zwolnionych", "ENTER") +
+               answer("Czy same E-deklaracje bez wydruku", "\"N\"") + answer("deklaracje dla zerowych kwot", "ENTER") +
+               answer("Cel złożenia formularza", "ENTER") + answer("Wprowadź koszty uzyskania przychodów", "ENTER") +
+               answer("Wprowadź kwotę pobranego podatku", "ENTER") +
+               answer("Liczba podatników zatrudnionych", "ENTER") +
+               answer("Wybierz urządzenie wydruku", "RIGHT ENTER") + answer("Wybierz stronę do wydruku", "ENTER") +
+               answer("Czy wrócić do wydruku pierwszej strony", "\"N\"")) +
+           support::answerNotices();
 }
 
 // The PIT-11's questions on the demo answered as a clerk would: the year
 // (full: leaves by itself), number 1, no dismissed, e-declarations only
 // where the edition asks, no zero forms, a filing; "Nie" to every question
 // whether to stop (the costs the form cannot mark, after an employee
-// without tax data).  The notices on the way (an address, a tax office,
-// the missing costs) and the run's window are the test's to answer.
+// without tax data); each edition asks some of them
+// (support::optionalAnswers).  The notices on the way (an address, a tax
+// office, the missing costs) and the run's window are the test's to
+// answer.
 inline std::string pit11RunAnswers() {
     using support::answer;
-    return answer("Rok uzyskania dochodów", "\"2022\"") + answer("Numer informacji", "ENTER") +
-           answer("Czy uwzględniać pracowników zwolnionych", "\"N\"") +
-           answer("Czy same E-deklaracje bez wydruku", "\"T\"") + answer("deklaracje dla zerowych kwot", "\"N\"") +
-           answer("Cel złożenia formularza", "ENTER") + answer("Czy przerwać", "\"N\"");
+    return support::optionalAnswers(answer("Rok uzyskania dochodów", "\"2022\"") + answer("Numer informacji", "ENTER") +
+                                    answer("Czy uwzględniać pracowników zwolnionych", "\"N\"") +
+                                    answer("Czy same E-deklaracje bez wydruku", "\"T\"") +
+                                    answer("deklaracje dla zerowych kwot", "\"N\"") +
+                                    answer("Cel złożenia formularza", "ENTER") + answer("Czy przerwać", "\"N\""));
 }
 
 // From the main menu: the PIT-11 group's first entry (the newest
@@ -253,10 +266,12 @@ public:
     // Runs the program on the key script (keys, and answers by what it
     // asks: support::answer); its exit status, -1 when it did not end by
     // itself.  A run that met a question its answers do not answer fails
-    // the test, naming the question, with the screen.
+    // the test, naming the question, with the screen; so does an answer
+    // no question asked for (a question reworded), unless it is marked
+    // as one a run may not ask (support::optionalAnswers).
     int run(const std::string& keys) const {
         int status = std::system(command(keys, "'" + (dir_ / "screen.txt").string() + "'").c_str());
-        failOnNoAnswer();
+        if (!failOnNoAnswer()) failOnNotAsked();
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     // Runs the program on a key script whose answers are meant to run out
@@ -267,9 +282,13 @@ public:
     int runToUnanswered(const std::string& keys, const std::string& question) const {
         int status = std::system(command(keys, "'" + (dir_ / "screen.txt").string() + "'").c_str());
         const std::string shown = screen();
-        if (support::unansweredIn(shown).rfind("NO ANSWER: " + question, 0) != 0)
+        if (support::unansweredIn(shown).rfind("NO ANSWER: " + question, 0) != 0) {
+            // The last screen, without the lines of the answers not given
+            // after it.
+            const std::string screens = shown.substr(0, shown.rfind("=== NOT ASKED: "));
             ADD_FAILURE() << "the program was to stop at the question without an answer: " << question << "\n"
-                          << shown.substr(std::min(shown.size(), shown.rfind("\n=== ") + 1));
+                          << screens.substr(std::min(screens.size(), screens.rfind("\n=== ") + 1));
+        }
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     // The same under a file-size limit of `kilobytes`, the screen going
@@ -281,19 +300,39 @@ public:
                                 (dir_ / "screen.txt").string() + "'";
         int status = std::system(cmd.c_str());
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-        failOnNoAnswer();
+        if (!failOnNoAnswer()) failOnNotAsked();
         return std::atoi(readAll(dir_ / "status.txt").c_str());
     }
     std::string screen() const { return readAll(dir_ / "screen.txt"); }
 
 private:
     // The screen file's header of a question without an answer (the
-    // program's status is then 4): the test's failure, which names it.
-    void failOnNoAnswer() const {
+    // program's status is then 4): the test's failure, which names it;
+    // whether there was one.
+    bool failOnNoAnswer() const {
         const std::string unanswered = support::unansweredIn(screen());
-        if (unanswered.empty()) return;
+        if (unanswered.empty()) return false;
         ADD_FAILURE() << "the program asked what the test has no answer for: "
                       << unanswered.substr(0, unanswered.find(" ===\n")) << "\n=== " << unanswered;
+        return true;
+    }
+    // The answers of the key script that no question asked for, as the
+    // screen file names them by their lines: the test's failure, with
+    // each answer's line, as the in-process fixtures' notAsked() tells
+    // them.
+    void failOnNotAsked() const {
+        const std::vector<int> lines = support::notAskedIn(screen());
+        if (lines.empty()) return;
+        std::istringstream script(readAll(dir_ / "keys.txt"));
+        std::vector<std::string> scriptLines;
+        for (std::string line; std::getline(script, line);) scriptLines.push_back(line);
+        std::string answers;
+        for (int n : lines)
+            answers += "\n  line " + std::to_string(n) + ": " +
+                       (n >= 1 && static_cast<size_t>(n) <= scriptLines.size() ? scriptLines[n - 1] : "?");
+        ADD_FAILURE() << "the key script answers what the program did not ask (a question reworded, or an answer"
+                      << " no run needs any longer; one a run may not ask is marked by support::optionalAnswers):"
+                      << answers;
     }
 
     // The command that runs the program on the key script, its screen

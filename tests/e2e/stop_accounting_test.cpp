@@ -43,12 +43,14 @@ constexpr const char* kStopThese = "Czy przerwać wydruk deklaracji dla pracowni
 // The questions of the runs here that a case leaves to their answer: the
 // year 2022, no dismissed, a filing, the printer (with none there the print
 // stays in its file), the costs of the one whose costs the run asks for: 0,
-// "Nie" to every question whether to stop; any notice closed.  A case's own
-// answers come before these.
+// "Nie" to every question whether to stop; any notice closed; each run
+// asks some of them (support::optionalAnswers).  A case's own answers
+// come before these.
 const std::string kRunAnswers =
-    answer("Rok uzyskania dochodów", "\"2022\"") + answer("Czy uwzględniać pracowników zwolnionych", "\"N\"") +
-    answer("Cel złożenia formularza", "ENTER") + answer("Wybierz urządzenie wydruku", "ENTER") +
-    answer("Wprowadź koszty uzyskania przychodów", "\"0\" ENTER") + answer("Czy przerwać", "\"N\"") +
+    support::optionalAnswers(
+        answer("Rok uzyskania dochodów", "\"2022\"") + answer("Czy uwzględniać pracowników zwolnionych", "\"N\"") +
+        answer("Cel złożenia formularza", "ENTER") + answer("Wybierz urządzenie wydruku", "ENTER") +
+        answer("Wprowadź koszty uzyskania przychodów", "\"0\" ENTER") + answer("Czy przerwać", "\"N\"")) +
     support::answerNotices();
 
 // The lines of the run's window, whole: a window that scrolls is snapped
@@ -554,14 +556,17 @@ TEST_P(GivenUpPages, EveryEmployeeHasHisWholeFormInThePrintOrIsNamed) {
         bool stopped;
     };
     // The run on `answers` (the page choosers' first), the rest answered
-    // to the end; its window snapped whole, then leave.
+    // to the end ("Nie" to a question whether to stop, which a run stopped
+    // by its chooser's keys does not ask); its window snapped whole, then
+    // leave.
     const auto run = [&](const std::string& answers) {
         e2e::ProgramRun p("vevevez_given_up");
         EXPECT_EQ(p.error(), "");
         p.saveParameters(parameters);
         Outcome o;
-        o.status = p.run("\"" + print.run + "(.F.)\" ENTER\n" + answers + answer("Czy przerwać", "\"N\"") +
-                         e2e::textPrintAnswers() + kWindowAndLeave);
+        o.status = p.run("\"" + print.run + "(.F.)\" ENTER\n" + answers +
+                         support::optionalAnswers(answer("Czy przerwać", "\"N\"")) + e2e::textPrintAnswers() +
+                         kWindowAndLeave);
         o.screen = p.screen();
         std::string title;
         const std::vector<std::string> lines = windowLines(o.screen, title);

@@ -167,8 +167,10 @@ void putText(const fs::path& root, const std::string& table, const std::vector<s
 // DEL; the texts are there with blanks in the bytes' places.
 TEST(VevevezProgram, NoByteOfTheTablesBecomesAPrinterCommand) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
-    // Every print made whole, "Nie" to every question whether to stop.
-    const std::string answers = answer("Czy przerwać", "\"N\"") + e2e::textPrintAnswers() + kWindowAndLeave;
+    // Every print made whole, "Nie" to every question whether to stop
+    // (where a print asks one).
+    const std::string answers =
+        support::optionalAnswers(answer("Czy przerwać", "\"N\"")) + e2e::textPrintAnswers() + kWindowAndLeave;
     struct Print {
         const char* name;
         const char* call;  // from the menu's quick entry

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +18,7 @@
 
 #include "document/xml_template.h"
 #include "edition_rows.h"
+#include "expected_files.h"
 #include "support/official_shapes.h"
 
 namespace {
@@ -176,6 +178,35 @@ TEST(EditionRows, TheNewestEditionKnowsItsYearsWhereItsFormsAreKnown) {
     }
 }
 
+// What a template holds of a published shape, its lines as it writes
+// them ("xmlns:etd, elemattr Naglowek/CelZlozenia poz"): the further
+// namespaces, the rules for the elements at a path, the elements
+// appended.
+std::string publishedParts(const document::XmlTemplate& tmpl) {
+    const auto path = [](const document::XmlTemplate::Path& p) {
+        std::string joined;
+        for (const std::string& name : p) joined += (joined.empty() ? "" : "/") + name;
+        return joined;
+    };
+    std::vector<std::string> parts;
+    const auto add = [&parts](const std::string& part) {
+        if (std::find(parts.begin(), parts.end(), part) == parts.end()) parts.push_back(part);
+    };
+    for (const auto& n : tmpl.namespaces) add("xmlns:" + n.prefix);
+    for (const auto& rule : tmpl.rules) {
+        using Kind = document::XmlTemplate::PathRule::Kind;
+        switch (rule.kind) {
+            case Kind::Namespace: add("ns " + rule.prefix); break;  // one for the paths of a line
+            case Kind::Attribute: add("elemattr " + path(rule.path) + " " + rule.name); break;
+            case Kind::Rename: add("rename " + path(rule.path)); break;
+        }
+    }
+    for (const auto& a : tmpl.appended) add("append " + (a.parent.empty() ? "" : path(a.parent) + "/") + a.name);
+    std::string joined;
+    for (const std::string& part : parts) joined += (joined.empty() ? "" : ", ") + part;
+    return joined;
+}
+
 // Each edition's declaration is in a namespace of its own, the one
 // published for it (official_shapes.txt), or a marked placeholder where
 // none is, without the published shape's parts; its template's header
@@ -199,15 +230,23 @@ TEST(EditionRows, EveryDeclarationHasANamespaceOfItsOwn) {
         EXPECT_TRUE(fresh) << r.name() << ": its declaration's namespace " << ns << " is " << first->second << "'s";
         const auto shape = published.find(r.templateName);
         if (shape == published.end()) {
-            EXPECT_TRUE(tmpl->placeholderNamespace)
-                << r.name() << ": its template's namespace is " << ns
-                << ", but none is published for this edition (tests/document/data/official_shapes.txt): its template"
-                   " must keep a marked placeholder until one is";
+            if (!tmpl->placeholderNamespace) {
+                std::string whose;
+                for (const auto& [name, s] : published)
+                    if (s.formNamespace == ns) whose = name;
+                ADD_FAILURE() << r.name() << ": no namespace is published for this edition"
+                              << " (tests/document/data/official_shapes.txt), but its template's is " << ns
+                              << (whose.empty() ? ", which is no marked placeholder"
+                                                : ", the one published for " + whose)
+                              << ": its template must keep a marked placeholder until one is";
+            }
             // Nor does it keep what a copy of a published edition's
             // template brings of that shape.
-            EXPECT_TRUE(tmpl->namespaces.empty() && tmpl->rules.empty() && tmpl->appended.empty())
-                << r.name() << ": its template has a placeholder namespace and parts of a published shape (xmlns:, ns,"
-                << " elemattr or append lines), which a placeholder has none of (data/xml/PIT4R_07.txt)";
+            const std::string parts = publishedParts(*tmpl);
+            EXPECT_EQ(parts, "") << r.name() << ": its template"
+                                 << (tmpl->placeholderNamespace ? ", a marked placeholder," : "")
+                                 << " keeps parts of a published shape, which a placeholder has none of"
+                                 << " (data/xml/PIT4R_07.txt)";
             continue;
         }
         EXPECT_EQ(ns, shape->second.formNamespace) << r.name() << ": not the namespace published for it";
@@ -248,4 +287,28 @@ TEST(EditionRows, TheReadmeNamesEveryEditionWhoseFilesCannotBeFiled) {
             placeholders.insert(r.form + " " + std::to_string(r.number));
     EXPECT_EQ(listed, placeholders) << "README.md's list of the editions whose e-declarations cannot be filed";
 }
+
+// Every file below tests/forms/data is one a test reads
+// (expected_files.h): the expected file of a form's newest edition is
+// named from its row, so that when an edition is added the file of the
+// one before it, which its tests then no longer read, is named here to
+// be deleted with the edition's change.
+TEST(EditionRows, NoFileOfTheTestsDataIsLeftUnread) {
+    const fs::path data = fs::path(TORVELA_SOURCE_DIR) / "tests/forms/data";
+    for (const auto& e : fs::recursive_directory_iterator(data)) {
+        if (!e.is_regular_file()) continue;
+        const std::string file = fs::relative(e.path(), data).generic_string();
+        if (formtest::filesTheTestsRead().count(file)) continue;
+        const std::string folder = file.substr(0, file.find('/')), name = file.substr(file.find('/') + 1);
+        if (const auto newer = formtest::newerExpectedFile(folder, name)) {
+            ADD_FAILURE() << "tests/forms/data/" << file << " is read by no test: the tests of the newest "
+                          << newer->form << ", " << newer->number << ", compare with " << newer->name
+                          << "; delete it with the edition's change";
+        } else {
+            ADD_FAILURE() << "tests/forms/data/" << file << " is read by no test (tests/forms/expected_files.cpp names"
+                          << " those that are): delete it, or name it there with the test that reads it";
+        }
+    }
+}
+
 }  // namespace

@@ -26,7 +26,9 @@
 
 #include "db/work_areas.h"
 #include "declaration/declaration_tree.h"
+#include "declaration/dispatch_table.h"
 #include "demo_data/demo_data.h"
+#include "expected_files.h"
 #include "family/context.h"
 #include "family/data_model.h"
 #include "family/screen/family_windows.h"
@@ -46,6 +48,7 @@
 #include "support/family_headless.h"
 #include "support/files.h"
 #include "support/official_shapes.h"
+#include "support/text_differences.h"
 #include "tui/headless.h"
 #include "tui/screen.h"
 #include "tui/start.h"
@@ -64,9 +67,12 @@ inline bool wellFormed(const std::string& doc) {
 
 // An expected output of tests/forms/data/<form>/<name>; a missing one
 // fails the test by its name (a new edition the tests follow brings its
-// own).
+// own), and so does one that filesTheTestsRead does not name, so that a
+// file there that none names is one no test reads.
 inline std::string expectedFile(const std::string& form, const std::string& name) {
     const std::filesystem::path file = std::filesystem::path(TORVELA_SOURCE_DIR) / "tests/forms/data" / form / name;
+    if (!filesTheTestsRead().count(form + "/" + name))
+        ADD_FAILURE() << file << " is not among the files the tests read: name it in tests/forms/expected_files.cpp";
     if (!std::filesystem::exists(file)) ADD_FAILURE() << "no expected file " << file;
     return readFile(file);
 }
@@ -187,6 +193,15 @@ bool publishedShape(const Edition& e) {
 template <class Edition>
 std::string placeholderNoticeOf(const Edition& e) {
     return e.templateName && !publishedShape(e) ? kPlaceholderNotice : std::string();
+}
+
+// The purpose of an employer's declaration of edition `e` (`purpose` "1"
+// a filing, "2" a correction) as its file writes it: at the position the
+// published shape gives it, P_6; a placeholder template writes no
+// attribute.
+template <class Edition>
+std::string employerPurpose(const Edition& e, const std::string& purpose) {
+    return std::string("<CelZlozenia") + (publishedShape(e) ? " poz=\"P_6\"" : "") + ">" + purpose + "</CelZlozenia>";
 }
 
 // The owner of the demo's second enterprise, a natural person, as an
@@ -454,6 +469,33 @@ protected:
             "the newest " + form + " edition, which the tests of the current form run: " + std::to_string(number));
     }
 
+    // "PIT-4R 12": an edition as the failures of what its run wrote name
+    // it.
+    template <class Edition>
+    static std::string named(const declaration::DeclarationForm& form, const Edition& e) {
+        return std::string(form.type) + " " + support::twoDigits(e.number);
+    }
+    // Whether `doc`, the e-declaration of the edition the test ran last
+    // (`ran_`), holds `piece` as `present` says; where not, the failure
+    // names the edition and what the declaration holds instead
+    // (support::holdsPiece).
+    ::testing::AssertionResult holds(const std::string& doc, const std::string& piece, bool present = true) const {
+        return support::holdsPiece(ran_ + "'s declaration", doc, piece, present);
+    }
+    ::testing::AssertionResult lacks(const std::string& doc, const std::string& piece) const {
+        return holds(doc, piece, false);
+    }
+    // Whether `got`, the last run's `what` ("declaration", "page 1"), is
+    // the expected file `name` of tests/forms/data/<form>; where not, the
+    // failure names the edition and the first line that differs.  With
+    // `madeWhenMissing` (the newest edition's, which the edition brings) a
+    // missing file is made of `got` as expectedFile says.
+    ::testing::AssertionResult asExpected(const std::string& what, const std::string& got, const std::string& form,
+                                          const std::string& name, bool madeWhenMissing = false) const {
+        const std::string expected = madeWhenMissing ? expectedFile(form, name, got) : expectedFile(form, name);
+        return support::sameText(ran_ + "'s " + what, got, expected, "tests/forms/data/" + form + "/" + name);
+    }
+
     // The keys and answers (support::answer) of the next run: its answers
     // take the place of those an earlier run of the test was given.
     void keys(const std::string& script) {
@@ -496,6 +538,8 @@ protected:
     tui::Headless* headless_ = nullptr;
     std::optional<rt::PrivateFrame> frame_;
     std::optional<::testing::ScopedTrace> newestTrace_;
+    // The edition the test ran last, named (named()): a form's run sets it.
+    std::string ran_ = "the run";
 };
 
 }  // namespace formtest

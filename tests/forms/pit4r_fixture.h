@@ -45,12 +45,18 @@ protected:
     static int yearOf(int number) { return support::yearServed(editionRow(number).years); }
 
     void run(const forms::pit4r::Pit4rEdition& e, bool oryginal = false) {
+        ran_ = named(forms::pit4r::kForm, e);
         answered([&] { forms::pit4r::runPit4r(e, rt::Value(oryginal)); });
     }
     void run(int number, bool oryginal = false) { run(editionRow(number), oryginal); }
     // The declaration of the demo's first enterprise for 2022.
     std::string declaration() const { return readFile(out("EDEKLAR/2022/KOMPLEKSPIT-4R.xml")); }
-    static std::string expected(const std::string& name) { return formtest::expectedFile("pit4r", name); }
+    // Whether `got`, the last run's `what`, is the expected file `name`
+    // (FormRunTest::asExpected).
+    ::testing::AssertionResult asExpected(const std::string& what, const std::string& got, const std::string& name,
+                                          bool madeWhenMissing = false) const {
+        return FormRunTest::asExpected(what, got, "pit4r", name, madeWhenMissing);
+    }
 };
 
 }  // namespace pit4rtest

@@ -45,7 +45,7 @@ TEST_F(Pit4rTest, NewestEditionForAllEmployees) {
     ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/KOMPLEKSPIT-4R.xml"});
     std::string doc = readFile(out("EDEKLAR/2022/KOMPLEKSPIT-4R.xml"));
     EXPECT_TRUE(wellFormed(doc));
-    EXPECT_EQ(doc, formtest::expectedFile("pit4r", "kompleks_" + support::twoDigits(newest().number) + ".xml", doc));
+    EXPECT_TRUE(asExpected("declaration", doc, formtest::newestExpectedName("pit4r"), true));
 }
 
 // A plant name of two lines is one name in the declaration: the lines
@@ -56,10 +56,8 @@ TEST_F(Pit4rTest, PayerNameOfTwoLinesIsJoinedByOneBlank) {
     run(newest());
     formtest::setPlantSecondLine("");
     EXPECT_EQ(notAsked(), kNone);
-    EXPECT_NE(
-        declaration().find("<PelnaNazwa>Kompleks &amp; Partnerzy Sp. z o.o. - Centrala Oddzial Polnocny</PelnaNazwa>"),
-        std::string::npos)
-        << declaration();
+    EXPECT_TRUE(holds(declaration(),
+                      "<PelnaNazwa>Kompleks &amp; Partnerzy Sp. z o.o. - Centrala Oddzial Polnocny</PelnaNazwa>"));
 }
 
 // The year offered is the one whose payroll the algorithm rows read (the
@@ -80,7 +78,7 @@ TEST_F(Pit4rTest, YearOfferedIsTheYearTheAmountsComeFrom) {
         EXPECT_EQ(notAsked(), kNone);
         const std::string file = std::to_string(year) + "/KOMPLEKSPIT-4R.xml";
         ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{file});
-        EXPECT_NE(readFile(out("EDEKLAR/" + file)).find("<Rok>" + std::to_string(year) + "</Rok>"), std::string::npos);
+        EXPECT_TRUE(holds(readFile(out("EDEKLAR/" + file)), "<Rok>" + std::to_string(year) + "</Rok>"));
     }
 }
 
@@ -111,13 +109,13 @@ TEST_F(Pit4rTest, Edition05PrintsItsPagesThenWritesItsDeclaration) {
     std::string prn = readFile(out("WYDRUKI/PIT-4.prn"));
     auto p = pages(prn);
     ASSERT_EQ(p.size(), 4u);
-    EXPECT_EQ(p[0], expected("kompleks_05_page1.txt"));
+    EXPECT_TRUE(asExpected("page 1", p[0], "kompleks_05_page1.txt"));
     // A filing prints no justification page.
     EXPECT_EQ(prn.find("ORD-ZU"), std::string::npos);
     ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/KOMPLEKSPIT-4R.xml"});
     std::string doc = readFile(out("EDEKLAR/2022/KOMPLEKSPIT-4R.xml"));
     EXPECT_TRUE(wellFormed(doc));
-    EXPECT_EQ(doc, expected("kompleks_05.xml"));
+    EXPECT_TRUE(asExpected("declaration", doc, "kompleks_05.xml"));
 }
 
 bool has(const std::string& doc, const std::string& what) { return doc.find(what) != std::string::npos; }
@@ -138,9 +136,9 @@ TEST_F(Pit4rTest, Edition05CorrectionCarriesItsJustification) {
     EXPECT_TRUE(has(p[4], " w marcu   "));
     EXPECT_TRUE(has(p[4], ", NIP: 526-025-02-74"));  // the NIP as the form holds it
     std::string doc = declaration();
-    EXPECT_TRUE(has(doc, "<CelZlozenia poz=\"P_6\">2</CelZlozenia>"));
-    EXPECT_TRUE(has(doc, "<Zalaczniki>\n    <P_13>Bledna kwota w marcu </P_13>\n  </Zalaczniki>"));
-    EXPECT_FALSE(has(doc, "<P_7>"));
+    EXPECT_TRUE(holds(doc, formtest::employerPurpose(editionRow(5), "2")));
+    EXPECT_TRUE(holds(doc, "<Zalaczniki>\n    <P_13>Bledna kwota w marcu </P_13>\n  </Zalaczniki>"));
+    EXPECT_TRUE(lacks(doc, "<P_7>"));
 }
 
 TEST_F(Pit4rTest, CovidMonthsAndTheKindOfCorrection) {
@@ -161,12 +159,12 @@ TEST_F(Pit4rTest, CovidMonthsAndTheKindOfCorrection) {
         run(c.edition);
         EXPECT_EQ(notAsked(), kNone);
         std::string doc = readFile(out("EDEKLAR/" + std::to_string(year) + "/KOMPLEKSPIT-4R.xml"));
-        EXPECT_TRUE(has(doc, "<PozycjeSzczegolowe>\n    <P_7>2</P_7>\n    <P_10>2</P_10>"));
-        EXPECT_EQ(has(doc, "<P_159>1</P_159>"), c.march);
-        EXPECT_EQ(has(doc, "<P_164>1</P_164>"), c.december);
+        EXPECT_TRUE(holds(doc, "<PozycjeSzczegolowe>\n    <P_7>2</P_7>\n    <P_10>2</P_10>"));
+        EXPECT_TRUE(holds(doc, "<P_159>1</P_159>", c.march));
+        EXPECT_TRUE(holds(doc, "<P_164>1</P_164>", c.december));
         if (c.edition != 9) {  // where these numbers are no monthly items
-            EXPECT_FALSE(has(doc, "<P_160>"));
-            EXPECT_FALSE(has(doc, "<P_163>"));
+            EXPECT_TRUE(lacks(doc, "<P_160>"));
+            EXPECT_TRUE(lacks(doc, "<P_163>"));
         }
     }
 }
@@ -181,11 +179,11 @@ TEST_F(Pit4rTest, MonthlyValuesEnteredByHand) {
     run(newest());
     EXPECT_EQ(notAsked(), kNone);
     std::string doc = declaration();
-    EXPECT_TRUE(has(doc, "<P_110>100</P_110>"));
-    EXPECT_TRUE(has(doc, "<P_122>590</P_122>"));  // 690 less the PFRON tax
-    EXPECT_TRUE(has(doc, "<P_134>2</P_134>"));    // 0.3 % of 590 is 1.77
-    EXPECT_TRUE(has(doc, "<P_146>588</P_146>"));
-    EXPECT_TRUE(has(doc, "<P_10>2</P_10>"));
+    EXPECT_TRUE(holds(doc, "<P_110>100</P_110>"));
+    EXPECT_TRUE(holds(doc, "<P_122>590</P_122>"));  // 690 less the PFRON tax
+    EXPECT_TRUE(holds(doc, "<P_134>2</P_134>"));    // 0.3 % of 590 is 1.77
+    EXPECT_TRUE(holds(doc, "<P_146>588</P_146>"));
+    EXPECT_TRUE(holds(doc, "<P_10>2</P_10>"));
 }
 
 TEST_F(Pit4rTest, AnOlderParameterFilesLogicalAsksForTheExtraData) {
@@ -196,7 +194,7 @@ TEST_F(Pit4rTest, AnOlderParameterFilesLogicalAsksForTheExtraData) {
     run(newest());
     EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(rt::vars().get("pl_sposob").identical(rt::Value(2)));
-    EXPECT_TRUE(has(declaration(), "<P_110>0</P_110>"));
+    EXPECT_TRUE(holds(declaration(), "<P_110>0</P_110>"));
 }
 
 TEST_F(Pit4rTest, EscInTheLastWindowAsksWhetherToStop) {
@@ -214,7 +212,7 @@ TEST_F(Pit4rTest, EscInTheLastWindowAsksWhetherToStop) {
          answer("Czy przerwać wydruk deklaracji", "\"N\"") + summary());
     run(newest());
     EXPECT_EQ(notAsked(), kNone);
-    EXPECT_TRUE(has(declaration(), "<P_110>7</P_110>"));
+    EXPECT_TRUE(holds(declaration(), "<P_110>7</P_110>"));
 }
 
 TEST_F(Pit4rTest, NaturalPersonPayerOfTheSecondEnterprise) {
@@ -230,8 +228,8 @@ TEST_F(Pit4rTest, NaturalPersonPayerOfTheSecondEnterprise) {
     // the NIP the plant's.
     ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/PIEKARNIAPIT-4R.xml"});
     std::string doc = readFile(out("EDEKLAR/2022/PIEKARNIAPIT-4R.xml"));
-    EXPECT_TRUE(has(doc, formtest::secondEnterprisesOwner(newest()))) << doc;
-    EXPECT_TRUE(has(doc, "<KodUrzedu>3021</KodUrzedu>"));
+    EXPECT_TRUE(holds(doc, formtest::secondEnterprisesOwner(newest())));
+    EXPECT_TRUE(holds(doc, "<KodUrzedu>3021</KodUrzedu>"));
 }
 
 TEST_F(Pit4rTest, EscAtThePurposeQuestionEndsTheRun) {
@@ -249,8 +247,8 @@ TEST_F(Pit4rTest, WalksOfOneEmployeeAndOfAKeyList) {
     run(newest());
     EXPECT_EQ(notAsked(), kNone);
     std::string doc = declaration();
-    EXPECT_TRUE(has(doc, "<P_10>1</P_10>"));
-    EXPECT_TRUE(has(doc, "<P_16>300</P_16>"));
+    EXPECT_TRUE(holds(doc, "<P_10>1</P_10>"));
+    EXPECT_TRUE(holds(doc, "<P_16>300</P_16>"));
 
     // A key twice in the list: its employee twice.
     rt::vars().get("ky_zakres") = 2;
@@ -262,8 +260,8 @@ TEST_F(Pit4rTest, WalksOfOneEmployeeAndOfAKeyList) {
     run(newest());
     EXPECT_EQ(notAsked(), kNone);
     doc = declaration();
-    EXPECT_TRUE(has(doc, "<P_10>2</P_10>"));
-    EXPECT_TRUE(has(doc, "<P_16>600</P_16>"));
+    EXPECT_TRUE(holds(doc, "<P_10>2</P_10>"));
+    EXPECT_TRUE(holds(doc, "<P_16>600</P_16>"));
 
     // The PIT-4R takes its list as the value of the text evaluated as an
     // expression, not only as the name of a variable.
@@ -271,7 +269,7 @@ TEST_F(Pit4rTest, WalksOfOneEmployeeAndOfAKeyList) {
     keys(opening() + replace + summary());
     run(newest());
     EXPECT_EQ(notAsked(), kNone);
-    EXPECT_TRUE(has(declaration(), "<P_16>300</P_16>"));
+    EXPECT_TRUE(holds(declaration(), "<P_16>300</P_16>"));
 }
 
 // The family's picker of employees (ky_zakres 4), on the window of the
@@ -289,8 +287,8 @@ TEST_F(Pit4rTest, ThePickersStopMakesNoDeclarationFromPartialSums) {
     run(newest());
     EXPECT_EQ(notAsked(), kNone);
     std::string doc = declaration();
-    EXPECT_TRUE(has(doc, "<P_10>1</P_10>"));
-    EXPECT_TRUE(has(doc, "<P_16>400</P_16>"));
+    EXPECT_TRUE(holds(doc, "<P_10>1</P_10>"));
+    EXPECT_TRUE(holds(doc, "<P_16>400</P_16>"));
     // Employees 1 and 2 picked, then the third taken: "T" to the grosze
     // question stops the run, the picker offers nobody more, and no
     // declaration is made from what was summed before the stop.
@@ -312,7 +310,7 @@ TEST_F(Pit4rTest, Edition05UnderThePickerPrintsOnADeviceOfItsOwn) {
     run(5);
     EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(pages(readFile(out("WYDRUKI/PIT-4.prn"))).size(), 4u);
-    EXPECT_TRUE(has(declaration(), "<P_9>1</P_9>"));
+    EXPECT_TRUE(holds(declaration(), "<P_9>1</P_9>"));
     EXPECT_EQ(family::screen::openPrintDevice(), nullptr);
 
     // A device that cannot be opened (the print directory is a file) is
@@ -324,7 +322,7 @@ TEST_F(Pit4rTest, Edition05UnderThePickerPrintsOnADeviceOfItsOwn) {
     run(5);
     EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(family::screen::openPrintDevice(), nullptr);
-    EXPECT_TRUE(has(declaration(), "<P_9>1</P_9>"));
+    EXPECT_TRUE(holds(declaration(), "<P_9>1</P_9>"));
 }
 
 // Editions 05 to 08 put the REGON after the name of two lines.
@@ -335,8 +333,8 @@ TEST_F(Pit4rTest, PayerNameOfTwoLinesWithTheRegon) {
     formtest::setPlantSecondLine("");
     EXPECT_EQ(notAsked(), kNone);
     const std::string doc = declaration();
-    EXPECT_TRUE(has(doc, "PelnaNazwa>Kompleks &amp; Partnerzy Sp. z o.o. - Centrala Oddzial Polnocny</")) << doc;
-    EXPECT_TRUE(has(doc, "REGON>012345675</"));
+    EXPECT_TRUE(holds(doc, "PelnaNazwa>Kompleks &amp; Partnerzy Sp. z o.o. - Centrala Oddzial Polnocny</"));
+    EXPECT_TRUE(holds(doc, "REGON>012345675</"));
 }
 
 // The run's end says what it wrote: the one e-declaration by its file,

@@ -106,6 +106,7 @@ protected:
     static int yearOf(int number) { return support::yearServed(editionRow(number).years); }
 
     void run(const forms::pit8ar::Pit8arEdition& e, bool oryginal = false) {
+        ran_ = named(forms::pit8ar::kForm, e);
         forms::pit8ar::runPit8ar(e, rt::Value(oryginal));
     }
     void run(int number, bool oryginal = false) { run(editionRow(number), oryginal); }
@@ -114,8 +115,13 @@ protected:
         auto files = filesBelow("EDEKLAR");
         return files.size() == 1 ? readFile(out("EDEKLAR/" + files[0])) : std::string();
     }
-    static std::string expected(const std::string& name) { return formtest::expectedFile("pit8ar", name); }
-    static bool has(const std::string& doc, const std::string& piece) { return doc.find(piece) != std::string::npos; }
+    // Whether `got`, the last run's `what`, is the expected file `name`
+    // (FormRunTest::asExpected).
+    ::testing::AssertionResult asExpected(const std::string& what, const std::string& got, const std::string& name,
+                                          bool madeWhenMissing = false) const {
+        return FormRunTest::asExpected(what, got, "pit8ar", name, madeWhenMissing);
+    }
+    static bool has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
     static std::string box(int n, const char* value) {
         return "<P_" + std::to_string(n) + ">" + value + "</P_" + std::to_string(n) + ">";
     }
@@ -145,7 +151,7 @@ TEST_F(Pit8arTest, NewestEditionForAllEmployees) {
     ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/KOMPLEKSPIT-8AR.xml"});
     const std::string doc = declaration();
     EXPECT_TRUE(formtest::wellFormed(doc));
-    EXPECT_EQ(doc, formtest::expectedFile("pit8ar", "kompleks_" + support::twoDigits(newest().number) + ".xml", doc));
+    EXPECT_TRUE(asExpected("declaration", doc, formtest::newestExpectedName("pit8ar"), true));
     // Every month by hand.
     struct Case {
         int box;
@@ -159,9 +165,9 @@ TEST_F(Pit8arTest, NewestEditionForAllEmployees) {
         {406, "5"},       {407, "0"},       {408, "4"},       {417, "3"},                        // the remuneration
         {418, "1660.00"}, {419, "40.00"},   {420, "1230.56"}, {423, "25.00"}, {429, "1162.00"},  // payable
     };
-    for (const auto& c : cases) EXPECT_TRUE(has(doc, box(c.box, c.value))) << box(c.box, c.value);
-    EXPECT_FALSE(has(doc, "<P_7>"));
-    EXPECT_FALSE(has(doc, "<P_430>"));
+    for (const auto& c : cases) EXPECT_TRUE(holds(doc, box(c.box, c.value)));
+    EXPECT_TRUE(lacks(doc, "<P_7>"));
+    EXPECT_TRUE(lacks(doc, "<P_430>"));
 }
 
 TEST_F(Pit8arTest, Edition07ForAllEmployees) {
@@ -173,7 +179,7 @@ TEST_F(Pit8arTest, Edition07ForAllEmployees) {
     ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/KOMPLEKSPIT-8AR.xml"});
     const std::string doc = declaration();
     EXPECT_TRUE(formtest::wellFormed(doc));
-    EXPECT_EQ(doc, expected("kompleks_07.xml"));
+    EXPECT_TRUE(asExpected("declaration", doc, "kompleks_07.xml"));
     struct Case {
         int box;
         const char* value;
@@ -182,15 +188,15 @@ TEST_F(Pit8arTest, Edition07ForAllEmployees) {
         {322, "0.00"}, {332, "1165.00"},  // no row 27 in this edition
         {333, "5"},    {335, "4"},       {344, "3"},       {345, "1660.00"}, {356, "1162.00"},
     };
-    for (const auto& c : cases) EXPECT_TRUE(has(doc, box(c.box, c.value))) << box(c.box, c.value);
-    EXPECT_TRUE(has(doc, "<etd:REGON>012345675</etd:REGON>"));
+    for (const auto& c : cases) EXPECT_TRUE(holds(doc, box(c.box, c.value)));
+    EXPECT_TRUE(holds(doc, "<etd:REGON>012345675</etd:REGON>"));
 }
 
 TEST_F(Pit8arTest, DismissedEmployeesWhenAsked) {
     keys(kYearOffered + purposeAndDismissed("ENTER", "\"T\"") + summary());
     run(newest());
     EXPECT_EQ(notAsked(), kNone);
-    EXPECT_TRUE(has(declaration(), box(10, "2665")));
+    EXPECT_TRUE(holds(declaration(), box(10, "2665")));
 }
 
 // One employee, and the employees of a key list named by `ky_tab` (a key
@@ -201,7 +207,7 @@ TEST_F(Pit8arTest, WalksOfOneEmployeeAndOfAKeyList) {
     keys(kFiling + summary());
     run(newest());
     EXPECT_EQ(notAsked(), kNone);
-    EXPECT_TRUE(has(declaration(), box(10, "500")));
+    EXPECT_TRUE(holds(declaration(), box(10, "500")));
 
     rt::vars().get("ky_zakres") = 2;
     rt::vars().get("ky_tab") = "klucze";
@@ -211,7 +217,7 @@ TEST_F(Pit8arTest, WalksOfOneEmployeeAndOfAKeyList) {
     keys(kFiling + answer("W katalogu e-deklaracji jest już plik", "\"T\"") + summary());
     run(newest());
     EXPECT_EQ(notAsked(), kNone);
-    EXPECT_TRUE(has(declaration(), box(10, "2330")));
+    EXPECT_TRUE(holds(declaration(), box(10, "2330")));
 }
 
 TEST_F(Pit8arTest, CorrectionWithItsKind) {
@@ -233,11 +239,11 @@ TEST_F(Pit8arTest, CorrectionWithItsKind) {
         run(c.edition);
         EXPECT_EQ(notAsked(), kNone);
         const std::string doc = declaration();
-        EXPECT_TRUE(has(doc, "<CelZlozenia poz=\"P_6\">2</CelZlozenia>"));
+        EXPECT_TRUE(holds(doc, formtest::employerPurpose(editionRow(c.edition), "2")));
         if (c.p7) {
-            EXPECT_TRUE(has(doc, std::string("<PozycjeSzczegolowe>\n    ") + c.p7)) << doc;
+            EXPECT_TRUE(holds(doc, std::string("<PozycjeSzczegolowe>\n    ") + c.p7));
         } else {
-            EXPECT_FALSE(has(doc, "<P_7>"));
+            EXPECT_TRUE(lacks(doc, "<P_7>"));
         }
     }
 }
@@ -249,9 +255,9 @@ TEST_F(Pit8arTest, RemunerationEnteredByHand) {
     run(newest());
     EXPECT_EQ(notAsked(), kNone);
     const std::string doc = declaration();
-    EXPECT_TRUE(has(doc, box(406, "7")));
-    EXPECT_TRUE(has(doc, box(418, "1658.00")));
-    EXPECT_TRUE(has(doc, box(408, "4")));
+    EXPECT_TRUE(holds(doc, box(406, "7")));
+    EXPECT_TRUE(holds(doc, box(418, "1658.00")));
+    EXPECT_TRUE(holds(doc, box(408, "4")));
 }
 
 TEST_F(Pit8arTest, EscInTheEntryAsksWhetherToStop) {
@@ -266,7 +272,7 @@ TEST_F(Pit8arTest, EscInTheEntryAsksWhetherToStop) {
          summary());
     run(newest());
     EXPECT_EQ(notAsked(), kNone);
-    EXPECT_TRUE(has(declaration(), box(406, "9")));
+    EXPECT_TRUE(holds(declaration(), box(406, "9")));
 }
 
 TEST_F(Pit8arTest, NoRemunerationWithoutItsParameter) {
@@ -276,8 +282,8 @@ TEST_F(Pit8arTest, NoRemunerationWithoutItsParameter) {
     run(newest());
     EXPECT_EQ(notAsked(), kNone);
     const std::string doc = declaration();
-    EXPECT_TRUE(has(doc, box(406, "0")));
-    EXPECT_TRUE(has(doc, box(418, "1665.00")));
+    EXPECT_TRUE(holds(doc, box(406, "0")));
+    EXPECT_TRUE(holds(doc, box(418, "1665.00")));
 }
 
 TEST_F(Pit8arTest, MonthsOf2020OnlyInEdition10) {
@@ -293,9 +299,9 @@ TEST_F(Pit8arTest, MonthsOf2020OnlyInEdition10) {
         run(number);
         EXPECT_EQ(notAsked(), kNone);
         const std::string doc = declaration();
-        EXPECT_EQ(has(doc, "<P_430>1</P_430>"), number == 10);
-        EXPECT_EQ(has(doc, "<P_435>1</P_435>"), number == 10);
-        EXPECT_FALSE(has(doc, "<P_431>"));
+        EXPECT_TRUE(holds(doc, "<P_430>1</P_430>", number == 10));
+        EXPECT_TRUE(holds(doc, "<P_435>1</P_435>", number == 10));
+        EXPECT_TRUE(lacks(doc, "<P_431>"));
     }
 }
 
@@ -399,18 +405,17 @@ TEST_F(Pit8arTest, Editions03To06ForAllEmployees) {
         EXPECT_EQ(notAsked(), kNone);
         const std::string doc = declaration();
         EXPECT_TRUE(formtest::wellFormed(doc));
-        for (const auto& b : edition <= 4 ? e0304 : e0506)
-            EXPECT_TRUE(has(doc, box(b.box, b.value))) << box(b.box, b.value);
-        EXPECT_EQ(has(doc, "<P_212>"), edition >= 5);
-        EXPECT_FALSE(has(doc, "<Zalaczniki>"));
+        for (const auto& b : edition <= 4 ? e0304 : e0506) EXPECT_TRUE(holds(doc, box(b.box, b.value)));
+        EXPECT_TRUE(holds(doc, "<P_212>", edition >= 5));
+        EXPECT_TRUE(lacks(doc, "<Zalaczniki>"));
         const auto p = printPages(readFile(out("WYDRUKI/PIT-8AR.prn")));
         ASSERT_EQ(p.size(), 4u);
         if (edition == 3) {
-            EXPECT_EQ(doc, expected("kompleks_03.xml"));
-            EXPECT_EQ(p[0], expected("kompleks_03_page1.txt"));
+            EXPECT_TRUE(asExpected("declaration", doc, "kompleks_03.xml"));
+            EXPECT_TRUE(asExpected("page 1", p[0], "kompleks_03_page1.txt"));
         }
         if (edition == 5) {
-            EXPECT_EQ(p[3], expected("kompleks_05_page4.txt"));
+            EXPECT_TRUE(asExpected("page 4", p[3], "kompleks_05_page4.txt"));
         }
     }
 }
@@ -428,9 +433,8 @@ TEST_F(Pit8arTest, CorrectionWithItsJustification) {
         run(edition);
         EXPECT_EQ(notAsked(), kNone);
         const std::string doc = declaration();
-        EXPECT_TRUE(has(doc, "<CelZlozenia poz=\"P_6\">2</CelZlozenia>"));
-        EXPECT_EQ(has(doc, "<Zalaczniki>\n    <P_13>Bledna kwota w marcu </P_13>\n  </Zalaczniki>"), edition == 5)
-            << doc;
+        EXPECT_TRUE(holds(doc, formtest::employerPurpose(editionRow(edition), "2")));
+        EXPECT_TRUE(holds(doc, "<Zalaczniki>\n    <P_13>Bledna kwota w marcu </P_13>\n  </Zalaczniki>", edition == 5));
         const auto p = printPages(readFile(out("WYDRUKI/PIT-8AR.prn")));
         ASSERT_EQ(p.size(), edition == 5 ? 5u : 4u);
         if (edition == 5) {
@@ -469,8 +473,9 @@ TEST_F(Pit8arTest, PayerNameOfTwoLines) {
     formtest::setPlantSecondLine("");
     EXPECT_EQ(notAsked(), kNone);
     const std::string doc = declaration();
-    EXPECT_TRUE(has(doc, ">Kompleks &amp; Partnerzy Sp. z o.o. - Centrala Oddzial Polnocny</"));
-    EXPECT_TRUE(has(doc, "<etd:REGON>012345675</etd:REGON>")) << doc.substr(0, 1200);
+    EXPECT_TRUE(holds(doc, ">Kompleks &amp; Partnerzy Sp. z o.o. - Centrala Oddzial Polnocny</"))
+        << doc.substr(0, 1200);
+    EXPECT_TRUE(holds(doc, "<etd:REGON>012345675</etd:REGON>"));
 }
 
 // The demo's second enterprise belongs to a natural person: the payer is
@@ -485,8 +490,8 @@ TEST_F(Pit8arTest, NaturalPersonPayerOfTheSecondEnterprise) {
     EXPECT_EQ(notAsked(), kNone);
     ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/PIEKARNIAPIT-8AR.xml"});
     const std::string doc = declaration();
-    EXPECT_TRUE(has(doc, formtest::secondEnterprisesOwner(newest()))) << doc.substr(0, 1000);
-    EXPECT_TRUE(has(doc, "<KodUrzedu>3021</KodUrzedu>"));
+    EXPECT_TRUE(holds(doc, formtest::secondEnterprisesOwner(newest())));
+    EXPECT_TRUE(holds(doc, "<KodUrzedu>3021</KodUrzedu>"));
 }
 
 TEST_F(Pit8arTest, OfficialFormOnly) {

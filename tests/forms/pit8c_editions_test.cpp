@@ -3,7 +3,8 @@
 // one, compared whole with the documents expected; the official form; the
 // walk's person test against edition 07; the payer's address checked by
 // every edition; nothing written into DANE_WE.  What is not an older
-// edition's own is run in the newest edition.
+// edition's own is run in the newest edition, what its e-declaration
+// holds in the newest that writes one.
 
 #include <tuple>
 
@@ -73,6 +74,16 @@ protected:
     }
 
     static std::string expected(const std::string& name) { return formtest::expectedFile("pit8c", name); }
+    // The newest edition that writes an e-declaration (a row may have
+    // none, its `templateName` nullptr): the tests of what the file holds
+    // run it.
+    static const forms::pit8c::Pit8cEdition& newestDeclaring() {
+        const forms::pit8c::Pit8cEdition* found = nullptr;
+        for (const auto& e : forms::pit8c::kEditions)
+            if (e.templateName && (!found || found->number < e.number)) found = &e;
+        if (!found) throw std::logic_error("no PIT-8C edition writes an e-declaration");
+        return *found;
+    }
     static inline std::string nowak_, muller_;
 };
 
@@ -82,17 +93,24 @@ TEST_F(Pit8cEditions, OnePersonWithFourKindsFromEdition08On) {
     // the third ("inne"), 2110.00 in all.  Before the file the clerk is
     // told that the edition's files cannot be filed.
     const std::string file = "EDEKLAR/2022/Kowalski_Jan_75031401078_PIT-8C.xml";
+    // The file of an edition's run; a row without an e-declaration
+    // (`templateName` nullptr) writes none.
     const auto declarationOf = [&](const forms::pit8c::Pit8cEdition& e) {
         std::filesystem::remove(out(file));
         keys(opening() + formtest::placeholderNoticeOf(e) + summary());
         answered([&] { rt::functions().call(e.runName, {rt::Value(false)}); });
         EXPECT_EQ(notAsked(), kNone);
-        EXPECT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/Kowalski_Jan_75031401078_PIT-8C.xml"});
+        const std::vector<std::string> written =
+            e.templateName ? std::vector<std::string>{"2022/Kowalski_Jan_75031401078_PIT-8C.xml"}
+                           : std::vector<std::string>{};
+        EXPECT_EQ(filesBelow("EDEKLAR"), written)
+            << e.runName << (e.templateName ? " writes the person's e-declaration" : " has no e-declaration");
         return formtest::readFile(out(file));
     };
     const std::string edition08 = declarationOf(*forms::findEdition(forms::pit8c::kEditions, 8));
     EXPECT_TRUE(formtest::wellFormed(edition08));
-    EXPECT_EQ(edition08, expected("Kowalski_PIT-8C_08.xml"));
+    EXPECT_TRUE(support::sameText("PIT8C_08's e-declaration", edition08, expected("Kowalski_PIT-8C_08.xml"),
+                                  "tests/forms/data/pit8c/Kowalski_PIT-8C_08.xml"));
 
     // Every later edition's file of the same person differs in the system
     // code, the variant and the namespace only.
@@ -100,6 +118,7 @@ TEST_F(Pit8cEditions, OnePersonWithFourKindsFromEdition08On) {
         if (e.number <= 8) continue;
         SCOPED_TRACE(e.runName);
         std::string later = declarationOf(e);
+        if (!e.templateName) continue;
         const std::string number = std::to_string(e.number);
         const std::pair<std::string, std::string> marks[] = {
             {"PIT-8C (" + number + ")", "PIT-8C (8)"},
@@ -107,10 +126,11 @@ TEST_F(Pit8cEditions, OnePersonWithFourKindsFromEdition08On) {
             {"<WariantFormularza>" + number + "<", "<WariantFormularza>8<"}};
         for (const auto& [from, to] : marks) {
             const size_t at = later.find(from);
-            ASSERT_NE(at, std::string::npos) << from;
+            ASSERT_NE(at, std::string::npos) << e.runName << "'s e-declaration has no " << from;
             later.replace(at, from.size(), to);
         }
-        EXPECT_EQ(later, edition08);
+        EXPECT_TRUE(support::sameText(std::string(e.runName) + "'s e-declaration, 08's marks in place of its own",
+                                      later, edition08, "PIT8C_08's"));
     }
     // The chain on no income is no annual difference: DANE_WE stays as it was.
     EXPECT_EQ(rowsOfItem("R9"), 0u);
@@ -126,11 +146,11 @@ TEST_F(Pit8cEditions, AllPersonsOfTheNewestEdition) {
     headless_->setScreenFile(screen.string());
     // Every question and notice snapped; before the first file the notice
     // that it cannot be filed, where the edition's shape is not published.
-    keys(opening() + formtest::placeholderNoticeOf(newest()) +
+    keys(opening() + formtest::placeholderNoticeOf(newestDeclaring()) +
          answer("Wszystkie kwoty zerowe! Czy przerwać dla wszystkich?", "SNAP \"N\"") +
          answer("Czy przerwać wydruk deklaracji dla wszystkich pracowników", "SNAP \"N\"") +
          support::answerNotices("SNAP ENTER") + answer("- podsumowanie", "SNAP ENTER"));
-    rt::functions().call(newest().runName, {rt::Value(false)});
+    rt::functions().call(newestDeclaring().runName, {rt::Value(false)});
     const std::vector<std::string> files = filesBelow("EDEKLAR");
     ASSERT_EQ(files, (std::vector<std::string>{"2022/Kowalski_Jan_75031401078_PIT-8C.xml",
                                                "2022/Nowak_Anna_82110201142_PIT-8C.xml"}));
@@ -162,7 +182,7 @@ TEST_F(Pit8cEditions, ANegativeStatusCountsInEdition07OnlyWhenDismissedAreLeftOu
     rt::vars().assign("ky_zakres", 3);
     rt::vars().assign("ky_tab", nowak_);
     keys(opening() + summary());
-    rt::functions().call(newest().runName, {rt::Value(false)});
+    rt::functions().call(newestDeclaring().runName, {rt::Value(false)});
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     keys(opening() + formtest::placeholderNoticeOf(editionRow(7)) + summary());  // the file's notice; the end
     rt::functions().call("PIT8C_07", {rt::Value(false)});
@@ -203,8 +223,8 @@ TEST_F(Pit8cEditions, APersonWithoutAPeselIsIdentifiedByTheNipAndWithNeitherGets
     formtest::setTaxData(nowak_, "NR_PESEL", rt::Value(std::string()));
     formtest::setTaxData(nowak_, "NR_NIP", rt::Value("5261267041"));
     rt::vars().assign("ky_tab", nowak_);
-    keys(opening() + formtest::placeholderNoticeOf(newest()) + summary());  // the file's notice; the end
-    rt::functions().call(newest().runName, {rt::Value(false)});
+    keys(opening() + formtest::placeholderNoticeOf(newestDeclaring()) + summary());  // the file's notice; the end
+    rt::functions().call(newestDeclaring().runName, {rt::Value(false)});
     EXPECT_EQ(notAsked(), kNone);
     std::vector<std::string> files = filesBelow("EDEKLAR");
     ASSERT_EQ(files.size(), 1u);

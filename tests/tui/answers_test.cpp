@@ -1,8 +1,12 @@
 // A headless run answered by what it asks: the ON lines of a key script
 // against the window core's windows, message and choice boxes.
 
+#include <cstdio>
+
 #include "fixture.h"
 #include "rt/error.h"
+#include "support/answers.h"
+#include "support/files.h"
 #include "tui/keyboard.h"
 #include "tui/keys.h"
 #include "tui/ui/dialogs.h"
@@ -151,13 +155,31 @@ TEST_F(Answers, AnAnswerThatGoesRoundIsTold) {
 }
 
 // The answers the run never needed: those to questions not asked (as often
-// as they say), not those to any notice.
+// as they say), not those to any notice nor those marked OPTIONAL; a
+// screen file ends with their lines, as a scripted run's check reads them.
 TEST_F(Answers, TheAnswersNotGivenAreListed) {
+    const std::string screen = ::testing::TempDir() + "tui_answers_not_given.txt";
+    h->setScreenFile(screen);
     h->feed(
         "ON \"Czy przerwać\" TIMES 3 => \"N\"\nON \"Czy zastąpić\" => \"T\"\nON \"Kwoty\" => ENTER\n"
-        "ON NOTICE => ENTER");
+        "ON \"Czy wrócić\" OPTIONAL => \"N\"\nON NOTICE => ENTER");
     runFor("Kowalski");
     EXPECT_EQ(h->answersNotGiven(), (std::vector<std::string>{"ON \"Czy przerwać\"", "ON \"Czy zastąpić\""}));
+    h->shutdown();
+    const std::string shown = support::readFile(screen);
+    EXPECT_EQ(shown.substr(shown.rfind("\n=== ") + 1), "=== NOT ASKED: lines 1, 2 ===\n") << shown;
+    EXPECT_EQ(support::notAskedIn(shown), (std::vector<int>{1, 2}));
+    std::remove(screen.c_str());
+
+    // Every answer given: the screen file ends with the screen.
+    h = &tui::useHeadless();
+    h->setScreenFile(screen);
+    h->feed("ON \"Czy przerwać\" => \"N\"\nON \"Czy zastąpić\" OPTIONAL => \"T\"\nON NOTICE => ENTER");
+    runFor("Kowalski");
+    h->shutdown();
+    EXPECT_EQ(support::readFile(screen).find("NOT ASKED"), std::string::npos);
+    EXPECT_TRUE(support::notAskedIn(support::readFile(screen)).empty());
+    std::remove(screen.c_str());
 }
 
 }  // namespace

@@ -41,9 +41,13 @@ TEST(KeyScript, NamesTextNumbersAndRepeats) {
 // and count, and keys to the line's end.
 TEST(KeyScript, AnswersToTheLinesEnd) {
     const tui::KeyScript s = tui::parseKeyScript(
-        "ESC\non \"Czy zastąpić\" => \"T\" ENTER # the file\nDOWN\nON NOTICE TIMES 2 IF \"Nowak\" => SNAP ENTER*2");
+        "ESC\non \"Czy zastąpić\" => \"T\" ENTER # the file\nDOWN\nON NOTICE TIMES 2 IF \"Nowak\" => SNAP ENTER*2\n"
+        "ON \"Czy przerwać\" OPTIONAL TIMES 1 => \"N\"");
     EXPECT_EQ(s.items.size(), 2u);
-    ASSERT_EQ(s.answers.size(), 2u);
+    ASSERT_EQ(s.answers.size(), 3u);
+    EXPECT_FALSE(s.answers[0].optional);
+    EXPECT_TRUE(s.answers[2].optional);
+    EXPECT_EQ(s.answers[2].times, 1);
     EXPECT_EQ(s.answers[0].question, rt::utf8ToCp852("Czy zastąpić"));
     EXPECT_EQ(s.answers[0].answer.size(), 2u);
     EXPECT_EQ(s.answers[0].line, 2);

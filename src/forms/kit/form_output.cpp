@@ -1,6 +1,6 @@
 #include "forms/kit/form_output.h"
 
-#include "declaration/file_names.h"
+#include "declaration/declaration_file_names.h"
 #include "family/screen/official_form_front.h"
 #include "family/screen/print_front.h"
 #include "family/screen/text_page_front.h"

@@ -1,4 +1,4 @@
-#include "declaration/file_names.h"
+#include "declaration/declaration_file_names.h"
 
 #include <filesystem>
 #include <system_error>
