@@ -262,38 +262,7 @@ TEST_F(Pit11Test, OwnerWarningAndTheStopQuestionAfterIt) {
     // Enterprise 0001 becomes a legal person in 2019, after a natural owner:
     // the runs for 2019 and 2020 warn that no owner is set for those years.
     // The enterprise is put back as it was afterwards.
-    auto ownership = [](int legalFrom, const char* naturalCode) {
-        ASSERT_TRUE(family::openSet("WLASNOSC", "S"));
-        db::Table& w = *db::areas().find("wlasnosc");
-        for (w.goTop(); !w.eof(); w.skip(1))
-            if (w.get("PRZEDS").asText() == "0001" && !w.get("FIZYCZNA").asBool()) {
-                ASSERT_TRUE(w.rlock());
-                w.put("ROK_OD", rt::Value(legalFrom));
-                w.commit();
-                w.unlock();
-            }
-        bool found = false;
-        for (w.goTop(); !w.eof(); w.skip(1))
-            if (w.get("NR_PODAT").asText() == "    1" && w.get("ROK_DO").asNum() == 2018) {
-                ASSERT_TRUE(w.rlock());
-                w.put("PRZEDS", rt::Value(naturalCode));
-                w.commit();
-                w.unlock();
-                found = true;
-            }
-        if (!found) {
-            ASSERT_TRUE(w.appendBlank());
-            w.put("PRZEDS", rt::Value(naturalCode));
-            w.put("ROK_OD", rt::Value(1990));
-            w.put("ROK_DO", rt::Value(2018));
-            w.put("FIZYCZNA", rt::Value(true));
-            w.put("NR_PODAT", rt::Value("    1"));
-        }
-        w.commit();
-        w.unlock();
-        family::closeSet("WLASNOSC");
-    };
-    ownership(2019, "0001");
+    formtest::setOwnership(2019, "0001");
     const fs::path screen = out("screen.txt");
     headless_->setScreenFile(screen.string());
     const auto warning = [](const char* keys) { return answer("Nie określono właściciela na rok", keys); };
@@ -321,7 +290,7 @@ TEST_F(Pit11Test, OwnerWarningAndTheStopQuestionAfterIt) {
         EXPECT_EQ(s.employees.size(), c.employees);
         EXPECT_EQ(notAsked(), kNone);
     }
-    ownership(2000, "9999");
+    formtest::setOwnership(2000, "9999");
     const std::string shown = readFile(screen);
     EXPECT_NE(shown.find("Nie okre\xC5\x9Blono w\xC5\x82"
                          "a\xC5\x9B"
