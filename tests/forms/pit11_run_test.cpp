@@ -6,6 +6,8 @@
 
 #include "pit11_fixture.h"
 
+#include <algorithm>
+
 #include "family/screen/print_origin.h"
 #include "forms/pit11/page_start.h"
 #include "rt/codepage.h"
@@ -505,9 +507,9 @@ TEST_F(Pit11Test, OriginalsThatCannotBeWrittenAreNotCountedAndTheirEmployeesName
     rt::vars().get("ky_zakres") = 1;
     std::ofstream(out("WYDRUKI")) << "x";
     watchScreen();
-    // The grosze warning, the three questions after the forms ("Tak"), the
+    // The grosze warning, the questions after the employees ("Tak"), the
     // three failures told at the walk's end, the window scrolled to its end.
-    keys(opening() + kGoOnWithGrosze + answer(kNextEmployee, "ENTER", 3) +
+    keys(opening() + kGoOnWithGrosze + answer(kNextEmployee, "ENTER") +
          answer("Błąd wydruku formularza", "SNAP ENTER", 3) + summary("SNAP PGDN PGDN SNAP ENTER"));
     run(newest().number, true, true);
     EXPECT_EQ(notAsked(), kNone);
@@ -540,22 +542,32 @@ TEST_F(Pit11Test, AnEmployeeWhoseDeclarationTheClerkDeclinedIsNamed) {
         << shown;
 }
 
-// On the Windows printer the question after an original comes only after
-// a form that was printed, and names its employee: the employees whose
-// amounts are all zero get none, and none is asked about them.
-TEST_F(Pit11Test, TheNextEmployeeQuestionComesOnlyAfterAPrintedForm) {
+// On the Windows printer the question after an original comes after every
+// employee the walk takes, also one for whom no form was printed (his
+// amounts all zero), and names him: "Powto`rz" there runs his routine
+// again, as the clerk may want once his data are mended.
+TEST_F(Pit11Test, TheNextEmployeeQuestionComesAfterEveryEmployeeTaken) {
     rt::vars().get("ky_zakres") = 1;
     watchScreen();
-    // Kowalski's grosze warning and the question after his form, "Tak";
-    // the questions after Nowak's and employee 3's, "Tak"; the end.
-    keys(opening() + kGoOnWithGrosze + answer(kNextEmployee, "SNAP ENTER", 3) + summary());
+    // Kowalski's grosze warning; "Powto`rz" after the first employee whose
+    // amounts are all zero (Olszewska), "Tak" after every other; the end.
+    keys(opening() + kGoOnWithGrosze + support::answerIf(kNextEmployee, "Natalia Olszewska", "SNAP RIGHT ENTER", 1) +
+         answer(kNextEmployee, "SNAP ENTER") + summary());
     Seen s = run(newest().number, true, true);
     EXPECT_EQ(notAsked(), kNone);
     EXPECT_GT(s.employees.size(), 10u);
     EXPECT_EQ(filesBelow("WYDRUKI").size(), 3u);
     const std::string shown = screens();
+    // One question for each time an employee was taken, Olszewska twice.
+    size_t asked = 0;
+    for (size_t at = shown.find("Czy drukować deklarację dla kolejnego pracownika"); at != std::string::npos;
+         at = shown.find("Czy drukować deklarację dla kolejnego pracownika", at + 1))
+        ++asked;
+    EXPECT_EQ(asked, s.employees.size()) << shown;
+    EXPECT_EQ(std::count(s.employees.begin(), s.employees.end(), "   30"), 2) << shown;
     EXPECT_NE(shown.find("Poprzednio drukowana deklaracja dla pracownika:"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Jan Kowalski. Status:"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Natalia Olszewska. Status:"), std::string::npos) << shown;
 }
 
 TEST(Pit11PageStart, ByParameterAndCounter) {
