@@ -105,10 +105,11 @@ private:
 // 3 "Przerwij", 0 Esc.
 int askNextAgainOrStop();
 // The same question after an employee's routine, whether or not a form
-// was printed for him (all amounts 0, failed checks): "Powto`rz" may then
-// be what the clerk wants, once he has mended the data.  Not asked once
-// the run was stopped (its report stopped): the walk ends whatever the
-// answer.  1 (next) without it; a stop answered is the report's.
+// was printed for him (all amounts 0, failed checks): the clerk at the
+// printer is asked of each employee in turn, and sees the walk pass one
+// who got no form ("Powto`rz" takes him again).  Not asked once the run
+// was stopped (its report stopped): the walk ends whatever the answer.
+// 1 (next) without it; a stop answered is the report's.
 int askNextAfterEmployee(RunReport& report);
 // Official forms printed one by one on the Windows printer (`p_lpt` 10):
 // the question above may follow each employee's.
