@@ -111,6 +111,15 @@ void spool(const SpoolerConfig& spooler, const fs::path& printed, OfficialFormOu
         }
 }
 
+// A copy asked of a form that was not written: the copy is that very
+// file, so it was not made either, and why is its form's, not the
+// reason the form failed: the copy's own folder may be fine (a full disk
+// under the prints, the copies on another), and the clerk is sent to the
+// form.
+void copyOfFormNotWritten(const std::optional<fs::path>& copy) {
+    if (copy) noteNotWritten(FileKind::PdfCopy, copy->native(), rt::fromBackquote("formularz nie zostal` zapisany"));
+}
+
 // The copy counted in the run when written; one not written is noted with
 // why, and told unless something else of the form is.
 void copyDone(const fs::path& copy, const rt::Status& copied, OfficialFormOutcome& outcome) {
@@ -131,6 +140,7 @@ void writeForm(const std::string& pdf, const fs::path& target, const std::option
         outcome.result = kFormNotWritten;
         outcome.status = s;
         noteNotWritten(FileKind::OfficialForm, target.native(), rt::failureReason(s));
+        copyOfFormNotWritten(copy);
         return;
     }
     outcome.printed = target;
@@ -347,9 +357,8 @@ private:
             outcome.result = kFormNotWritten;
             outcome.status = !files.drawn ? files.drawn : files.printed;
             if (byTheRun) {
-                const std::string why = rt::failureReason(outcome.status);
-                noteNotWritten(FileKind::OfficialForm, p.target.native(), why);
-                if (p.copy) noteNotWritten(FileKind::PdfCopy, p.copy->native(), why);
+                noteNotWritten(FileKind::OfficialForm, p.target.native(), rt::failureReason(outcome.status));
+                copyOfFormNotWritten(p.copy);
             }
         } else if (!byTheRun) {
             if (p.copy && !files.copied) {
@@ -406,8 +415,9 @@ OfficialFormOutcome printOfficialForm(const OfficialFormRequest& request, const 
     OfficialFormOutcome outcome;
     // A form that cannot be had before its file is named: the run's
     // record keeps it as a form not written all the same.
-    auto failed = [&outcome](int result, rt::Status why) {
+    auto failed = [&outcome, &request](int result, rt::Status why) {
         noteNotWritten(FileKind::OfficialForm, {}, rt::failureReason(why));
+        copyOfFormNotWritten(request.pdfCopy);
         outcome.result = result;
         outcome.status = std::move(why);
         return outcome;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,9 @@
 #include "document/form_layout.h"
 #include "document/form_renderer.h"
 #include "document/official_form.h"
+#include "document/run_files.h"
 #include "rt/codepage.h"
+#include "rt/error.h"
 #include "support/files.h"
 
 namespace fs = std::filesystem;
@@ -186,6 +189,24 @@ TEST(OfficialForm, PrintKeepsEachFormAndWritesTheCopy) {
     printed = document::printOfficialForm(req, sampleCells());
     EXPECT_EQ(printed.result, document::kFormCopyNotWritten);
     EXPECT_TRUE(fs::exists(printed.printed));
+
+    // A form that cannot be written (a file stands where its folder should
+    // be) has no copy either, though the copy's folder is fine: the run's
+    // record says the copy's form was not written, not why the form failed.
+    {
+        document::RunFiles files;
+        std::ofstream(dir.path / "zajety") << "x";
+        document::OfficialFormRequest blocked = req;
+        blocked.printDir = dir.path / "zajety" / "print";
+        blocked.pdfCopy = dir.path / "Nowak_Anna_12345678903_PIT-11.pdf";
+        EXPECT_EQ(document::printOfficialForm(blocked, sampleCells()).result, document::kFormNotWritten);
+        EXPECT_FALSE(fs::exists(*blocked.pdfCopy));
+        ASSERT_EQ(files.failures().size(), 2u);
+        EXPECT_EQ(files.failures()[0].kind, document::FileKind::OfficialForm);
+        EXPECT_EQ(files.failures()[0].why, rt::systemReason(ENOTDIR));
+        EXPECT_EQ(files.failures()[1].kind, document::FileKind::PdfCopy);
+        EXPECT_EQ(files.failures()[1].why, rt::fromBackquote("formularz nie zostal` zapisany"));
+    }
 
     req.code = "M99";  // no such layout
     EXPECT_EQ(document::printOfficialForm(req, sampleCells()).result, document::kFormNoLayout);

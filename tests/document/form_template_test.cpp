@@ -317,9 +317,11 @@ TEST(OfficialForm, DeferredFormsInABatchAreKnownToTheRunsListings) {
 // be, which refuses root too) and on a full disk (a file-size limit below
 // any form's size), the record counts exactly the forms and copies on the
 // disk, however soon the workers fail, keeps each form and copy not
-// written with whose it was and the system's reason, and still counts
-// every form handed over as printed (what the run asks after a form does
-// not hang on the workers' timing).
+// written with whose it was, and still counts every form handed over as
+// printed (what the run asks after a form does not hang on the workers'
+// timing).  A form not written says the system's reason; its copy, whose
+// folder may be fine (as under the print folder that cannot be had), says
+// that its form was not written.
 TEST(OfficialForm, DeferredFormsCountOnlyOnceWrittenAndNameWhoseFailed) {
     TempDir dir;
     const fs::path layouts = dir.path / "layouts", notAFolder = dir.path / "zajety";
@@ -369,8 +371,11 @@ TEST(OfficialForm, DeferredFormsCountOnlyOnceWrittenAndNameWhoseFailed) {
         for (const std::string& f : files.files(document::FileKind::OfficialForm)) EXPECT_TRUE(fs::exists(f)) << f;
         std::vector<std::string> forms, copiesFailed;
         for (const auto& f : files.failures()) {
-            (f.kind == document::FileKind::OfficialForm ? forms : copiesFailed).push_back(f.owner);
-            EXPECT_EQ(f.why, rt::systemReason(c.errorNumber)) << f.file;
+            const bool form = f.kind == document::FileKind::OfficialForm;
+            (form ? forms : copiesFailed).push_back(f.owner);
+            EXPECT_EQ(f.why,
+                      form ? rt::systemReason(c.errorNumber) : rt::fromBackquote("formularz nie zostal` zapisany"))
+                << f.file;
             EXPECT_FALSE(fs::exists(f.file)) << f.file;
         }
         EXPECT_EQ(forms, failed);

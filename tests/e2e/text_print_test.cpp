@@ -7,10 +7,14 @@
 // program has not been built.
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "db/work_areas.h"
+#include "forms/pit4/pit4_edition_table.h"
+#include "forms/pit4r/pit4r_edition_table.h"
+#include "forms/pit8ar/pit8ar_edition_table.h"
 #include "program_run.h"
 #include "rt/codepage.h"
 #include "rt/path.h"
@@ -240,6 +244,83 @@ TEST(VevevezProgram, NoByteOfTheTablesBecomesAPrinterCommand) {
         }
         for (const std::string& text : shown)
             EXPECT_NE(print.find(text), std::string::npos) << text << "\n" << rt::cp852ToUtf8(print);
+    }
+}
+
+// The pages of a text print by their feet ("Strona 2/4"), in order: each
+// page's number and of how many pages its form is.
+std::vector<std::pair<int, int>> pagesOf(const std::string& print) {
+    std::vector<std::pair<int, int>> pages;
+    for (size_t from = 0; from < print.size();) {
+        size_t end = print.find('\f', from);
+        if (end == std::string::npos) end = print.size();
+        const std::string page = print.substr(from, end - from);
+        from = end + 1;
+        int k = 0, n = 0;
+        const size_t foot = page.rfind("Strona ");
+        if (foot != std::string::npos && std::sscanf(page.c_str() + foot, "Strona %d/%d", &k, &n) == 2)
+            pages.emplace_back(k, n);
+    }
+    return pages;
+}
+
+// An employer's declaration's text print (every one with a page chooser:
+// the PIT-4R's, the PIT-8AR's and the PIT-4's rows that print one) cut
+// short at the chooser, given up after the first page and before the last:
+// the print holds the pages before the cut, and the run's window says
+// which pages it lacks.
+TEST(VevevezProgram, ADeclarationsPrintCutShortAtItsPageChooserSaysWhichPagesItLacks) {
+    if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    struct Print {
+        std::string run;
+        const char* file;
+    };
+    std::vector<Print> prints;
+    for (const auto& e : forms::pit4r::kEditions)
+        if (e.textPrint) prints.push_back({e.runName, "PIT-4.prn"});
+    for (const auto& e : forms::pit8ar::kEditions)
+        if (e.textPages > 0) prints.push_back({e.runName, "PIT-8AR.prn"});
+    for (const auto& e : forms::pit4::kMonthlyEditions)
+        if (e.output == forms::pit4::MonthlyOutput::Declaration) prints.push_back({e.runName, "PIT-4.prn"});
+    ASSERT_EQ(prints.size(), 7u);
+    std::vector<rt::SavedVariable> parameters = e2e::formRunParameters();
+    parameters.push_back({"pl_pytaj_nr", rt::Value(true)});
+    const char* const chooser = "Wybierz stronę do wydruku";
+    for (const Print& c : prints) {
+        SCOPED_TRACE(c.run);
+        // The form's pages, from the first page's foot.
+        int pages = 0;
+        // Given up after `printed` pages: the print holds them, the window
+        // says the print lacks the rest.
+        const auto cutAfter = [&](int printed) {
+            SCOPED_TRACE("given up after " + std::to_string(printed) + " pages");
+            e2e::ProgramRun p("vevevez_declaration_cut");
+            ASSERT_EQ(p.error(), "");
+            p.saveParameters(parameters);
+            EXPECT_EQ(p.run("\"" + c.run + "(.F.)\" ENTER\n" + answer(chooser, "ENTER", printed) +
+                            answer(chooser, "ESC", 1) + e2e::textPrintAnswers() + kWindowAndLeave),
+                      0)
+                << p.screen();
+            const std::vector<std::pair<int, int>> got =
+                pagesOf(readAll(p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI" / c.file));
+            ASSERT_FALSE(got.empty());
+            pages = got.front().second;
+            std::vector<std::pair<int, int>> want;
+            for (int k = 1; k <= printed; ++k) want.emplace_back(k, pages);
+            EXPECT_EQ(got, want);
+            std::string lacking = printed + 1 == pages ? " strony " + std::to_string(pages) : " stron";
+            for (int k = printed + 1; k <= pages && printed + 1 < pages; ++k)
+                lacking += (k == printed + 1 ? " " : k == pages ? " i " : ", ") + std::to_string(k);
+            const std::string screen = p.screen();
+            const std::string window = windowText(screen.substr(screen.rfind("=== SNAP")));
+            EXPECT_NE(window.find("Wydruki tekstowe: 1, plik"), std::string::npos) << window;
+            EXPECT_NE(window.find("Wydruk deklaracji: zrezygnowano z wydruku" + lacking + "."), std::string::npos)
+                << window;
+            EXPECT_EQ(window.find("Wykonanie przerwano."), std::string::npos) << window;
+        };
+        cutAfter(1);
+        ASSERT_GT(pages, 1);
+        if (pages > 2) cutAfter(pages - 1);
     }
 }
 

@@ -149,6 +149,41 @@ inline rt::Value putEmployeeField(const char* table, const char* nr, const char*
     return held;
 }
 
+// Enterprise 0001 a legal person from `legalFrom`, a natural person (the
+// owner "    1") from 1990 to the year before under the enterprise
+// `naturalCode`: "0001" for the owner warning of the years that follow,
+// another code (that no enterprise has) to leave 0001 a legal person
+// again.
+inline void setOwnership(int legalFrom, const char* naturalCode) {
+    ASSERT_TRUE(family::openSet("WLASNOSC", "S"));
+    db::Table& w = *db::areas().find("wlasnosc");
+    for (w.goTop(); !w.eof(); w.skip(1))
+        if (w.get("PRZEDS").asText() == "0001" && !w.get("FIZYCZNA").asBool()) {
+            ASSERT_TRUE(w.rlock());
+            w.put("ROK_OD", rt::Value(legalFrom));
+            w.commit();
+            w.unlock();
+        }
+    // The natural person's record of an earlier call, else a new one.
+    bool found = false;
+    for (w.goTop(); !w.eof() && !found; w.skip(1))
+        found = w.get("NR_PODAT").asText() == "    1" && w.get("ROK_OD").asNum() == 1990;
+    if (found) {
+        w.skip(-1);
+        ASSERT_TRUE(w.rlock());
+    } else {
+        ASSERT_TRUE(w.appendBlank());
+        w.put("ROK_OD", rt::Value(1990));
+        w.put("FIZYCZNA", rt::Value(true));
+        w.put("NR_PODAT", rt::Value("    1"));
+    }
+    w.put("PRZEDS", rt::Value(naturalCode));
+    w.put("ROK_DO", rt::Value(legalFrom - 1));
+    w.commit();
+    w.unlock();
+    family::closeSet("WLASNOSC");
+}
+
 // Employee `nr` made the same person as employee 1, Jan Kowalski with his
 // PESEL, while it lives: one person's two MAIN records, as of a man
 // employed in two plants, which the walks take as two employees and whose

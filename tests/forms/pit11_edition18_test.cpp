@@ -194,7 +194,7 @@ TEST_F(Pit11Test, Edition18AsksZeroFormsFirstAndChecksTheOwnerOfTheWorkingYear) 
     const size_t owner = shown.find(
         "Nie okre\xC5\x9Blono w\xC5\x82"
         "a\xC5\x9B"
-        "ciciela na rok       2023");
+        "ciciela na rok      2023");
     const size_t year = shown.find("Rok uzyskania dochod\xC3\xB3w");
     ASSERT_NE(zero, std::string::npos) << shown;
     ASSERT_NE(owner, std::string::npos) << shown;

@@ -166,7 +166,7 @@ protected:
             seen.employees.push_back(currentNr());
             if (real) forms::pit11::employeeInformation(*ed, korekta);
             // The stand-in prints an original as the edition's routine
-            // would: the question after it names a printed form.
+            // would, for the run's window to count.
             else if (oryginal)
                 document::noteWritten(document::FileKind::OfficialForm,
                                       "M" + currentNr() + "-" + std::to_string(++printed));

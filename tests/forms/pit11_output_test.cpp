@@ -6,6 +6,7 @@
 #include <libxml/parser.h>
 
 #include <algorithm>
+#include <fstream>
 
 namespace pit11test {
 namespace {
@@ -188,6 +189,35 @@ TEST_F(Pit11Test, OfficialFormWithItsPdfCopy) {
     EXPECT_EQ(printed[0].substr(0, 4), "M25-");
     EXPECT_EQ(readFile(out("WYDRUKI") / printed[0]), pdf);  // the copy is the printed file
     EXPECT_TRUE(filesBelow("EDEKLAR/2019").size() == 1u);   // no XML beside the copy
+}
+
+// The copy is the printed form's file: a form that could not be written
+// (a file stands where the print folder should be) has no copy, though the
+// copies' folder is fine, and the window sends the clerk to the form, not
+// to the copies' disk.
+TEST_F(Pit11Test, ACopyWhoseFormWasNotWrittenNamesItsForm) {
+    formtest::ArchivedYear payrollOf2019(2019);
+    std::ofstream(out("WYDRUKI")) << "x";
+    watchScreen();
+    rt::vars().get("pl_org_pdf") = true;
+    keys(answer(kContinuousPdf, "ENTER") + opening({.year = "2019"}) + kGoOnWithGrosze +
+         answer("Błąd wydruku formularza", "ENTER") + summary("SNAP ENTER"));
+    run(25, true, true);
+    EXPECT_EQ(notAsked(), kNone);
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+    const std::string shown = screens();
+    const std::string window = shown.substr(shown.rfind("=== SNAP"));
+    // The form's reason under its line and in the employee's entry; the
+    // copy's, its form not written, in the same two places.
+    const auto count = [&window](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = window.find(what); at != std::string::npos; at = window.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("część ścieżki nie jest katalogiem"), 2u) << window;
+    EXPECT_EQ(count("formularz nie został zapisany"), 2u) << window;
+    EXPECT_TRUE(has(window, "Kopia PDF formularza nie została zapisana:")) << window;
+    EXPECT_FALSE(has(window, "Kopie PDF formularzy:")) << window;
 }
 
 // A PDF copy is named for its person, not for his form: two MAIN records

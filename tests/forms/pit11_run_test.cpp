@@ -6,6 +6,8 @@
 
 #include "pit11_fixture.h"
 
+#include <algorithm>
+
 #include "family/screen/print_origin.h"
 #include "forms/pit11/page_start.h"
 #include "rt/codepage.h"
@@ -262,38 +264,7 @@ TEST_F(Pit11Test, OwnerWarningAndTheStopQuestionAfterIt) {
     // Enterprise 0001 becomes a legal person in 2019, after a natural owner:
     // the runs for 2019 and 2020 warn that no owner is set for those years.
     // The enterprise is put back as it was afterwards.
-    auto ownership = [](int legalFrom, const char* naturalCode) {
-        ASSERT_TRUE(family::openSet("WLASNOSC", "S"));
-        db::Table& w = *db::areas().find("wlasnosc");
-        for (w.goTop(); !w.eof(); w.skip(1))
-            if (w.get("PRZEDS").asText() == "0001" && !w.get("FIZYCZNA").asBool()) {
-                ASSERT_TRUE(w.rlock());
-                w.put("ROK_OD", rt::Value(legalFrom));
-                w.commit();
-                w.unlock();
-            }
-        bool found = false;
-        for (w.goTop(); !w.eof(); w.skip(1))
-            if (w.get("NR_PODAT").asText() == "    1" && w.get("ROK_DO").asNum() == 2018) {
-                ASSERT_TRUE(w.rlock());
-                w.put("PRZEDS", rt::Value(naturalCode));
-                w.commit();
-                w.unlock();
-                found = true;
-            }
-        if (!found) {
-            ASSERT_TRUE(w.appendBlank());
-            w.put("PRZEDS", rt::Value(naturalCode));
-            w.put("ROK_OD", rt::Value(1990));
-            w.put("ROK_DO", rt::Value(2018));
-            w.put("FIZYCZNA", rt::Value(true));
-            w.put("NR_PODAT", rt::Value("    1"));
-        }
-        w.commit();
-        w.unlock();
-        family::closeSet("WLASNOSC");
-    };
-    ownership(2019, "0001");
+    formtest::setOwnership(2019, "0001");
     const fs::path screen = out("screen.txt");
     headless_->setScreenFile(screen.string());
     const auto warning = [](const char* keys) { return answer("Nie określono właściciela na rok", keys); };
@@ -321,7 +292,7 @@ TEST_F(Pit11Test, OwnerWarningAndTheStopQuestionAfterIt) {
         EXPECT_EQ(s.employees.size(), c.employees);
         EXPECT_EQ(notAsked(), kNone);
     }
-    ownership(2000, "9999");
+    formtest::setOwnership(2000, "9999");
     const std::string shown = readFile(screen);
     EXPECT_NE(shown.find("Nie okre\xC5\x9Blono w\xC5\x82"
                          "a\xC5\x9B"
@@ -536,9 +507,9 @@ TEST_F(Pit11Test, OriginalsThatCannotBeWrittenAreNotCountedAndTheirEmployeesName
     rt::vars().get("ky_zakres") = 1;
     std::ofstream(out("WYDRUKI")) << "x";
     watchScreen();
-    // The grosze warning, the three questions after the forms ("Tak"), the
+    // The grosze warning, the questions after the employees ("Tak"), the
     // three failures told at the walk's end, the window scrolled to its end.
-    keys(opening() + kGoOnWithGrosze + answer(kNextEmployee, "ENTER", 3) +
+    keys(opening() + kGoOnWithGrosze + answer(kNextEmployee, "ENTER") +
          answer("Błąd wydruku formularza", "SNAP ENTER", 3) + summary("SNAP PGDN PGDN SNAP ENTER"));
     run(newest().number, true, true);
     EXPECT_EQ(notAsked(), kNone);
@@ -571,22 +542,32 @@ TEST_F(Pit11Test, AnEmployeeWhoseDeclarationTheClerkDeclinedIsNamed) {
         << shown;
 }
 
-// On the Windows printer the question after an original comes only after
-// a form that was printed, and names its employee: the employees whose
-// amounts are all zero get none, and none is asked about them.
-TEST_F(Pit11Test, TheNextEmployeeQuestionComesOnlyAfterAPrintedForm) {
+// On the Windows printer the question after an original comes after every
+// employee the walk takes, also one for whom no form was printed (his
+// amounts all zero), and names him: "Powto`rz" there runs his routine
+// again, as the clerk may want once his data are mended.
+TEST_F(Pit11Test, TheNextEmployeeQuestionComesAfterEveryEmployeeTaken) {
     rt::vars().get("ky_zakres") = 1;
     watchScreen();
-    // Kowalski's grosze warning and the question after his form, "Tak";
-    // the questions after Nowak's and employee 3's, "Tak"; the end.
-    keys(opening() + kGoOnWithGrosze + answer(kNextEmployee, "SNAP ENTER", 3) + summary());
+    // Kowalski's grosze warning; "Powto`rz" after the first employee whose
+    // amounts are all zero (Olszewska), "Tak" after every other; the end.
+    keys(opening() + kGoOnWithGrosze + support::answerIf(kNextEmployee, "Natalia Olszewska", "SNAP RIGHT ENTER", 1) +
+         answer(kNextEmployee, "SNAP ENTER") + summary());
     Seen s = run(newest().number, true, true);
     EXPECT_EQ(notAsked(), kNone);
     EXPECT_GT(s.employees.size(), 10u);
     EXPECT_EQ(filesBelow("WYDRUKI").size(), 3u);
     const std::string shown = screens();
+    // One question for each time an employee was taken, Olszewska twice.
+    size_t asked = 0;
+    for (size_t at = shown.find("Czy drukować deklarację dla kolejnego pracownika"); at != std::string::npos;
+         at = shown.find("Czy drukować deklarację dla kolejnego pracownika", at + 1))
+        ++asked;
+    EXPECT_EQ(asked, s.employees.size()) << shown;
+    EXPECT_EQ(std::count(s.employees.begin(), s.employees.end(), "   30"), 2) << shown;
     EXPECT_NE(shown.find("Poprzednio drukowana deklaracja dla pracownika:"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Jan Kowalski. Status:"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Natalia Olszewska. Status:"), std::string::npos) << shown;
 }
 
 TEST(Pit11PageStart, ByParameterAndCounter) {

@@ -701,6 +701,31 @@ TEST_F(Pit4Proof, ATextPrintForAPrinterThatIsNotThereIsToldToBeOnlyInItsFile) {
     }
 }
 
+// A company whose enterprise was a natural person's in 2020: the PIT-4 and
+// the proof of December 2022 warn that no owner is set for the year, the
+// year right after the words (ten characters, right-aligned), as these
+// forms word it; the payer counts as the company.
+TEST_F(Pit4Proof, TheOwnerWarningGivesTheYearRightAfterItsWords) {
+    formtest::setOwnership(2021, "0001");
+    watchScreen();
+    for (const char* name : {"PIT4_17", "PIT4DW_1"}) {
+        SCOPED_TRACE(name);
+        const bool declaration = std::string(name) == "PIT4_17";
+        keys(month(kSettlement, "DOWN ENTER") + answer("Nie określono właściciela na rok", "SNAP ENTER") +
+             month(kArchive, "DOWN ENTER") + kNoDismissed + kPfron12 + kCountAsSummed +
+             (declaration ? kDiskFile : std::string()) + summary());
+        run(name);
+        EXPECT_EQ(notAsked(), kNone);
+        const std::string shown = screens();
+        EXPECT_NE(shown.find("Nie określono właściciela na rok      2022"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("na rok       2022"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("kopiowanie udziałów właściciela:"), std::string::npos) << shown;
+        fs::remove_all(out("WYDRUKI"));
+        fs::remove(out("screen.txt"));
+    }
+    formtest::setOwnership(2000, "9999");
+}
+
 TEST_F(Pit4Test, TheOrderOfANaturalPersonsProofComesFromTheOwner) {
     // The demo's second enterprise belongs to a natural person.
     family::WorkingContext ctx = family::currentContext();

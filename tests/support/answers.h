@@ -30,9 +30,12 @@ inline std::string answer(std::string_view question, std::string_view keys, int 
 
 // `ON "question" IF "context" => keys`: the same, only while the screen
 // shows `context` too, for a question whose own window does not name it
-// (a list under a title of its own).
-inline std::string answerIf(std::string_view question, std::string_view context, std::string_view keys) {
-    return "\nON " + quotedForScript(question) + " IF " + quotedForScript(context) + " => " + std::string(keys) + "\n";
+// (a list under a title of its own), or one asked of several people.
+// `times` as above.
+inline std::string answerIf(std::string_view question, std::string_view context, std::string_view keys, int times = 0) {
+    std::string line = "\nON " + quotedForScript(question);
+    if (times > 0) line += " TIMES " + std::to_string(times);
+    return line + " IF " + quotedForScript(context) + " => " + std::string(keys) + "\n";
 }
 
 // Any notice (a message box that only waits to be closed) answered by

@@ -7,6 +7,7 @@
 #include "forms/kit/box_cells.h"
 #include "forms/kit/employer_payer.h"
 #include "forms/kit/form_output.h"
+#include "forms/kit/form_pages.h"
 #include "forms/kit/questions.h"
 #include "forms/kit/run_variables.h"
 #include "forms/kit/stored_texts.h"
@@ -16,15 +17,19 @@ namespace forms {
 namespace {
 
 // The pages with the page chooser and the return to the first page; a
-// print that will not be written asks nothing.
-void printPages(const std::string& code, const char* chooserTitle, int pages) {
+// print that will not be written asks nothing.  A chooser given up ends
+// the print with the pages printed so far, and the report says which
+// pages it lacks.
+void printPages(RunReport& report, const std::string& code, const char* chooserTitle, int pages) {
     if (family::screen::printDropped()) return;
+    FormPages printed(pages, true);
     int page = 1;
     while (page <= pages) {
         if (runvar::pl_pytaj_nr().flag() &&
             family::screen::choosePage(page, rt::fromBackquote(chooserTitle), pages) == 0)
-            return;
+            return printed.declarationGivenUp(report);
         printTemplatePage(code, page);
+        printed.printed(page);
         ++page;
         if (page > pages && runvar::pl_pytaj_nr().flag() &&
             askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?"))
@@ -59,7 +64,7 @@ void employerTextPrint(RunContext& context, const std::string& code, const char*
                        bool justification) {
     family::screen::DeviceScope own;
     if (!declarationPrintDevice(context.report(), own)) return;
-    printPages(code, chooserTitle, pages);
+    printPages(context.report(), code, chooserTitle, pages);
     if (justification)
         declaration::printPayerJustification(cellText(employer_cell::kPayerName), cellText(employer_cell::kPayerNip),
                                              context.justification);

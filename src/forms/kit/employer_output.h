@@ -25,7 +25,9 @@ void employerOfficialForm(const std::string& code, const std::string& storedTitl
 // The text print: `pages` pages of the text template `code`, with the page
 // chooser (titled `chooserTitle`) and the return to the first page when
 // `pl_pytaj_nr` asks for them, then the correction's justification the
-// run keeps when `justification`.  It goes to the device the run opened;
+// run keeps when `justification`.  A chooser given up ends the print
+// with the pages before it, and the report says which pages the print
+// lacks.  It goes to the device the run opened;
 // under the family's picker the run opens none, so the print opens its own
 // and closes it however the print ends; one that cannot be had is the
 // run's report's.

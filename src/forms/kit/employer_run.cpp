@@ -74,7 +74,7 @@ void runEmployer(FormRun& form, const EmployerRun& run, const EmployerSteps& ste
     if (!form.openRun(kEmployerTables, {.declarations = run.declarations})) return;
     runvar::dane().declare(rt::Value::array(std::vector<rt::Value>(run.cells, rt::Value(std::string()))));
     if (!steps.askPeriod(context)) return;
-    fillPayerCells(run.payer, payerIsNaturalPerson(context.year));
+    fillPayerCells(run.payer, payerIsNaturalPerson(context.year, run.payer.ownerYear));
     askDismissedEmployees(context, run.printFile);
     if (steps.beforeWalk) steps.beforeWalk();
     // The text print goes to a device chosen before the walk (none under

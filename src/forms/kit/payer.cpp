@@ -62,27 +62,35 @@ bool payerIsCompany(int year) { return family::enterpriseIsCompany(enterpriseCod
 
 namespace {
 
-void ownerWarning(int year, const char* copyLine) {
-    storedMessage(lines({"Nie okres`lono wl`as`ciciela na rok " + padLeft(std::to_string(year), 10),
-                         "Jex`eli chcesz, aby na deklaracji zostal`y uwzgle`dnione", copyLine,
-                         "Ewidencja >> Pl`atniko`w >> Przedsie`biorstwo >> F7 >> CTRL+Insert"}));
+void ownerWarning(int year, OwnerYear ownerYear, const char* copyLine) {
+    const char* words = ownerYear == OwnerYear::Directly ? "Nie okres`lono wl`as`ciciela na rok"
+                                                         : "Nie okres`lono wl`as`ciciela na rok ";
+    storedMessage(
+        lines({words + padLeft(std::to_string(year), 10), "Jex`eli chcesz, aby na deklaracji zostal`y uwzgle`dnione",
+               copyLine, "Ewidencja >> Pl`atniko`w >> Przedsie`biorstwo >> F7 >> CTRL+Insert"}));
 }
 
 }  // namespace
 
-bool payerIsNaturalPerson(int year) {
+bool payerIsNaturalPerson(int year, OwnerYear ownerYear) {
     bool natural = !payerIsCompany(year);
     if (!natural && (!payerIsCompany(year - 1) || !payerIsCompany(year - 2)))
-        ownerWarning(year, "dane osoby fizycznej wykonaj kopiowanie udzial`o`w wl`as`ciciela:");
+        ownerWarning(year, ownerYear, "dane osoby fizycznej wykonaj kopiowanie udzial`o`w wl`as`ciciela:");
     return natural;
 }
 
 void warnOfOwnerBefore(int workingYear) {
     if (payerIsCompany(workingYear) && !payerIsCompany(workingYear - 1))
-        ownerWarning(workingYear, "dane osoby fizycznej wykonaj kopiowanie wl`as`ciciela:");
+        ownerWarning(workingYear, OwnerYear::Directly, "dane osoby fizycznej wykonaj kopiowanie wl`as`ciciela:");
 }
 
 std::string plantLongName(BlankSecondLine blank) {
+    // Not the two fields joined as they are stored (the first with the
+    // blanks that pad it to its width, then the second): a name printed
+    // on a form or filed in a declaration would then carry a gap as wide
+    // as the first line is short of its field, which no reader of the
+    // name expects.  The lines are the name's two parts, joined by one
+    // blank as the name reads.
     std::string first = fieldTrim("zaklad", "nazwa");
     std::string second = fieldTrim("zaklad", "nazwa2");
     if (second.empty()) return blank == BlankSecondLine::FirstLineAlone ? first : std::string();

@@ -21,6 +21,12 @@ enum class BlankSecondLine { NoLongName, FirstLineAlone };
 // second line as `blank` says.
 std::string plantLongName(BlankSecondLine blank);
 
+// How the owner warning's first line, "Nie okres`lono wl`as`ciciela na
+// rok", goes on to the year (ten characters, right-aligned): after a
+// blank, as most forms word it, or directly, as the PIT-4, the PIT-4 DW
+// and the oldest PIT-11 editions do.
+enum class OwnerYear { AfterBlank, Directly };
+
 // Where a form keeps the payer's data in its box vector, and what it puts
 // there: the one description every form's payer part is filled from.  A
 // cell of 0 is one the form does not have.
@@ -50,6 +56,8 @@ struct PayerCells {
     // when the second name line is blank.
     bool appendLongName = false;
     BlankSecondLine blankSecondLine = BlankSecondLine::NoLongName;
+    // How the form's owner warning shows the year (payerIsNaturalPerson).
+    OwnerYear ownerYear = OwnerYear::AfterBlank;
 };
 
 // Positions PRZEDS and ZAKLAD on the chosen enterprise and plant
@@ -65,10 +73,12 @@ void relateEmployeesToTaxData();
 bool payerIsCompany(int year);
 // Whether the payer of the income year is a natural person.  A company
 // whose shares are missing for either of the two years before gets the
-// family's owner warning (the copy of the shares is the way out).
-bool payerIsNaturalPerson(int year);
+// family's owner warning (the copy of the shares is the way out), its
+// year shown as `ownerYear` says.
+bool payerIsNaturalPerson(int year, OwnerYear ownerYear = OwnerYear::AfterBlank);
 // The owner warning of the oldest PIT-11 editions: a company in the
-// working date's year whose shares are missing for the year before.
+// working date's year whose shares are missing for the year before (the
+// year directly after the words).
 void warnOfOwnerBefore(int workingYear);
 
 // Fills the payer's cells from ZAKLAD (a company) or PODATNIK (the owner),

@@ -87,9 +87,6 @@ public:
     // (document::RunFiles::failures).
     std::vector<Entry> withoutFile() const;
     const document::RunFiles& files() const { return files_; }
-    // Official forms printed so far: written, or handed over to be drawn
-    // and written (also when that failed since).
-    size_t officialForms() const { return files_.noted(document::FileKind::OfficialForm); }
 
     // The window's lines in display form, at most 74 columns each.
     std::vector<std::string> lines() const;

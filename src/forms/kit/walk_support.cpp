@@ -129,8 +129,8 @@ int askNextAgainOrStop() {
                             fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko") + ". Status: " + status}));
 }
 
-int askNextIfPrinted(RunReport& report, size_t formsBefore) {
-    if (report.officialForms() == formsBefore || report.stopped()) return 1;
+int askNextAfterEmployee(RunReport& report) {
+    if (report.stopped()) return 1;
     const int answer = askNextAgainOrStop();
     if (answer == 0 || answer == 3) report.stop();
     return answer;
@@ -140,14 +140,13 @@ bool originalsOnWindowsPrinter(const RunContext& context) { return runvar::p_lpt
 
 bool stepThenAskNext(RunReport& report, const std::function<void()>& step, const std::function<bool()>& asks) {
     for (;;) {
-        const size_t forms = report.officialForms();
         {
             // The files the step writes are his.
             EmployeeFiles his;
             step();
         }
         if (!asks()) return true;
-        const int answer = askNextIfPrinted(report, forms);
+        const int answer = askNextAfterEmployee(report);
         if (answer == 2) continue;
         return answer == 1;
     }

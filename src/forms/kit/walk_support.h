@@ -104,12 +104,13 @@ private:
 // employee MAIN stands on: 1 "Tak" (next), 2 "Powto`rz" (the same again),
 // 3 "Przerwij", 0 Esc.
 int askNextAgainOrStop();
-// The same question after an employee's routine, asked only when a form
-// was printed for him (the report counts more official forms than
-// `formsBefore`, its count before his routine) and the run goes on (its
-// report not stopped): it names the employee whose form was printed.  1
-// (next) without it; a stop answered is the report's.
-int askNextIfPrinted(RunReport& report, size_t formsBefore);
+// The same question after an employee's routine, whether or not a form
+// was printed for him (all amounts 0, failed checks): the clerk at the
+// printer is asked of each employee in turn, and sees the walk pass one
+// who got no form ("Powto`rz" takes him again).  Not asked once the run
+// was stopped (its report stopped): the walk ends whatever the answer.
+// 1 (next) without it; a stop answered is the report's.
+int askNextAfterEmployee(RunReport& report);
 // Official forms printed one by one on the Windows printer (`p_lpt` 10):
 // the question above may follow each employee's.
 bool originalsOnWindowsPrinter(const RunContext& context);

@@ -39,10 +39,10 @@ struct WalkRules {
     // Which employees are taken (walk_support.h).
     Inclusion inclusion = Inclusion::PositiveStatus;
     KeyListFrom keyListFrom = KeyListFrom::VariableNamed;
-    // After an official form printed on the Windows printer, the question
-    // whether to go on (askNextIfPrinted): after the employees of the walks
-    // of all and of a key list, and in the walk of one only under the
-    // picker.  The annual forms and the PIT-2's statements.
+    // In a run of official forms on the Windows printer, the question
+    // whether to go on (askNextAfterEmployee) after each employee the walk
+    // takes: in the walks of all and of a key list, and in the walk of one
+    // only under the picker.  The annual forms and the PIT-2's statements.
     bool questionAfterOriginal = true;
     // The walk of all employees prints originals one after another without
     // that question while `pl_org_pdf` is true (the PIT-11's editions with
@@ -75,8 +75,8 @@ struct WalkRules {
     bool sumsIntoDeclaration = false;
 };
 
-// On the Windows printer the question after an original comes only after
-// a form printed for him (the run's report counts them) and names him.
+// On the Windows printer the question after an original comes after each
+// employee taken, also one for whom no form was printed, and names him.
 // A walk of all or of a key list that ends before its last employee names
 // in the run's report every employee it would still have taken, as not
 // reached (PassOver::NotReached); an error in an employee's step stops the

@@ -42,8 +42,8 @@ void selectMain() {
 // The walks' rules of the statements: every employee whose status is not
 // 0 (the PIT-2 asks no dismissed question, so the kit's rule leaves the
 // dismissed out), the key list from the variable `ky_tab` names, no stop
-// key, and after each official form on the Windows printer the question
-// whether to go on, its stop the run's.
+// key, and in a run of official forms on the Windows printer, after each
+// employee's statement, the question whether to go on, its stop the run's.
 constexpr WalkRules kWalk{.inclusion = Inclusion::NonZeroStatus,
                           .keyListFrom = KeyListFrom::VariableNamed,
                           .questionAfterOriginal = true,

@@ -15,6 +15,7 @@
 #include "forms/kit/employer_output.h"
 #include "forms/kit/extra_data_setting.h"
 #include "forms/kit/form_output.h"
+#include "forms/kit/form_pages.h"
 #include "forms/kit/monthly_rows.h"
 #include "forms/kit/questions.h"
 #include "forms/kit/run_variables.h"
@@ -66,14 +67,18 @@ void paymentData(rt::Money collected, rt::Value& due, rt::Value& wynagr) {
 
 // The two pages of the text template, with the page chooser and the return
 // to the first page when the parameters ask for them.  A print that will
-// not be written asks nothing.
-void printTextPages(const MonthlyEdition& e) {
+// not be written asks nothing.  A chooser given up ends the print with the
+// pages printed so far, and the report says which pages it lacks.
+void printTextPages(const MonthlyEdition& e, RunReport& report) {
     if (family::screen::printDropped()) return;
     const bool ask = runvar::pl_pytaj_nr().flag();
+    FormPages printed(2, true);
     int page = 1;
     while (page < 3) {
-        if (ask && family::screen::choosePage(page, display("Deklaracja PIT-4"), 2) == 0) return;
+        if (ask && family::screen::choosePage(page, display("Deklaracja PIT-4"), 2) == 0)
+            return printed.declarationGivenUp(report);
         printTemplatePage(e.formCode, page);
+        printed.printed(page);
         ++page;
         if (page == 2 || (page > 2 && ask && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?")))
             page = 4 - page;
@@ -92,7 +97,7 @@ void declarationOutput(const MonthlyRun& run) {
     }
     family::screen::DeviceScope own;
     if (!declarationPrintDevice(run.context.report(), own)) return;
-    printTextPages(e);
+    printTextPages(e, run.context.report());
     own.close();
 }
 

@@ -38,6 +38,7 @@ PayerCells pit4Payer() {
     c.signerFirst = 68;
     c.signerSurname = 69;
     c.appendLongName = false;
+    c.ownerYear = OwnerYear::Directly;
     return c;
 }
 
@@ -52,6 +53,7 @@ PayerCells proofPayer() {
     c.postCode = 0;
     c.post = 0;
     c.appendLongName = false;
+    c.ownerYear = OwnerYear::Directly;
     return c;
 }
 
