@@ -49,7 +49,11 @@ struct ConversionLoss {
 // The losses counted since the last call, in the order they were first met.
 std::vector<ConversionLoss> takeConversionLosses();
 
-// KOM(lines, 37): the library's failure message, shown and waited for.
-void showError(const std::vector<std::string>& lines);
+// KOM(text, 37): the library's refusal of an argument (COPYFILE's, the
+// choice box's), one text in the box with its shadow, shown and waited for.
+void showError(const std::string& text);
+// KOM(lines, 37): a failure told in lines (the line files'), a list box,
+// shown and waited for.
+void showErrorLines(const std::vector<std::string>& lines);
 
 }  // namespace script_library
