@@ -19,6 +19,7 @@
 #include "rt/error.h"
 #include "rt/functions.h"
 #include "rt/path.h"
+#include "script_library/script_library.h"
 
 namespace installer {
 
@@ -402,11 +403,17 @@ bool InstallRun::writeVersionValues() {
             return false;
         }
         db::crashpoint::reach();
+        // A file that cannot be read whole (damaged since the check, or
+        // replaced by a closure) is not written: the version would not be
+        // recorded while the installation looked done.
+        std::string why;
         try {
-            rt::functions().call("WRITE_MEM", {rt::Value(w.file), rt::Value(w.variable), rt::Value(w.value)});
+            why = script_library::writeSavedVariable(w.file, w.variable, rt::Value(w.value));
         } catch (const rt::Error& e) {
-            message({"Nie mox`na zapisac` wersji w pliku " + w.file + ":", e.what(),
-                     "Instalacja nie zostal`a zakon`czona."},
+            why = e.what();
+        }
+        if (!why.empty()) {
+            message({"Nie mox`na zapisac` wersji w pliku " + w.file + ":", why, "Instalacja nie zostal`a zakon`czona."},
                     37);
             return false;
         }
