@@ -81,6 +81,10 @@ void closingSection(const ScriptLines& lines, bool flag);                       
 // files they name (script_files.h), and the table section that a "-" line
 // closes every definition.  An error of the script names the line.
 void checkVersionSection(const ScriptLines& lines, const ScriptFiles& files);
+// The files a version or table section works on, guarded from the copies
+// of every section (ScriptFiles::guard), before any section is checked.
+void guardVersionFiles(const ScriptLines& lines, ScriptFiles& files);
+void guardTableFiles(const ScriptLines& lines, ScriptFiles& files);
 void checkCopySection(const ScriptLines& lines, const std::string& from, const std::string& to, ScriptFiles& files);
 void checkTableSection(const ScriptLines& lines, ScriptFiles& files);
 

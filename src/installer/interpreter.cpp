@@ -100,6 +100,17 @@ void checkScript(const std::vector<Section>& sections, const std::string& src, c
             if (int bad = firstDamagedLine(s.lines)) throw scriptError(bad, "niedozwolone znaki (uszkodzony plik ?)");
     CompileOnly compileOnly;
     ScriptFiles files(src, dst);
+    // A copy, before or after the section that works on a file, must not
+    // replace it: the files of every such section are known first.  A
+    // section that cannot be read is told in its turn below.
+    for (const Section& s : sections) {
+        try {
+            if (s.kind == Version) guardVersionFiles(s.lines, files);
+            if (s.kind == Tables) guardTableFiles(s.lines, files);
+        } catch (const rt::Error&) {
+            // Told when the section is checked, below.
+        }
+    }
     for (const Section& s : sections) {
         switch (s.kind) {
             case Version: checkVersionSection(s.lines, files); break;

@@ -220,6 +220,38 @@ TEST_F(Conversion, CopyOfATableTheDiskDoesNotTakeSaysWhy) {
     EXPECT_EQ(converted.back(), "NR=3000;NAZWISKO=Pracownik;STAWKA=1.50;");
 }
 
+// A write the disk refuses inside a conversion (the supplement's new table
+// growing past a file-size limit that the table's working copy is below)
+// stops it as the copy of a table does: the table and the cause named, not
+// a fault of the script, nor the engine's temporary file; not handed to
+// the script's error block either, which would let the conversion go on
+// writing nothing.  Nothing of the enterprise is put in place.
+TEST_F(Conversion, AWriteTheDiskRefusesNamesTheTable) {
+    std::vector<std::vector<rt::Value>> many;
+    for (int i = 1; i <= 3000; ++i) many.push_back({rt::Value(static_cast<double>(i)), rt::Value("Pracownik")});
+    table("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF", {F("NR", 'N', 4), F("NAZWISKO", 'C', 12)}, many);
+    const auto before = filesBelow(root_ + "/SYS");
+    support::TempDir shots;
+    headless_->setScreenFile((shots.path / "screen.txt").string());
+    for (const char* errorBlock : {"", "ERRORBLOCK({|e| .t.}), "}) {
+        SCOPED_TRACE(errorBlock);
+        auto lines = addField(false);
+        lines[5] = std::string("base_blok={|| ") + errorBlock + "DBSELECTAR('nowa'), _DB_ZAP(), DBSELECTAR('stara')}";
+        keys(answer("Wystąpił problem z zapisem bazy", "SNAP ENTER"));
+        support::withFileSizeLimit(1 << 16, [&] { EXPECT_FALSE(run(lines)); });
+        EXPECT_EQ(notAsked(), kNone);
+        const std::string screen = support::readFile(shots.path / "screen.txt");
+        const std::string shot = screen.substr(screen.rfind("=== SNAP"));
+        EXPECT_NE(shot.find("Wystąpił problem z zapisem bazy: C:\\SUPP\\OSOBY_N.DBF"), std::string::npos) << shot;
+        EXPECT_NE(shot.find("przekroczony dopuszczalny rozmiar pliku"), std::string::npos) << shot;
+        EXPECT_EQ(shot.find("skrypcie"), std::string::npos) << shot;
+        EXPECT_EQ(shot.find(".tmp"), std::string::npos) << shot;
+        auto after = filesBelow(root_ + "/SYS");
+        after.erase(root_ + "/SYS/zelvin.lck");
+        EXPECT_EQ(changed(before, after), std::vector<std::string>{});
+    }
+}
+
 TEST_F(Conversion, FailingClosureLeavesTheTableAsItWas) {
     keys(answer("dzielenie przez zero", "ENTER"));
     auto before = rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF");
