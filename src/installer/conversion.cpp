@@ -123,8 +123,24 @@ private:
         message(d.lines(), 37);
         return false;
     }
-    // After any other error the folder's copies are dropped, and the error
-    // goes on to the interpreter.
+    // Runs `body`, a folder's work: false when a TableFailure stopped it
+    // (told); after any other error the folder's copies are dropped, and the
+    // error goes on to the interpreter.
+    bool carriedOut(const std::function<void()>& body) {
+        try {
+            body();
+            return true;
+        } catch (const TableFailure& d) {
+            return stop(d);
+        } catch (const rt::Error& e) {
+            if (auto failure = failureOf(e)) return stop(*failure);
+            dropAfter();
+            throw;
+        } catch (...) {
+            dropAfter();
+            throw;
+        }
+    }
     void dropAfter() {
         try {
             db::areas().closeAll();
@@ -351,23 +367,14 @@ void Run::stageFinalCopies(const std::string& folder) {
 
 bool Run::plain() {
     if (journal_.isDone(prefix_)) return true;  // finished by a run that was killed after it
-    try {
+    const bool ranThrough = carriedOut([&] {
         convert("");
         db::areas().closeAll();
         db::areas().select(1);
         if (!opened_) discardSet();  // nothing was converted
         stageFinalCopies("");
-    } catch (const TableFailure& d) {
-        return stop(d);
-    } catch (const rt::Error& e) {
-        if (auto failure = failureOf(e)) return stop(*failure);
-        dropAfter();
-        throw;
-    } catch (...) {
-        db::areas().closeAll();
-        discardSet();
-        throw;
-    }
+    });
+    if (!ranThrough) return false;
     bool result = brakBazy_ ? true : zwrot_;
     handOver(result);
     return result;
@@ -376,7 +383,7 @@ bool Run::plain() {
 bool Run::perEnterprise() {
     Enterprises list = Enterprises::open(dst_);
     if (!list.isOpen()) return true;
-    try {
+    const bool ranThrough = carriedOut([&] {
         list.forEach([&](const std::string& folder) {
             if (!fileExists(dst_ + folder + "ZAKLAD.DBF")) return true;
             if (journal_.isDone(prefix_ + folder)) return true;
@@ -390,17 +397,8 @@ bool Run::perEnterprise() {
             handOver(zwrot_ && !wylot_);
             return zwrot_ && !wylot_;
         });
-    } catch (const TableFailure& d) {
-        return stop(d);
-    } catch (const rt::Error& e) {
-        if (auto failure = failureOf(e)) return stop(*failure);
-        dropAfter();
-        throw;
-    } catch (...) {
-        db::areas().closeAll();
-        discardSet();
-        throw;
-    }
+    });
+    if (!ranThrough) return false;
     db::areas().closeAll();
     db::areas().select(1);
     discardSet();  // a set that failed to open: nothing was converted

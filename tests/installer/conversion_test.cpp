@@ -36,6 +36,13 @@ protected:
                 perEnterprise ? "kon_copy=OSOBY_N.DBF|OSOBY.DBF" : "kon_copy=OSOBY_N.DBF|PRZEDS\\001\\OSOBY.DBF",
                 "-"};
     }
+    // OSOBY of the first enterprise with 3,000 rows: 51 KB, 75 KB in the
+    // new structure.
+    static void manyRows() {
+        std::vector<std::vector<rt::Value>> many;
+        for (int i = 1; i <= 3000; ++i) many.push_back({rt::Value(static_cast<double>(i)), rt::Value("Pracownik")});
+        table("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF", {F("NR", 'N', 4), F("NAZWISKO", 'C', 12)}, many);
+    }
 };
 
 TEST_F(Conversion, AddsAFieldAndKeepsEveryRowInEveryEnterprise) {
@@ -197,9 +204,7 @@ TEST_F(Conversion, TableInUseStopsWithNothingConverted) {
 // the system's reason, the limit named as such; every table stays whole,
 // and once there is room the same script converts them.
 TEST_F(Conversion, CopyOfATableTheDiskDoesNotTakeSaysWhy) {
-    std::vector<std::vector<rt::Value>> many;
-    for (int i = 1; i <= 3000; ++i) many.push_back({rt::Value(static_cast<double>(i)), rt::Value("Pracownik")});
-    table("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF", {F("NR", 'N', 4), F("NAZWISKO", 'C', 12)}, many);
+    manyRows();
     const auto before = filesBelow(root_ + "/SYS");
     support::TempDir shots;
     headless_->setScreenFile((shots.path / "screen.txt").string());
@@ -227,9 +232,7 @@ TEST_F(Conversion, CopyOfATableTheDiskDoesNotTakeSaysWhy) {
 // the script's error block either, which would let the conversion go on
 // writing nothing.  Nothing of the enterprise is put in place.
 TEST_F(Conversion, AWriteTheDiskRefusesNamesTheTable) {
-    std::vector<std::vector<rt::Value>> many;
-    for (int i = 1; i <= 3000; ++i) many.push_back({rt::Value(static_cast<double>(i)), rt::Value("Pracownik")});
-    table("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF", {F("NR", 'N', 4), F("NAZWISKO", 'C', 12)}, many);
+    manyRows();
     const auto before = filesBelow(root_ + "/SYS");
     support::TempDir shots;
     headless_->setScreenFile((shots.path / "screen.txt").string());
