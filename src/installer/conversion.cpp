@@ -422,6 +422,10 @@ std::string memoFileOf(const std::string& table) {
 }
 std::string rebuildFileOf(const std::string& file) { return file + rebuildTag(); }
 
+std::string unitName(int section, size_t definition, const std::string& folder) {
+    return std::to_string(section) + "/" + std::to_string(definition) + "/" + folder;
+}
+
 void declareRunVariables(const std::string& dst) {
     for (const char* n : kRunVariables) rt::vars().declarePrivate(n, rt::Value(""));
     rt::vars().declarePrivate("u_dst_path", rt::Value(dst));

@@ -55,6 +55,12 @@ std::string stagedCopyOf(const std::string& target);
 std::string memoFileOf(const std::string& table);
 std::string rebuildFileOf(const std::string& file);
 
+// The name of a conversion unit (install_run.h): the unit of definition
+// `definition` (from 1) of the `section`-th "[dbase]" section of the script
+// (from 1) in `folder` ("" for the target directory, else an enterprise's
+// folder, "PRZEDS\01\").
+std::string unitName(int section, size_t definition, const std::string& folder = {});
+
 // The variables a conversion's closures see by name, declared private in
 // the caller's frame: u_zm1 to u_zmF as empty texts and u_dst_path, the
 // target directory.

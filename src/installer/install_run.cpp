@@ -150,6 +150,18 @@ InstallRun::~InstallRun() {
 
 InstallRun* InstallRun::current() { return g_current; }
 
+std::vector<std::string> InstallRun::unitsDoneBy(const std::string& dst, const std::string& script) {
+    InstallRun journal(dst, {}, script);
+    try {
+        if (!journal.load() || journal.journalScript_ != script) return {};
+    } catch (const rt::Error&) {
+        return {};  // what start() tells
+    }
+    // A hand-over committed as done is finished by start() before the run.
+    if (!journal.unit_.empty() && journal.committed_ && journal.unitDone_) journal.done_.push_back(journal.unit_);
+    return journal.done_;
+}
+
 InstallRun::Start InstallRun::start() {
     std::string lockHost;
     try {

@@ -187,6 +187,10 @@ void ScriptFiles::made(const std::string& place) {
     if (!place.empty()) made_.push_back(place);
 }
 
+bool ScriptFiles::unitDone(const std::string& unit) const {
+    return std::find(unitsDone_.begin(), unitsDone_.end(), unit) != unitsDone_.end();
+}
+
 void ScriptFiles::guard(const std::string& place, int line, const std::string& what, Guard how) {
     if (!place.empty()) guarded_.push_back({place, line, what, how});
 }

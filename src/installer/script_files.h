@@ -75,6 +75,14 @@ public:
     bool inSupplement(const std::string& path) const;
     // A file a line makes, at `place` (from in or own).
     void made(const std::string& place);
+    // The conversion units a killed run of the script has done
+    // (InstallRun::unitsDoneBy): their tables are not held against their
+    // definitions, as the run passes them over.
+    void setUnitsDone(std::vector<std::string> units) { unitsDone_ = std::move(units); }
+    bool unitDone(const std::string& unit) const;
+    // The number of the next "[dbase]" section checked, from 1, as the run
+    // numbers its units.
+    int nextTableSection() { return ++tableSections_; }
     // How a file another line works on is kept from the copies.
     enum class Guard {
         Always,     // a version file: no copy may write it
@@ -113,6 +121,8 @@ private:
         Guard how;
     };
     std::vector<Guarded> guarded_;
+    std::vector<std::string> unitsDone_;
+    int tableSections_ = 0;
     std::map<std::string, std::vector<std::string>> enterprises_;  // by directory
 };
 

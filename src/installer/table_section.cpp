@@ -250,14 +250,17 @@ private:
 // The table sets a definition's run will open, read from the headers as
 // they stand: one for the target directory, or one for each enterprise it
 // walks (its tables of every enterprise from that enterprise's folder,
-// PRZEDS open beside them).  A table not there or not readable is left
-// out: its run tells it.
-std::vector<TableSet> tableSetsOf(const Conversion& c, ScriptFiles& files) {
+// PRZEDS open beside them), but for a folder whose unit (`unit` and the
+// folder) a killed run of the script has done: the run passes it over, and
+// its tables stand in the new structure.  A table not there or not
+// readable is left out: its run tells it.
+std::vector<TableSet> tableSetsOf(const Conversion& c, const std::string& unit, ScriptFiles& files) {
     const std::string &src = files.supplement(), &dst = files.system();
     std::vector<std::string> folders{dst};
     if (c.perEnterprise) folders = files.pathsOf(dst, "", true, true);
     std::vector<TableSet> sets;
     for (const std::string& folder : folders) {
+        if (files.unitDone(unit + folder.substr(dst.size()))) continue;
         TableSet set;
         auto add = [&set](const std::string& alias, const std::string& path) {
             if (auto fields = fieldsOf(path)) set[aliasOf(alias)] = Structure{path, *fields};
@@ -284,7 +287,7 @@ std::string lineText(const ScriptLines& lines, int line) {
 // could act); every field a closure names by a table's alias (stara->NR) a
 // field of that table.  The closures themselves are never called: they
 // would change the tables.
-void checkDefinition(const Conversion& c, const ScriptLines& lines, ScriptFiles& files) {
+void checkDefinition(const Conversion& c, const std::string& unit, const ScriptLines& lines, ScriptFiles& files) {
     std::map<std::string, int> aliases;  // by alias, its line (0: PRZEDS)
     if (c.perEnterprise) aliases["PRZEDS"] = 0;
     auto named = [&](const std::string& written, int line) {
@@ -300,7 +303,7 @@ void checkDefinition(const Conversion& c, const ScriptLines& lines, ScriptFiles&
     for (const auto& s : c.sources) named(s.alias, s.line);
     for (const auto& d : c.destinations) named(d.alias, d.line);
 
-    const std::vector<TableSet> sets = tableSetsOf(c, files);
+    const std::vector<TableSet> sets = tableSetsOf(c, unit, files);
     for (size_t i = 0; i < c.indexes->size(); ++i) {
         const rt::Array& e = (*c.indexes)[i].asArray();
         const int line = c.indexLines[i];
@@ -364,7 +367,9 @@ void checkTableSection(const ScriptLines& lines, ScriptFiles& files) {
     }
     const std::string& src = files.supplement();
     const std::string& dst = files.system();
-    for (const Conversion& c : runs) {
+    const int section = files.nextTableSection();
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Conversion& c = runs[i];
         for (const auto& s : c.sources) {
             const ScriptLine line{s.file, s.line};
             files.needWithin(line, kSourceFile, s.file, files.in(src, s.file), src);
@@ -410,7 +415,7 @@ void checkTableSection(const ScriptLines& lines, ScriptFiles& files) {
             files.needUnguarded(line, kTargetFile, f.target, place, paths, true);
             files.made(place);
         }
-        checkDefinition(c, lines, files);
+        checkDefinition(c, unitName(section, i + 1), lines, files);
     }
 }
 
@@ -446,8 +451,7 @@ bool tableSection(const ScriptLines& lines, const std::string& src, const std::s
     // touched: a damaged line stops the section with nothing changed.
     std::vector<Conversion> runs = parseTableSection(lines);
     for (size_t i = 0; i < runs.size(); ++i)
-        if (!runConversion(runs[i], src, dst, std::to_string(section) + "/" + std::to_string(i + 1) + "/"))
-            return false;
+        if (!runConversion(runs[i], src, dst, unitName(section, i + 1))) return false;
     return true;
 }
 

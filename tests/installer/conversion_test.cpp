@@ -318,6 +318,48 @@ TEST_F(Conversion, KilledRunIsDoneByTheNextRun) {
     EXPECT_FALSE(exists("C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBF"));
 }
 
+// A killed run whose conversion gave the tables of every enterprise a new
+// structure is finished by the next: the check before it holds the
+// definition against the tables still to be converted, not against those
+// the killed run converted, which no longer have the fields it reads.
+TEST_F(Conversion, KilledRunIsFinishedWhateverStructureItLeft) {
+    static bool armed = false;
+    rt::functions().add("ZABIJ", [](rt::Args&) -> rt::Value {
+        if (armed) ::kill(::getpid(), SIGKILL);
+        return rt::Value();
+    });
+    table("C:\\SUPP\\OSOBY_N.DBF", {F("NR", 'N', 4), F("NAZW", 'C', 12)});
+    const std::vector<std::string> lines{
+        "[dbase]",
+        "STATUS=+PRZEDS",
+        "src_base=OSOBY_N.DBF|nowa",
+        "dst_base=OSOBY.DBF|stara|przeds",
+        "base_blok={|| DBSELECTAR('nowa'), _DB_ZAP(), DBSELECTAR('stara')}",
+        "rek_blok={|| DBSELECTAR('nowa'), DBAPPEND(), nowa->NR := stara->NR, nowa->NAZW := UPPER(stara->NAZWISKO),"
+        " DBSELECTAR('stara')}",
+        "kon_copy=OSOBY_N.DBF|OSOBY.DBF",
+        "-",
+        "[dbase]",
+        "dst_base=PRZEDS.DBF|p",
+        "rek_blok={|| ZABIJ()}",
+        "-"};
+    pid_t child = fork();
+    if (child == 0) {
+        armed = true;
+        run(lines);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"),
+              (std::vector<std::string>{"NR=1;NAZW=KOWAL 001;", "NR=2;NAZW=NOWAK;"}));
+    EXPECT_TRUE(run(lines));
+    EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF"),
+              (std::vector<std::string>{"NR=1;NAZW=KOWAL A_B;", "NR=2;NAZW=NOWAK;"}));
+    EXPECT_FALSE(exists("C:\\SYS\\zelvin.jrn"));
+}
+
 // A hand-over committed by a killed run is finished by the next run, which
 // then goes on: its unit is not converted a second time.
 TEST_F(Conversion, CommittedHandOverIsFinishedAndNotRepeated) {
