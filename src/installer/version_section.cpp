@@ -92,6 +92,9 @@ void checkVersionSection(const ScriptLines& lines, const ScriptFiles& files) {
         const ScriptLine line{e.file, e.line};
         files.needWithin(line, kVersionFile, e.file, files.in(dst, e.file), dst);
         files.needName(line, kVersionFile, e.file, false, {dst + e.file});
+        // The variable is an expression over the file's variables (READ_MEM),
+        // one that does not compile read as the empty text.
+        scriptValue({e.text, e.line}, e.variable);
         if (!fileExists(dst + e.file)) continue;  // the section fails, as the script expects
         if (std::string why = script_library::savedVariablesFault(dst + e.file); !why.empty())
             throw scriptError(e.line, std::string(kVersionFile) + " " + e.file + ": " + why +
