@@ -36,6 +36,24 @@ protected:
                 perEnterprise ? "kon_copy=OSOBY_N.DBF|OSOBY.DBF" : "kon_copy=OSOBY_N.DBF|PRZEDS\\001\\OSOBY.DBF",
                 "-"};
     }
+    // Runs the script in a child that the script's ZABIJ() kills (SIGKILL):
+    // whether it was killed.  ZABIJ() does nothing in this process.
+    bool killedRun(const std::vector<std::string>& lines) {
+        static bool armed = false;
+        rt::functions().add("ZABIJ", [](rt::Args&) -> rt::Value {
+            if (armed) ::kill(::getpid(), SIGKILL);
+            return rt::Value();
+        });
+        pid_t child = fork();
+        if (child == 0) {
+            armed = true;
+            run(lines);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFSIGNALED(status);
+    }
     // OSOBY of the first enterprise with 3,000 rows: 51 KB, 75 KB in the
     // new structure.
     static void manyRows() {
@@ -293,22 +311,9 @@ TEST_F(Conversion, TableOnlyReadIsNotReplaced) {
 // run of the script does the whole conversion.
 TEST_F(Conversion, KilledRunIsDoneByTheNextRun) {
     auto before = rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF");
-    static bool armed = false;
-    rt::functions().add("ZABIJ", [](rt::Args&) -> rt::Value {
-        if (armed) ::kill(::getpid(), SIGKILL);
-        return rt::Value();
-    });
     const std::vector<std::string> lines{"[dbase]", "dst_base=PRZEDS\\001\\OSOBY.DBF|o",
                                          "rek_blok={|| FIELDPUT(2, 'X'), IIF(NR == 2, ZABIJ(), .t.)}", "-"};
-    pid_t child = fork();
-    if (child == 0) {
-        armed = true;
-        run(lines);
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(killedRun(lines));
     EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"), before);
     EXPECT_TRUE(exists("C:\\SYS\\zelvin.jrn"));
     EXPECT_TRUE(run(lines));
@@ -323,11 +328,6 @@ TEST_F(Conversion, KilledRunIsDoneByTheNextRun) {
 // definition against the tables still to be converted, not against those
 // the killed run converted, which no longer have the fields it reads.
 TEST_F(Conversion, KilledRunIsFinishedWhateverStructureItLeft) {
-    static bool armed = false;
-    rt::functions().add("ZABIJ", [](rt::Args&) -> rt::Value {
-        if (armed) ::kill(::getpid(), SIGKILL);
-        return rt::Value();
-    });
     table("C:\\SUPP\\OSOBY_N.DBF", {F("NR", 'N', 4), F("NAZW", 'C', 12)});
     const std::vector<std::string> lines{
         "[dbase]",
@@ -343,15 +343,7 @@ TEST_F(Conversion, KilledRunIsFinishedWhateverStructureItLeft) {
         "dst_base=PRZEDS.DBF|p",
         "rek_blok={|| ZABIJ()}",
         "-"};
-    pid_t child = fork();
-    if (child == 0) {
-        armed = true;
-        run(lines);
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(killedRun(lines));
     EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"),
               (std::vector<std::string>{"NR=1;NAZW=KOWAL 001;", "NR=2;NAZW=NOWAK;"}));
     EXPECT_TRUE(run(lines));
