@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
+
+#include <unistd.h>
 
 #include "db/file_handle.h"
 #include "db/work_areas.h"
@@ -23,9 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kRunVariables[] = {"u_zm1", "u_zm2", "u_zm3", "u_zm4", "u_zm5", "u_zm6", "u_zm7", "u_zm8",
-                                     "u_zm9", "u_zm0", "u_zmA", "u_zmB", "u_zmC", "u_zmD", "u_zmE", "u_zmF"};
-
 // PRZETWARZAC: every action of the list; the value of the last, true for none.
 rt::Value runAll(const std::vector<Action>& list) {
     rt::Value v(true);
@@ -40,6 +40,9 @@ bool testAll(const std::vector<Action>& list) {
 }
 
 std::string hostOf(const std::string& dos) { return rt::Path::toHost(dos); }
+
+const char* const kRunVariables[] = {"u_zm1", "u_zm2", "u_zm3", "u_zm4", "u_zm5", "u_zm6", "u_zm7", "u_zm8",
+                                     "u_zm9", "u_zm0", "u_zmA", "u_zmB", "u_zmC", "u_zmD", "u_zmE", "u_zmF"};
 
 void closeAlias(const std::string& alias) {
     if (int area = db::areas().areaOf(alias)) db::areas().close(area);
@@ -57,9 +60,23 @@ std::string besideDos(const std::string& dos, const char* tag) {
     return rt::Path::directory(dos) + rt::Path::stem(dos) + tag + rt::Path::extension(dos);
 }
 
+// A temporary file the table engine rebuilds a file through: "<file>.tmp<pid>".
+const std::string& rebuildTag() {
+    static const std::string tag = ".tmp" + std::to_string(::getpid());
+    return tag;
+}
+
+// The reason of a write the disk refused, as the table engine tells it (no
+// room, a quota, a file-size limit); "" for any other error.
+std::string diskLimitIn(const std::string& what) {
+    for (int err : {ENOSPC, EDQUOT, EFBIG})
+        if (std::string why = rt::systemReason(err); what.find(why) != std::string::npos) return why;
+    return {};
+}
+
 class Run;
-// The conversion under way: an error that names one of its working copies
-// is looked at by throwIfDamagedTable.
+// The conversion under way: an error that names one of its tables or
+// working copies is looked at by throwIfTableFailure.
 Run* g_current = nullptr;
 
 class Run {
@@ -74,7 +91,8 @@ public:
 
     bool plain();
     bool perEnterprise();
-    void throwIfDamaged(const rt::Error& e) const;
+    // The TableFailure `e` tells of, if any.
+    std::optional<TableFailure> failureOf(const rt::Error& e) const;
 
 private:
     // `shown`: the table as the clerk knows it, when `path` is its copy.
@@ -90,14 +108,46 @@ private:
         journal_.commitUnit(done);
         unitOpen_ = false;
     }
-    // A damaged table stops the run: the folder's copies are dropped (its
-    // final copies not made) and the clerk is told what to restore.
-    bool stopDamaged(const DamagedTable& d) {
-        db::areas().closeAll();
+    // A damaged table, or a write the disk refused, stops the run: the
+    // folder's copies are dropped (its final copies not made) and the clerk
+    // is told which table and why.
+    bool stop(const TableFailure& d) {
+        try {
+            db::areas().closeAll();
+        } catch (const rt::Error&) {
+            // What the disk refused before refuses again as the tables
+            // close; they are closed all the same, and their copies go.
+        }
         db::areas().select(1);
         discardSet();
         message(d.lines(), 37);
         return false;
+    }
+    // Runs `body`, a folder's work: false when a TableFailure stopped it
+    // (told); after any other error the folder's copies are dropped, and the
+    // error goes on to the interpreter.
+    bool carriedOut(const std::function<void()>& body) {
+        try {
+            body();
+            return true;
+        } catch (const TableFailure& d) {
+            return stop(d);
+        } catch (const rt::Error& e) {
+            if (auto failure = failureOf(e)) return stop(*failure);
+            dropAfter();
+            throw;
+        } catch (...) {
+            dropAfter();
+            throw;
+        }
+    }
+    void dropAfter() {
+        try {
+            db::areas().closeAll();
+        } catch (const rt::Error&) {
+            // The error at hand is the one to tell.
+        }
+        discardSet();
     }
     void discardSet() {
         releaseHolders();
@@ -140,17 +190,44 @@ private:
     Run* outer_;
 };
 
-void Run::throwIfDamaged(const rt::Error& e) const {
+std::optional<TableFailure> Run::failureOf(const rt::Error& e) const {
     const std::string what = e.what();
     for (const auto& [copy, table] : copies_)
         for (const char* kind : {"Table", "Memo file", "File"}) {
             if (what.find(rt::damaged(kind, copy).what()) == std::string::npos) continue;
             const std::string name = rt::Path::stem(rt::Path::toDos(table));
-            throw DamagedTable({std::string(rt::damaged(kind, table).what()) + ".",
-                                "Tabele` " + name + (enterprise_.empty() ? "" : " przedsie`biorstwa " + enterprise_) +
-                                    " nalex`y odtworzyc` z kopii zapasowej",
-                                "i uruchomic` instalacje` ponownie. Instalacja zostanie przerwana."});
+            return TableFailure({std::string(rt::damaged(kind, table).what()) + ".",
+                                 "Tabele` " + name + (enterprise_.empty() ? "" : " przedsie`biorstwa " + enterprise_) +
+                                     " nalex`y odtworzyc` z kopii zapasowej",
+                                 "i uruchomic` instalacje` ponownie. Instalacja zostanie przerwana."});
         }
+    const std::string reason = diskLimitIn(what);
+    if (reason.empty()) return std::nullopt;
+    // The file the engine names is a working copy, a temporary file of a
+    // rebuild, or a memo: the clerk is told of the table they stand for.
+    std::vector<std::pair<std::string, std::string>> files;  // as the engine names them, as the clerk knows them
+    for (const auto& [copy, table] : copies_)
+        files.push_back({rt::Path::toDos(copy), "bazy: " + rt::Path::toDos(table)});
+    auto add = [&files](const std::string& dos, const std::string& shown) {
+        try {
+            files.push_back({rt::Path::toDos(hostOf(dos)), shown});
+        } catch (const rt::Error&) {
+            // A name the host cannot take names no file the engine wrote.
+        }
+    };
+    for (const auto& s : c_.sources) {
+        add(src_ + s.file, "bazy: " + src_ + s.file);
+        add(memoFileOf(src_ + s.file), "bazy: " + src_ + s.file);
+    }
+    for (const rt::Value& i : *c_.indexes) add(i.asArray()[1].asText(), "indeksu: " + i.asArray()[1].asText());
+    for (const auto& [named, shown] : files)
+        for (const std::string& form : {named + ":", named + rebuildTag() + ":"}) {
+            if (what.find(form) == std::string::npos) continue;
+            return TableFailure({"Wysta`pil` problem z zapisem " + shown +
+                                     (enterprise_.empty() ? "" : " (przedsie`biorstwo " + enterprise_ + ")"),
+                                 reason});
+        }
+    return std::nullopt;
 }
 
 bool Run::openTable(const std::string& path, const std::string& alias, const std::string& shown) {
@@ -176,7 +253,7 @@ bool Run::holdTable(const std::string& path) {
 bool Run::openDestination(const std::string& path, const std::string& alias) {
     if (!holdTable(path)) return false;
     std::string host = hostOf(path);
-    std::string shadowDos = besideDos(path, "_zlv");
+    std::string shadowDos = workingCopyOf(path);
     std::string shadowHost =
         (fs::path(host).parent_path() / (fs::path(host).stem().string() + "_zlv" + fs::path(host).extension().string()))
             .string();
@@ -231,7 +308,7 @@ void Run::convert(const std::string& folder) {
             db::areas().select(e[0].asText());
             db::areas().cur().createIndex(e[1].asText(), e[2].asText());
         } catch (const rt::Error& err) {
-            throwIfDamaged(err);
+            if (auto failure = failureOf(err)) throw *failure;
             throw scriptError(c_.indexLines[i], err.what());
         }
     }
@@ -245,7 +322,7 @@ void Run::convert(const std::string& folder) {
 
     // The defaults of the record loop: every record of the current area.
     auto orDefault = [](const std::vector<Action>& list, std::function<rt::Value()> fn) {
-        return list.empty() ? std::vector<Action>{Action{std::move(fn), 0}} : list;
+        return list.empty() ? std::vector<Action>{Action{std::move(fn), 0, {}}} : list;
     };
     auto start = orDefault(c_.start, [] {
         db::areas().cur().goTop();
@@ -275,7 +352,7 @@ void Run::stageFinalCopies(const std::string& folder) {
         std::string from = src_ + f.source;
         if (!fileExists(from) || !f.condition.test()) continue;
         std::string to = dst_ + folder + f.target;
-        std::string staged = besideDos(to, "_zlk");
+        std::string staged = stagedCopyOf(to);
         FilePair pair{hostOf(staged), hostOf(to)};
         ensureUnit();
         journal_.addToUnit({pair});
@@ -290,19 +367,14 @@ void Run::stageFinalCopies(const std::string& folder) {
 
 bool Run::plain() {
     if (journal_.isDone(prefix_)) return true;  // finished by a run that was killed after it
-    try {
+    const bool ranThrough = carriedOut([&] {
         convert("");
         db::areas().closeAll();
         db::areas().select(1);
         if (!opened_) discardSet();  // nothing was converted
         stageFinalCopies("");
-    } catch (const DamagedTable& d) {
-        return stopDamaged(d);
-    } catch (...) {
-        db::areas().closeAll();
-        discardSet();
-        throw;
-    }
+    });
+    if (!ranThrough) return false;
     bool result = brakBazy_ ? true : zwrot_;
     handOver(result);
     return result;
@@ -311,7 +383,7 @@ bool Run::plain() {
 bool Run::perEnterprise() {
     Enterprises list = Enterprises::open(dst_);
     if (!list.isOpen()) return true;
-    try {
+    const bool ranThrough = carriedOut([&] {
         list.forEach([&](const std::string& folder) {
             if (!fileExists(dst_ + folder + "ZAKLAD.DBF")) return true;
             if (journal_.isDone(prefix_ + folder)) return true;
@@ -325,13 +397,8 @@ bool Run::perEnterprise() {
             handOver(zwrot_ && !wylot_);
             return zwrot_ && !wylot_;
         });
-    } catch (const DamagedTable& d) {
-        return stopDamaged(d);
-    } catch (...) {
-        db::areas().closeAll();
-        discardSet();
-        throw;
-    }
+    });
+    if (!ranThrough) return false;
     db::areas().closeAll();
     db::areas().select(1);
     discardSet();  // a set that failed to open: nothing was converted
@@ -340,18 +407,34 @@ bool Run::perEnterprise() {
 
 }  // namespace
 
-DamagedTable::DamagedTable(std::vector<std::string> lines)
+TableFailure::TableFailure(std::vector<std::string> lines)
     : rt::Error(lines.empty() ? std::string() : lines.front()), lines_(std::move(lines)) {}
 
-void throwIfDamagedTable(const rt::Error& e) {
-    if (g_current) g_current->throwIfDamaged(e);
+void throwIfTableFailure(const rt::Error& e) {
+    if (!g_current) return;
+    if (auto failure = g_current->failureOf(e)) throw *failure;
+}
+
+std::string workingCopyOf(const std::string& table) { return besideDos(table, "_zlv"); }
+std::string stagedCopyOf(const std::string& target) { return besideDos(target, "_zlk"); }
+std::string memoFileOf(const std::string& table) {
+    return rt::Path::withExtension(rt::Path::withDefaultExtension(table, ".dbf"), ".DBT");
+}
+std::string rebuildFileOf(const std::string& file) { return file + rebuildTag(); }
+
+std::string unitName(int section, size_t definition, const std::string& folder) {
+    return std::to_string(section) + "/" + std::to_string(definition) + "/" + folder;
+}
+
+void declareRunVariables(const std::string& dst) {
+    for (const char* n : kRunVariables) rt::vars().declarePrivate(n, rt::Value(""));
+    rt::vars().declarePrivate("u_dst_path", rt::Value(dst));
 }
 
 bool runConversion(const Conversion& c, const std::string& src, const std::string& dst, const std::string& unitPrefix) {
     if (!InstallRun::current()) throw rt::Error("Przetwarzanie baz poza instalacja`");
     rt::PrivateFrame frame;
-    for (const char* n : kRunVariables) rt::vars().declarePrivate(n, rt::Value(""));
-    rt::vars().declarePrivate("u_dst_path", rt::Value(dst));
+    declareRunVariables(dst);
     Run run(c, src, dst, unitPrefix);
     return c.perEnterprise ? run.perEnterprise() : run.plain();
 }

@@ -15,31 +15,56 @@ namespace installer {
 // A closure of the definition: a script's block, or a default of the run.
 struct Action {
     std::function<rt::Value()> fn;
-    int line = 0;  // the script line it came from; 0 for a default
+    int line = 0;      // the script line it came from; 0 for a default
+    std::string text;  // the script's expression; "" for a default
     // A failure of a script's closure is the script's (its error block's,
-    // see installer.h), but damage of the table it works on is not
-    // (DamagedTable).
+    // see installer.h), but damage of the table it works on, or a write
+    // the disk refuses, is not (TableFailure).
     rt::Value call() const;
     bool test() const;  // the value must be a logical
 };
 
-// A table of the installed system found damaged while a conversion works
-// on its copy: no fault of the script, and nothing its error block can
-// mend.  The conversion stops with nothing of the folder put in place and
-// tells the clerk which table of which enterprise to restore from a copy,
-// by the names the clerk knows (not the installer's working copy).
-class DamagedTable : public rt::Error {
+// What stops a conversion that is no fault of the script and nothing its
+// error block can mend: a table of the installed system found damaged
+// while the conversion works on its copy, or a write of a table of the
+// conversion that the disk refuses (no room, a quota, a file-size limit).
+// The conversion stops with nothing of the folder put in place and tells
+// the clerk which table, by the names the clerk knows (not the installer's
+// working copy or the table engine's temporary file), and why: a damaged
+// one of which enterprise to restore from a copy.
+class TableFailure : public rt::Error {
 public:
-    explicit DamagedTable(std::vector<std::string> lines);
+    explicit TableFailure(std::vector<std::string> lines);
     const std::vector<std::string>& lines() const { return lines_; }
 
 private:
     std::vector<std::string> lines_;
 };
 
-// Throws the DamagedTable that `e` tells of when it names the damage of a
-// working copy of the conversion under way; returns otherwise.
-void throwIfDamagedTable(const rt::Error& e);
+// Throws the TableFailure that `e` tells of when it names the damage of a
+// working copy of the conversion under way, or a write of one of its
+// tables that the disk refused; returns otherwise.
+void throwIfTableFailure(const rt::Error& e);
+
+// The files a conversion makes beside a table or file of the script (DOS
+// paths): the working copy a table is converted in, the staged copy of a
+// final copy, the memo file of a table, and the temporary file through
+// which the table engine rebuilds a file (a zap, a pack, an index built).
+std::string workingCopyOf(const std::string& table);
+std::string stagedCopyOf(const std::string& target);
+std::string memoFileOf(const std::string& table);
+std::string rebuildFileOf(const std::string& file);
+
+// The name of a conversion unit (install_run.h): the unit of definition
+// `definition` (from 1) of the `section`-th "[dbase]" section of the script
+// (from 1) in `folder` ("" for the target directory, else an enterprise's
+// folder, "PRZEDS\01\").
+std::string unitName(int section, size_t definition, const std::string& folder = {});
+
+// The variables a conversion's closures see by name, declared private in
+// the caller's frame: u_zm1 to u_zmF as empty texts and u_dst_path, the
+// target directory.
+void declareRunVariables(const std::string& dst);
 
 struct Conversion {
     // Each with the script line it came from.

@@ -113,8 +113,9 @@ bool copyOne(const CopyLine& c, const std::string& from, const std::string& to) 
 // The lines taken as copySection takes them, nothing copied: a source
 // outside the directory the section copies from, or of the supplement and
 // missing, a target outside the directory the section writes to, or in a
-// folder that is not there (in any enterprise the copy goes to), or a name
-// no file can have, refuses the script.  PRZEDS.DBF stands for the
+// folder that is not there (in any enterprise the copy goes to), onto a
+// file another line works on (ScriptFiles::guard), or a name no file can
+// have, refuses the script.  PRZEDS.DBF stands for the
 // per-enterprise mode when it stands now (whether it opens shows only when
 // the section runs).
 void checkCopySection(const ScriptLines& lines, const std::string& from, const std::string& to, ScriptFiles& files) {
@@ -144,6 +145,7 @@ void checkCopySection(const ScriptLines& lines, const std::string& from, const s
             ownTarget ? std::vector<std::string>{place} : files.pathsOf(to, c.target, inEnterprises);
         files.needName(l, kTargetFile, ownTarget ? shown : c.writtenTarget, ownTarget, paths);
         files.needFolder(l, kTargetFile, ownTarget ? shown : c.writtenTarget, paths);
+        files.needUnguarded(l, kTargetFile, ownTarget ? shown : c.writtenTarget, place, paths);
         files.made(place);
     }
 }

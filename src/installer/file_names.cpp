@@ -13,10 +13,20 @@ namespace installer {
 
 namespace {
 
-// The longest part of a name the host's file systems hold, in bytes.
-constexpr size_t kLongestPart = 255;
-
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The family's DOS and Windows clients, which reach the system through its
+// drive, open the device of such a name (with any extension, in any letter
+// case, with blanks before its dot) instead of a file.
+bool isDeviceName(std::string_view part) {
+    std::string_view base = part.substr(0, part.find('.'));
+    while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+    std::string up;
+    for (char c : base) up += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    if (up == "CON" || up == "PRN" || up == "AUX" || up == "NUL" || up == "CLOCK$") return true;
+    return up.size() == 4 && (up.compare(0, 3, "COM") == 0 || up.compare(0, 3, "LPT") == 0) && up[3] >= '1' &&
+           up[3] <= '9';
+}
 
 }  // namespace
 
@@ -38,8 +48,16 @@ std::string namePartFault(std::string_view part) {
     // the host would take them for folders that are not there.
     if (part.find_first_not_of(". ") == std::string_view::npos)
         return "cze`s`c` \"" + std::string(part) + "\" to same kropki i spacje";
-    if (rt::cp852ToUtf8(part).size() > kLongestPart)
-        return rt::systemReason(ENAMETOOLONG) + " (cze`s`c` nazwy ma ponad " + std::to_string(kLongestPart) +
+    if (isDeviceName(part))
+        return "cze`s`c` \"" + std::string(part) +
+               "\" to nazwa urza`dzenia DOS (klienci DOS i Windows otworzyliby urza`dzenie zamiast pliku)";
+    // Those clients drop a dot or a blank that ends a name: they would
+    // reach another file than the one installed.
+    if (part.back() == '.' || part.back() == ' ')
+        return "cze`s`c` \"" + std::string(part) + "\" kon`czy sie` " + (part.back() == '.' ? "kropka`" : "spacja`") +
+               " (klienci DOS i Windows pomijaja` ja` w nazwie)";
+    if (rt::cp852ToUtf8(part).size() > kLongestNamePart)
+        return rt::systemReason(ENAMETOOLONG) + " (cze`s`c` nazwy ma ponad " + std::to_string(kLongestNamePart) +
                " bajto`w)";
     return {};
 }

@@ -5,8 +5,11 @@
 //
 // - a part of a name is 1 to 255 bytes on the host (its code-page-852
 //   letters taken to UTF-8, as the host stores them), none of them a
-//   control character or one of \ / : * ? " < > |, and not only dots and
-//   blanks;
+//   control character or one of \ / : * ? " < > |, not only dots and
+//   blanks, not ending in a dot or a blank, and not a DOS device's name
+//   (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, CLOCK$) before its
+//   first dot: the family's DOS and Windows clients, sharing the system
+//   through its drive, drop such an ending and open such a device;
 // - a name in a directory (the file of a field, taken from the directory its
 //   section uses) may begin with one "\", which joins it to the directory as
 //   nothing (the copy sections drop it, the others' paths join it); after
@@ -23,6 +26,9 @@
 #include "rt/error.h"
 
 namespace installer {
+
+// The longest part of a name the host's file systems hold, in bytes.
+constexpr size_t kLongestNamePart = 255;
 
 // Why `part` cannot be one part of a file's name: "" when it can (the
 // reason in the notation).

@@ -19,6 +19,7 @@
 #include "rt/error.h"
 #include "rt/functions.h"
 #include "rt/path.h"
+#include "script_library/script_library.h"
 
 namespace installer {
 
@@ -148,6 +149,18 @@ InstallRun::~InstallRun() {
 }
 
 InstallRun* InstallRun::current() { return g_current; }
+
+std::vector<std::string> InstallRun::unitsDoneBy(const std::string& dst, const std::string& script) {
+    InstallRun journal(dst, {}, script);
+    try {
+        if (!journal.load() || journal.journalScript_ != script) return {};
+    } catch (const rt::Error&) {
+        return {};  // what start() tells
+    }
+    // A hand-over committed as done is finished by start() before the run.
+    if (!journal.unit_.empty() && journal.committed_ && journal.unitDone_) journal.done_.push_back(journal.unit_);
+    return journal.done_;
+}
 
 InstallRun::Start InstallRun::start() {
     std::string lockHost;
@@ -402,11 +415,17 @@ bool InstallRun::writeVersionValues() {
             return false;
         }
         db::crashpoint::reach();
+        // A file that cannot be read whole (damaged since the check, or
+        // replaced by a closure) is not written: the version would not be
+        // recorded while the installation looked done.
+        std::string why;
         try {
-            rt::functions().call("WRITE_MEM", {rt::Value(w.file), rt::Value(w.variable), rt::Value(w.value)});
+            why = script_library::writeSavedVariable(w.file, w.variable, rt::Value(w.value));
         } catch (const rt::Error& e) {
-            message({"Nie mox`na zapisac` wersji w pliku " + w.file + ":", e.what(),
-                     "Instalacja nie zostal`a zakon`czona."},
+            why = e.what();
+        }
+        if (!why.empty()) {
+            message({"Nie mox`na zapisac` wersji w pliku " + w.file + ":", why, "Instalacja nie zostal`a zakon`czona."},
                     37);
             return false;
         }

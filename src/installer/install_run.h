@@ -63,6 +63,11 @@ public:
     Start start();
     // The run under way in this process, nullptr when none.
     static InstallRun* current();
+    // The conversion units that a killed run of the script `script` left
+    // done in the target directory `dst` (its journal read, nothing
+    // taken): the run of the same script passes them over.  None for
+    // another script's journal, which a take-over does anew.
+    static std::vector<std::string> unitsDoneBy(const std::string& dst, const std::string& script);
 
     // ---- conversion units -------------------------------------------------
     bool isDone(const std::string& unit) const;

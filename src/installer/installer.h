@@ -78,9 +78,16 @@ void closingSection(const ScriptLines& lines, bool flag);                       
 // The lines of a section read and their expressions made, nothing run (the
 // interpreter does this for every section, under CompileOnly, before the
 // first one runs); the version, copy and table sections also check the
-// files they name (script_files.h), and the table section that a "-" line
-// closes every definition.  An error of the script names the line.
+// files they name (script_files.h), the version section that a version
+// file that stands reads whole, and the table section that a "-" line
+// closes every definition and that each holds together with the tables it
+// will open (their headers read: aliases, index keys, fields named by an
+// alias).  An error of the script names the line.
 void checkVersionSection(const ScriptLines& lines, const ScriptFiles& files);
+// The files a version or table section works on, guarded from the copies
+// of every section (ScriptFiles::guard), before any section is checked.
+void guardVersionFiles(const ScriptLines& lines, ScriptFiles& files);
+void guardTableFiles(const ScriptLines& lines, ScriptFiles& files);
 void checkCopySection(const ScriptLines& lines, const std::string& from, const std::string& to, ScriptFiles& files);
 void checkTableSection(const ScriptLines& lines, ScriptFiles& files);
 

@@ -94,12 +94,25 @@ ClosingActions parseClosingSection(const ScriptLines& lines) {
 // first section runs, and the files it names looked at (script_files.h): a
 // line that cannot run, found only when its section came, would stop the
 // installation after the sections before it had changed the system.
-void checkScript(const std::vector<Section>& sections, const std::string& src, const std::string& dst) {
+void checkScript(const std::vector<Section>& sections, const std::string& src, const std::string& dst,
+                 const std::string& script) {
     for (const Section& s : sections)
         if (s.kind != None)
             if (int bad = firstDamagedLine(s.lines)) throw scriptError(bad, "niedozwolone znaki (uszkodzony plik ?)");
     CompileOnly compileOnly;
     ScriptFiles files(src, dst);
+    files.setUnitsDone(InstallRun::unitsDoneBy(dst, script));
+    // A copy, before or after the section that works on a file, must not
+    // replace it: the files of every such section are known first.  A
+    // section that cannot be read is told in its turn below.
+    for (const Section& s : sections) {
+        try {
+            if (s.kind == Version) guardVersionFiles(s.lines, files);
+            if (s.kind == Tables) guardTableFiles(s.lines, files);
+        } catch (const rt::Error&) {
+            // Told when the section is checked, below.
+        }
+    }
     for (const Section& s : sections) {
         switch (s.kind) {
             case Version: checkVersionSection(s.lines, files); break;
@@ -211,15 +224,16 @@ Outcome runInstallation(const ScriptLines& lines, std::string src, std::string d
         ~ErrorBlockScope() { setErrorBlock(outer); }
     } errorBlockScope;
     std::vector<Section> sections = sectionsOf(lines);
+    const std::string script = scriptHash(texts);
     try {
-        checkScript(sections, src, dst);
+        checkScript(sections, src, dst, script);
     } catch (const rt::Error& e) {
         message({e.what(), "Skryptu nie mox`na wykonac`: w systemie niczego nie zmieniono.",
                  "Instalacja zostanie przerwana."},
                 37);
         return Outcome::Failed;
     }
-    InstallRun run(dst, src, scriptHash(texts));
+    InstallRun run(dst, src, script);
     switch (run.start()) {
         case InstallRun::Start::Refused:
         case InstallRun::Start::Failed: return Outcome::Failed;

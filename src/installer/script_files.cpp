@@ -32,6 +32,21 @@ bool within(const std::string& path, const std::string& dir) {
     return !path.empty() && !dir.empty() && (path == dir || startsWith(path, dir + "\\"));
 }
 
+// Two places in full form name one file: part for part the same, an
+// enterprise's folder ("?") standing for any.
+bool samePlace(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    size_t i = 0, j = 0;
+    for (;;) {
+        const size_t ea = std::min(a.find('\\', i), a.size()), eb = std::min(b.find('\\', j), b.size());
+        const std::string_view pa(a.data() + i, ea - i), pb(b.data() + j, eb - j);
+        if (pa != pb && pa != kAnyEnterprise && pb != kAnyEnterprise) return false;
+        if (ea == a.size() || eb == b.size()) return ea == a.size() && eb == b.size();
+        i = ea + 1;
+        j = eb + 1;
+    }
+}
+
 }  // namespace
 
 ScriptFiles::ScriptFiles(std::string src, std::string dst) : src_(std::move(src)), dst_(std::move(dst)) {}
@@ -170,6 +185,50 @@ void ScriptFiles::needWithin(const ScriptLine& line, const std::string& what, co
 
 void ScriptFiles::made(const std::string& place) {
     if (!place.empty()) made_.push_back(place);
+}
+
+bool ScriptFiles::unitDone(const std::string& unit) const {
+    return std::find(unitsDone_.begin(), unitsDone_.end(), unit) != unitsDone_.end();
+}
+
+void ScriptFiles::guard(const std::string& place, int line, const std::string& what, Guard how) {
+    if (!place.empty()) guarded_.push_back({place, line, what, how});
+}
+
+void ScriptFiles::needUnguarded(const ScriptLine& line, const std::string& what, const std::string& shown,
+                                const std::string& place, const std::vector<std::string>& paths, bool final) const {
+    for (const Guarded& g : guarded_) {
+        if (final && g.how == Guard::Converted) continue;
+        // A table, memo or index not there yet is made by the copy, which
+        // destroys nothing (a new table that a conversion then fills).
+        const bool replaces = g.how == Guard::Always
+                                  ? samePlace(g.place, place)
+                                  : std::any_of(paths.begin(), paths.end(), [&](const std::string& p) {
+                                        return samePlace(g.place, full(p)) && fileExists(p);
+                                    });
+        if (replaces) throw scriptError(line.line, what + " " + displayName(shown) + " to " + g.what);
+    }
+}
+
+void ScriptFiles::needRoomFor(const ScriptLine& line, const std::string& what, const std::string& name,
+                              const std::vector<std::string>& made) const {
+    const std::string shown =
+        what + " " + displayName(name) + ": " + rt::systemReason(ENAMETOOLONG) + " (instalacja robi z niego plik ";
+    for (const std::string& path : made) {
+        const std::string part = rt::Path::baseName(path);
+        if (rt::cp852ToUtf8(part).size() > kLongestNamePart)
+            throw scriptError(line.line, shown + displayName(part) + ", kto`rego nazwa ma ponad " +
+                                             std::to_string(kLongestNamePart) + " bajto`w)");
+        std::string host;
+        try {
+            host = rt::Path::toHost(path);
+        } catch (const rt::Error&) {
+            continue;  // the file itself is no name the host takes: needName tells it
+        }
+        if (host.size() >= PATH_MAX)
+            throw scriptError(line.line, shown + displayName(part) + ", kto`rego s`ciex`ka ma ponad " +
+                                             std::to_string(PATH_MAX - 1) + " bajto`w)");
+    }
 }
 
 }  // namespace installer

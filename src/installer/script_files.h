@@ -4,9 +4,12 @@
 // section may use (the supplement's directory for what it reads from the
 // supplement, the installed system for what it reads there or changes), and
 // a source the script reads from the supplement's directory must stand
-// there (or be made by a line before it).  A script that fails either is
-// refused with the line named before anything is changed, rather than
-// stopped half way, or let write outside the system.
+// there (or be made by a line before it); and no copy may replace a file
+// that another line of the script works on (a version file, a table, memo
+// or index a conversion opens, a final copy's source).  A script that fails
+// any of it is refused with the line named before anything is changed,
+// rather than stopped half way, let write outside the system, or let
+// destroy what it converts.
 
 #include <map>
 #include <string>
@@ -72,6 +75,38 @@ public:
     bool inSupplement(const std::string& path) const;
     // A file a line makes, at `place` (from in or own).
     void made(const std::string& place);
+    // The conversion units a killed run of the script has done
+    // (InstallRun::unitsDoneBy): their tables are not held against their
+    // definitions, as the run passes them over.
+    void setUnitsDone(std::vector<std::string> units) { unitsDone_ = std::move(units); }
+    bool unitDone(const std::string& unit) const;
+    // The number of the next "[dbase]" section checked, from 1, as the run
+    // numbers its units.
+    int nextTableSection() { return ++tableSections_; }
+    // How a file another line works on is kept from the copies.
+    enum class Guard {
+        Always,     // a version file: no copy may write it
+        Standing,   // a table, its memo, an index: none may replace it where it stands
+        Converted,  // a table a conversion converts (or its memo): the same, but
+                    // for a final copy, the replacement the conversion is for
+    };
+    // The file at `place` (from in or own; "?" for every enterprise) is
+    // worked on by the line `line`, as `what` says of the file and the line
+    // ("baza, kto`ra` otwiera linia 12 (dst_base=...): kopia by ja`
+    // zniszczyl`a").
+    void guard(const std::string& place, int line, const std::string& what, Guard how);
+    // A copy of `line` writes the file at `place` (from in or own), which
+    // stands for `paths` (the DOS paths it writes; `final`: a conversion's
+    // final copy): it replaces no guarded file, else an error of the
+    // script naming both lines.
+    void needUnguarded(const ScriptLine& line, const std::string& what, const std::string& shown,
+                       const std::string& place, const std::vector<std::string>& paths, bool final = false) const;
+    // The files the run makes from the file of a line (DOS paths: a working
+    // copy, a rebuild's temporary file ...) have names the host takes, as
+    // needName holds the name itself; else an error of the script naming
+    // the line, `what`, `name` and the file made.
+    void needRoomFor(const ScriptLine& line, const std::string& what, const std::string& name,
+                     const std::vector<std::string>& made) const;
 
 private:
     std::string full(const std::string& path) const;
@@ -79,6 +114,15 @@ private:
     // What lines made, in full form; a made file of every enterprise holds
     // one '?' where the enterprise's folder stands.
     std::vector<std::string> made_;
+    struct Guarded {
+        std::string place;  // full form, "?" for every enterprise
+        int line;
+        std::string what;
+        Guard how;
+    };
+    std::vector<Guarded> guarded_;
+    std::vector<std::string> unitsDone_;
+    int tableSections_ = 0;
     std::map<std::string, std::vector<std::string>> enterprises_;  // by directory
 };
 

@@ -1,24 +1,34 @@
 // PRZETW_BAZY: the lines of a "[dbase]" section collected into conversion
 // definitions, each run at its "-" line.
 
+#include <fstream>
+#include <map>
+#include <optional>
+
+#include "db/dbf_structure.h"
+#include "db/key_codec.h"
 #include "installer/conversion.h"
+#include "installer/enterprises.h"
 #include "installer/file_names.h"
 #include "installer/install_run.h"
 #include "installer/installer.h"
 #include "installer/script_files.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
+#include "rt/eval.h"
+#include "rt/path.h"
 #include "rt/text.h"
+#include "rt/vars.h"
 
 namespace installer {
 
 rt::Value Action::call() const {
     try {
         return fn();
-    } catch (const DamagedTable&) {
+    } catch (const TableFailure&) {
         throw;
     } catch (const rt::Error& e) {
-        throwIfDamagedTable(e);
+        throwIfTableFailure(e);
         if (!line) throw;
         return errorHandled(e, line);
     }
@@ -38,11 +48,11 @@ Action scriptAction(const ScriptLine& l, const std::string& expr) {
                       rt::Args none;
                       return block.asBlock()->call(none);
                   },
-                  l.line};
+                  l.line, expr};
 }
 
 Action alwaysTrue() {
-    return Action{[] { return rt::Value(true); }, 0};
+    return Action{[] { return rt::Value(true); }, 0, {}};
 }
 
 bool startsWith(const std::string& t, std::string_view key) { return t.rfind(key, 0) == 0; }
@@ -155,12 +165,200 @@ std::vector<Conversion> parseTableSection(const ScriptLines& lines, int* unclose
     return runs;
 }
 
+namespace {
+
+// The fields of the table at `dos`, from its header alone (nothing opened,
+// nothing written); nullopt when it is not there or its header cannot be
+// read, which its run then tells.
+std::optional<std::vector<db::FieldDef>> fieldsOf(const std::string& dos) {
+    if (!fileExists(dos)) return std::nullopt;
+    try {
+        std::ifstream in(rt::Path::toHost(dos), std::ios::binary);
+        std::string bytes(1 << 16, '\0');
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<size_t>(in.gcount()));
+        return db::decodeHeader(bytes, dos).fields;
+    } catch (const rt::Error&) {
+        return std::nullopt;
+    }
+}
+
+// A table of a definition's run as the check sees it.
+struct Structure {
+    std::string path;
+    std::vector<db::FieldDef> fields;
+    int find(std::string_view field) const {
+        db::DbfHeader h;
+        h.fields = fields;
+        return h.find(field);
+    }
+};
+// The tables one folder's run opens, by alias as the table engine takes
+// it (upper case, no blanks at its end).
+using TableSet = std::map<std::string, Structure>;
+
+std::string aliasOf(const std::string& written) { return rt::trimRight(db::upperName(written)); }
+
+// Every record of the check's tables blank: field names resolve to the
+// fields of a set's tables as the table engine resolves them, each with the
+// value a field has on a blank record.  Reading one changes nothing; a
+// write goes nowhere.
+class BlankRecords : public rt::FieldResolver {
+public:
+    BlankRecords(const TableSet& set, const std::string& current)
+        : set_(set), current_(current), outer_(rt::fieldResolver()) {
+        rt::setFieldResolver(this);
+    }
+    ~BlankRecords() override { rt::setFieldResolver(outer_); }
+    BlankRecords(const BlankRecords&) = delete;
+    BlankRecords& operator=(const BlankRecords&) = delete;
+
+    std::unique_ptr<rt::FieldBinding> bind(std::string_view alias, std::string_view field) override {
+        return fieldIn(aliasOf(std::string(alias)), field);
+    }
+    std::unique_ptr<rt::FieldBinding> bindCurrent(std::string_view field) override { return fieldIn(current_, field); }
+
+private:
+    class Blank : public rt::FieldBinding {
+    public:
+        explicit Blank(const db::FieldDef& f) : f_(f) {}
+        rt::Value get() override {
+            switch (f_.type) {
+                case 'C': return rt::Value(std::string(static_cast<size_t>(f_.len), ' '));
+                case 'N': return rt::Value(0.0);
+                case 'D': return rt::Value(rt::Date{});
+                case 'L': return rt::Value(false);
+                default: return rt::Value("");
+            }
+        }
+        void put(const rt::Value&) override {}
+
+    private:
+        db::FieldDef f_;
+    };
+    std::unique_ptr<rt::FieldBinding> fieldIn(const std::string& alias, std::string_view field) const {
+        auto t = set_.find(alias);
+        if (t == set_.end()) return nullptr;
+        const int at = t->second.find(field);
+        return at < 0 ? nullptr : std::make_unique<Blank>(t->second.fields[static_cast<size_t>(at)]);
+    }
+    const TableSet& set_;
+    std::string current_;
+    rt::FieldResolver* outer_;
+};
+
+// The table sets a definition's run will open, read from the headers as
+// they stand: one for the target directory, or one for each enterprise it
+// walks (its tables of every enterprise from that enterprise's folder,
+// PRZEDS open beside them), but for a folder whose unit (`unit` and the
+// folder) a killed run of the script has done: the run passes it over, and
+// its tables stand in the new structure.  A table not there or not
+// readable is left out: its run tells it.
+std::vector<TableSet> tableSetsOf(const Conversion& c, const std::string& unit, ScriptFiles& files) {
+    const std::string &src = files.supplement(), &dst = files.system();
+    std::vector<std::string> folders{dst};
+    if (c.perEnterprise) folders = files.pathsOf(dst, "", true, true);
+    std::vector<TableSet> sets;
+    for (const std::string& folder : folders) {
+        if (files.unitDone(unit + folder.substr(dst.size()))) continue;
+        TableSet set;
+        auto add = [&set](const std::string& alias, const std::string& path) {
+            if (auto fields = fieldsOf(path)) set[aliasOf(alias)] = Structure{path, *fields};
+        };
+        if (c.perEnterprise) add("PRZEDS", dst + "PRZEDS.DBF");
+        for (const auto& s : c.sources) add(s.alias, src + s.file);
+        for (const auto& d : c.destinations) add(d.alias, (c.perEnterprise && d.perEnterprise ? folder : dst) + d.file);
+        sets.push_back(std::move(set));
+    }
+    return sets;
+}
+
+// The line of the script at `line`, for a message that names it.
+std::string lineText(const ScriptLines& lines, int line) {
+    for (const ScriptLine& l : lines)
+        if (l.line == line) return l.text;
+    return {};
+}
+
+// The tables of a definition: no two under one alias, as the second would
+// not open; every index on a table of the definition, its key compiled and
+// computed once on a blank record of every table it will be built on (a
+// key that calls anything but pure functions only compiled: computing it
+// could act); every field a closure names by a table's alias (stara->NR) a
+// field of that table.  The closures themselves are never called: they
+// would change the tables.
+void checkDefinition(const Conversion& c, const std::string& unit, const ScriptLines& lines, ScriptFiles& files) {
+    std::map<std::string, int> aliases;  // by alias, its line (0: PRZEDS)
+    if (c.perEnterprise) aliases["PRZEDS"] = 0;
+    auto named = [&](const std::string& written, int line) {
+        const std::string alias = aliasOf(written);
+        const auto [at, fresh] = aliases.try_emplace(alias, line);
+        if (fresh) return;
+        throw scriptError(line, "alias " + rt::trimRight(written) + " ma jux` " +
+                                    (at->second ? "baza z linii " + std::to_string(at->second) + " (" +
+                                                      lineText(lines, at->second) + ")"
+                                                : std::string("tabela przedsie`biorstw PRZEDS.DBF")) +
+                                    ": dwie bazy nie moga` byc` otwarte pod jednym aliasem");
+    };
+    for (const auto& s : c.sources) named(s.alias, s.line);
+    for (const auto& d : c.destinations) named(d.alias, d.line);
+
+    const std::vector<TableSet> sets = tableSetsOf(c, unit, files);
+    for (size_t i = 0; i < c.indexes->size(); ++i) {
+        const rt::Array& e = (*c.indexes)[i].asArray();
+        const int line = c.indexLines[i];
+        const std::string alias = aliasOf(e[0].asText()), key = e[2].asText();
+        if (!aliases.count(alias))
+            throw scriptError(
+                line, "alias " + e[0].asText() + " nie jest aliasem x`adnej bazy tej definicji (src_base=, dst_base=)");
+        scriptValue({key, line}, key);  // compiled, no unknown function (CompileOnly: nothing run)
+        try {
+            rt::compileData(key);
+        } catch (const rt::Error&) {
+            continue;  // it calls what may act: compiled only
+        }
+        rt::PrivateFrame frame;
+        declareRunVariables(files.system());
+        for (const TableSet& set : sets) {
+            auto table = set.find(alias);
+            if (table == set.end()) continue;
+            try {
+                BlankRecords blank(set, alias);
+                db::shapeOf(rt::compileData(key).eval());
+            } catch (const rt::Error& err) {
+                throw scriptError(line, "klucza indeksu \"" + key + "\" nie da sie` obliczyc` dla bazy " +
+                                            table->second.path + ": " + err.what());
+            }
+        }
+    }
+
+    std::vector<const Action*> closures{&c.entry};
+    for (const std::vector<Action>* list :
+         {&c.prepare, &c.start, &c.loopCondition, &c.recordCondition, &c.work, &c.move, &c.end})
+        for (const Action& a : *list) closures.push_back(&a);
+    for (const auto& f : c.finalCopies) closures.push_back(&f.condition);
+    for (const Action* a : closures) {
+        if (a->text.empty()) continue;
+        for (const auto& [alias, field] : rt::compile(a->text).fieldReferences())
+            for (const TableSet& set : sets)
+                if (auto table = set.find(aliasOf(alias)); table != set.end() && table->second.find(field) < 0)
+                    throw scriptError(a->line,
+                                      "baza " + table->second.path + " (alias " + alias + ") nie ma pola " + field);
+    }
+}
+
+}  // namespace
+
 // Every file a definition names is a name a file can have and lies where
 // its run takes it from or puts it: a table or final copy read from the
 // supplement in the supplement's directory (and standing there), a table
 // converted or a final copy made in the installed system, a working index
-// in either; a file the run makes (a final copy, an index), in a folder
-// that is there, in every enterprise the run walks.
+// in either; a file the run makes (a final copy, an index, and beside them
+// a working copy, a staged copy, a rebuild's temporary file), in a folder
+// that is there, in every enterprise the run walks, with names the host
+// takes.  No final copy replaces a file another line works on, but the
+// table its conversion converts.  Then each definition as checkDefinition
+// says.
 void checkTableSection(const ScriptLines& lines, ScriptFiles& files) {
     int unclosed = 0;
     const std::vector<Conversion> runs = parseTableSection(lines, &unclosed);
@@ -169,24 +367,38 @@ void checkTableSection(const ScriptLines& lines, ScriptFiles& files) {
     }
     const std::string& src = files.supplement();
     const std::string& dst = files.system();
-    for (const Conversion& c : runs) {
+    const int section = files.nextTableSection();
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Conversion& c = runs[i];
         for (const auto& s : c.sources) {
             const ScriptLine line{s.file, s.line};
             files.needWithin(line, kSourceFile, s.file, files.in(src, s.file), src);
             files.needName(line, kSourceFile, s.file, false, {src + s.file});
+            std::vector<std::string> made{rebuildFileOf(src + s.file)};
+            if (fileExists(memoFileOf(src + s.file))) made.push_back(rebuildFileOf(memoFileOf(src + s.file)));
+            files.needRoomFor(line, kSourceFile, s.file, made);
             files.needSource(line, src + s.file);
         }
         for (const auto& d : c.destinations) {
             const ScriptLine line{d.file, d.line};
             const bool inEnterprises = c.perEnterprise && d.perEnterprise;
             files.needWithin(line, kTargetFile, d.file, files.in(dst, d.file, inEnterprises), dst);
-            files.needName(line, kTargetFile, d.file, false, files.pathsOf(dst, d.file, inEnterprises, true));
+            const std::vector<std::string> paths = files.pathsOf(dst, d.file, inEnterprises, true);
+            files.needName(line, kTargetFile, d.file, false, paths);
+            for (const std::string& path : paths) {
+                const std::string copy = workingCopyOf(path);
+                std::vector<std::string> made{copy, rebuildFileOf(copy)};
+                if (fileExists(memoFileOf(path)))
+                    made.insert(made.end(), {memoFileOf(copy), rebuildFileOf(memoFileOf(copy))});
+                files.needRoomFor(line, kTargetFile, d.file, made);
+            }
         }
         for (size_t i = 0; i < c.indexes->size(); ++i) {
             const std::string file = (*c.indexes)[i].asArray()[1].asText();
             const ScriptLine line{file, c.indexLines[i]};
             files.needWithin(line, kIndexFile, file, files.own(file), src, dst);
             files.needName(line, kIndexFile, file, true, {files.own(file)});
+            files.needRoomFor(line, kIndexFile, file, {rebuildFileOf(files.own(file))});
             files.needFolder(line, kIndexFile, file, {files.own(file)});
         }
         for (const auto& f : c.finalCopies) {
@@ -198,9 +410,36 @@ void checkTableSection(const ScriptLines& lines, ScriptFiles& files) {
             files.needWithin(line, kTargetFile, f.target, place, dst);
             const std::vector<std::string> paths = files.pathsOf(dst, f.target, c.perEnterprise, true);
             files.needName(line, kTargetFile, f.target, false, paths);
+            for (const std::string& path : paths) files.needRoomFor(line, kTargetFile, f.target, {stagedCopyOf(path)});
             files.needFolder(line, kTargetFile, f.target, paths);
+            files.needUnguarded(line, kTargetFile, f.target, place, paths, true);
             files.made(place);
         }
+        checkDefinition(c, unitName(section, i + 1), lines, files);
+    }
+}
+
+void guardTableFiles(const ScriptLines& lines, ScriptFiles& files) {
+    using Guard = ScriptFiles::Guard;
+    const std::string& src = files.supplement();
+    const std::string& dst = files.system();
+    auto said = [&lines](const char* what, int line) {
+        return std::string(what) + std::to_string(line) + " (" + lineText(lines, line) + ")";
+    };
+    for (const Conversion& c : parseTableSection(lines)) {
+        auto table = [&](const std::string& dir, const std::string& file, bool inEnterprises, int line, Guard how) {
+            files.guard(files.in(dir, file, inEnterprises), line,
+                        said("baza, kto`ra` otwiera linia ", line) + ": kopia by ja` zniszczyl`a", how);
+            files.guard(files.in(dir, memoFileOf(file), inEnterprises), line,
+                        said("plik memo bazy, kto`ra` otwiera linia ", line) + ": kopia by go zniszczyl`a", how);
+        };
+        for (const auto& s : c.sources) table(src, s.file, false, s.line, Guard::Standing);
+        for (const auto& d : c.destinations)
+            table(dst, d.file, c.perEnterprise && d.perEnterprise, d.line, Guard::Converted);
+        for (size_t i = 0; i < c.indexes->size(); ++i)
+            files.guard(files.own((*c.indexes)[i].asArray()[1].asText()), c.indexLines[i],
+                        said("plik indeksu, kto`ry tworzy linia ", c.indexLines[i]) + ": kopia by go zniszczyl`a",
+                        Guard::Standing);
     }
 }
 
@@ -212,8 +451,7 @@ bool tableSection(const ScriptLines& lines, const std::string& src, const std::s
     // touched: a damaged line stops the section with nothing changed.
     std::vector<Conversion> runs = parseTableSection(lines);
     for (size_t i = 0; i < runs.size(); ++i)
-        if (!runConversion(runs[i], src, dst, std::to_string(section) + "/" + std::to_string(i + 1) + "/"))
-            return false;
+        if (!runConversion(runs[i], src, dst, unitName(section, i + 1))) return false;
     return true;
 }
 

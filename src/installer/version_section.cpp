@@ -11,6 +11,7 @@
 #include "rt/error.h"
 #include "rt/text.h"
 #include "rt/vars.h"
+#include "script_library/script_library.h"
 
 namespace installer {
 
@@ -22,6 +23,7 @@ const char* const kSlots[] = {"u_zm1", "u_zm2", "u_zm3", "u_zm4", "u_zm5", "u_zm
 struct Entry {
     std::string slot, file, variable, newValue;
     int line = 0;
+    std::string text;  // the line's
 };
 
 }  // namespace
@@ -64,6 +66,7 @@ VersionDefinition parseVersionSection(const ScriptLines& lines) {
             size_t bar2 = t.find('|', bar1 + 1);
             Entry e;
             e.line = l.line;
+            e.text = t;
             e.slot = rt::trim(t.substr(0, eq));
             e.file = rt::trim(t.substr(eq + 1, bar1 - eq - 1));
             e.variable = rt::trim(t.substr(bar1 + 1, bar2 == std::string::npos ? std::string::npos : bar2 - bar1 - 1));
@@ -78,14 +81,33 @@ VersionDefinition parseVersionSection(const ScriptLines& lines) {
 }  // namespace
 
 // Every file an entry names is one of the installed system: it is read,
-// and rewritten when the installation finishes.
+// and rewritten when the installation finishes.  One that stands must be
+// read whole: READ_MEM would give the empty text for every variable of a
+// damaged file, and WRITE_MEM leave it as it is, so that the condition
+// would fail on values never read, or the installation finish with its
+// version never recorded.
 void checkVersionSection(const ScriptLines& lines, const ScriptFiles& files) {
     const std::string& dst = files.system();
     for (const Entry& e : parseVersionSection(lines).entries) {
         const ScriptLine line{e.file, e.line};
         files.needWithin(line, kVersionFile, e.file, files.in(dst, e.file), dst);
         files.needName(line, kVersionFile, e.file, false, {dst + e.file});
+        // The variable is an expression over the file's variables (READ_MEM),
+        // one that does not compile read as the empty text.
+        scriptValue({e.text, e.line}, e.variable);
+        if (!fileExists(dst + e.file)) continue;  // the section fails, as the script expects
+        if (std::string why = script_library::savedVariablesFault(dst + e.file); !why.empty())
+            throw scriptError(e.line, std::string(kVersionFile) + " " + e.file + ": " + why +
+                                          "; nalex`y go odtworzyc` z kopii zapasowej");
     }
+}
+
+void guardVersionFiles(const ScriptLines& lines, ScriptFiles& files) {
+    for (const Entry& e : parseVersionSection(lines).entries)
+        files.guard(files.in(files.system(), e.file), e.line,
+                    "plik wersji z linii " + std::to_string(e.line) + " (" + e.text +
+                        "): kopia by zasta`pil`a wersje`, kto`ra` instalacja sprawdza i zapisuje",
+                    ScriptFiles::Guard::Always);
 }
 
 bool versionSection(const ScriptLines& lines, const std::string& dst) {

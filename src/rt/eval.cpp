@@ -727,6 +727,15 @@ std::vector<std::vector<Value>> Expr::literalArguments(std::string_view function
     return out;
 }
 
+std::vector<std::pair<std::string, std::string>> Expr::fieldReferences() const {
+    std::vector<std::pair<std::string, std::string>> out;
+    if (!program_) return out;
+    for (const auto& node : program_->nodes)
+        if (auto* f = dynamic_cast<const ev::FieldNode*>(node.get()); f && !f->current && !f->alias.empty())
+            out.emplace_back(f->alias, f->field);
+    return out;
+}
+
 Expr compile(std::string_view text) { return Expr::fromText(text, false); }
 
 Expr compileData(std::string_view text) { return Expr::fromText(text, true); }

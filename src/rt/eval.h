@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "rt/value.h"
@@ -50,6 +51,12 @@ public:
     // can refuse a value before anything runs (the installer, an exit
     // status the system cannot return).
     std::vector<std::vector<Value>> literalArguments(std::string_view function) const;
+    // The fields the text names by an alias written in it (alias->field,
+    // in its blocks too), as {alias, field} in the order they stand; not
+    // FIELD->x, M->x, (expression)->x or a bare name.  So a caller can hold
+    // them against the tables they will be read from before anything runs
+    // (the installer's script).
+    std::vector<std::pair<std::string, std::string>> fieldReferences() const;
 
 private:
     friend Expr compile(std::string_view text);

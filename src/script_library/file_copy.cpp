@@ -60,7 +60,7 @@ int copyFile(const std::string& from, const std::string& to, bool progress, int&
     CursorKept cursor;
     ui::port::setCursorShape(0);
     if (isBlankText(from) || isBlankText(to)) {
-        showError({"Bl`e`dne przekazanie parametro`w !"});
+        showError("Bl`e`dne przekazanie parametro`w !");
         errorNumber = EINVAL;
         return kBadNames;
     }

@@ -72,7 +72,7 @@ private:
     int next_ = 0;
 };
 
-void showMessage(const std::vector<std::string>& lines) { showError(lines); }
+void showMessage(const std::vector<std::string>& lines) { showErrorLines(lines); }
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 

@@ -3,6 +3,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+
 #include "rt/codepage.h"
 #include "rt/datefmt.h"
 #include "rt/error.h"
@@ -64,11 +68,22 @@ std::string existingFile(const rt::Value& name) {
     }
 }
 
-// A damaged or unreadable file changes nothing: nullopt.
-std::optional<std::vector<rt::SavedVariable>> readWhole(const std::string& host) {
+// The variables of a whole file; nullopt, and why in `why`, when it cannot
+// be read or is damaged (a reason without the host's path: the caller names
+// the file as the script does).
+std::optional<std::vector<rt::SavedVariable>> readWhole(const std::string& host, std::string* why = nullptr) {
+    errno = 0;
+    std::ifstream in(host, std::ios::binary);
+    std::ostringstream bytes;
+    if (in) bytes << in.rdbuf();
+    if (!in || in.bad()) {
+        if (why) *why = rt::systemReason(errno ? errno : EIO);
+        return std::nullopt;
+    }
     try {
-        return rt::readSavedVariablesFile(host);
-    } catch (const rt::Error&) {
+        return rt::decodeSavedVariables(bytes.str());
+    } catch (const rt::Error& e) {
+        if (why) *why = e.what();
         return std::nullopt;
     }
 }
@@ -92,6 +107,35 @@ std::string memFileName(std::string_view name) {
     return std::string(name);
 }
 
+std::string savedVariablesFault(const std::string& file) {
+    const std::string host = existingFile(rt::Value(file));
+    if (host.empty()) return rt::systemReason(ENOENT);
+    std::string why;
+    readWhole(host, &why);
+    return why;
+}
+
+std::string writeSavedVariable(const std::string& file, const std::string& name, const rt::Value& value,
+                               const rt::Value& pattern) {
+    const std::string host = existingFile(rt::Value(file));
+    if (host.empty()) return rt::systemReason(ENOENT);
+    std::string why;
+    auto stored = readWhole(host, &why);
+    if (!stored) return why;
+    ScriptVariablesCarried carried;
+    rt::PrivateFrame frame;
+    for (rt::SavedVariable& sv : *stored) rt::vars().assign(sv.name, std::move(sv.value));
+    bool withPattern = pattern.isText() && !isBlankText(pattern.asText());
+    if (withPattern) {
+        rt::vars().declarePrivate("pzmienna", rt::Value(name));
+        rt::vars().declarePrivate("pszablon", pattern);
+    }
+    if (!name.empty()) rt::vars().assign(name, converted(value, rt::vars().find(name)));
+    if (withPattern) rt::saveVariables(rt::vars(), host, rt::SaveFilter::Like, pattern.asText());
+    else rt::saveVariables(rt::vars(), host);
+    return {};
+}
+
 void registerSavedVariables(rt::Functions& f) {
     f.add("FMEMORXPF", [](rt::Args& a) -> rt::Value {
         if (!a[0].isText()) return a[0];
@@ -113,25 +157,11 @@ void registerSavedVariables(rt::Functions& f) {
             return rt::Value("");
         }
     });
+    // A file that is not there, or cannot be read whole, is left as it is
+    // without a word, as scripts have it.
     f.add("WRITE_MEM", [](rt::Args& a) -> rt::Value {
-        std::string host = existingFile(a[0]);
-        if (host.empty()) return rt::Value();
-        auto file = readWhole(host);
-        if (!file) return rt::Value();
-        std::string name = a[1].isText() ? a[1].asText() : std::string();
-        rt::Value value = a[2];
-        rt::Value pattern = a[3];
-        ScriptVariablesCarried carried;
-        rt::PrivateFrame frame;
-        for (rt::SavedVariable& sv : *file) rt::vars().assign(sv.name, std::move(sv.value));
-        bool withPattern = pattern.isText() && !isBlankText(pattern.asText());
-        if (withPattern) {
-            rt::vars().declarePrivate("pzmienna", rt::Value(name));
-            rt::vars().declarePrivate("pszablon", pattern);
-        }
-        if (!name.empty()) rt::vars().assign(name, converted(value, rt::vars().find(name)));
-        if (withPattern) rt::saveVariables(rt::vars(), host, rt::SaveFilter::Like, pattern.asText());
-        else rt::saveVariables(rt::vars(), host);
+        if (!a[0].isText()) return rt::Value();
+        writeSavedVariable(a[0].asText(), a[1].isText() ? a[1].asText() : std::string(), a[2], a[3]);
         return rt::Value();
     });
 }

@@ -29,6 +29,18 @@ bool isBlankText(std::string_view s);
 // ".xpf" in its place; any other name as it is.
 std::string memFileName(std::string_view name);
 
+// Why the saved-variables file `file` (as the script names it) cannot be
+// read whole: not there, unreadable, damaged; "" when it can.
+std::string savedVariablesFault(const std::string& file);
+// WRITE_MEM in C++: the variable `name` of `file` set to the text `value`
+// converted to its stored type, and the file written back (only the
+// variables matching `pattern`, when that is a text not blank).  Why the
+// file was left as it is ("" when written): not there, unreadable,
+// damaged, which WRITE_MEM by name passes over without a word; a write
+// that fails is an rt::Error.
+std::string writeSavedVariable(const std::string& file, const std::string& name, const rt::Value& value,
+                               const rt::Value& pattern = rt::Value());
+
 // COPYFILE: 0 when the whole source was copied, 2 when it does not exist,
 // 255 when the disk took less than it was given, 256 (after a message) for
 // a blank name, else the system's error number.  A failed copy leaves no
@@ -49,7 +61,11 @@ struct ConversionLoss {
 // The losses counted since the last call, in the order they were first met.
 std::vector<ConversionLoss> takeConversionLosses();
 
-// KOM(lines, 37): the library's failure message, shown and waited for.
-void showError(const std::vector<std::string>& lines);
+// KOM(text, 37): the library's refusal of an argument (COPYFILE's, the
+// choice box's), one text in the box with its shadow, shown and waited for.
+void showError(const std::string& text);
+// KOM(lines, 37): a failure told in lines (the line files'), a list box,
+// shown and waited for.
+void showErrorLines(const std::vector<std::string>& lines);
 
 }  // namespace script_library

@@ -118,7 +118,7 @@ rt::Value alert(rt::Args& a) {
         // The environment is saved and put back around the message as
         // around the box itself.
         ui::DialogEnvironment env(36);
-        showError({"Bl`a`d przekazania parametru \"_OPTIONS\" !"});
+        showError("Bl`a`d przekazania parametru \"_OPTIONS\" !");
         return rt::Value(0);
     }
     ui::ChoiceSpec c;
@@ -129,7 +129,7 @@ rt::Value alert(rt::Args& a) {
     int kept = ui::buttonsThatFit(c.buttons, rowWidth);
     if (kept == 0) {
         ui::DialogEnvironment env(36);
-        showError({"Bl`a`d przekazania parametru \"OPTIONS\" !"});
+        showError("Bl`a`d przekazania parametru \"OPTIONS\" !");
         return rt::Value(0);
     }
     c.start = (isNum(a, 2) && a[2].asNum() >= 1 && a[2].asNum() <= kept) ? static_cast<int>(a[2].asNum()) : 1;
@@ -156,7 +156,12 @@ rt::Value alert(rt::Args& a) {
 
 }  // namespace
 
-void showError(const std::vector<std::string>& lines) {
+void showError(const std::string& text) {
+    rt::Args a{rt::Value(text), rt::Value(37)};
+    showMessageBox(a);
+}
+
+void showErrorLines(const std::vector<std::string>& lines) {
     rt::Value arr = rt::Value::array();
     for (const std::string& l : lines) arr.asArray().push_back(rt::Value(l));
     rt::Args a{arr, rt::Value(37)};

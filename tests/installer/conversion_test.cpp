@@ -36,6 +36,31 @@ protected:
                 perEnterprise ? "kon_copy=OSOBY_N.DBF|OSOBY.DBF" : "kon_copy=OSOBY_N.DBF|PRZEDS\\001\\OSOBY.DBF",
                 "-"};
     }
+    // Runs the script in a child that the script's ZABIJ() kills (SIGKILL):
+    // whether it was killed.  ZABIJ() does nothing in this process.
+    bool killedRun(const std::vector<std::string>& lines) {
+        static bool armed = false;
+        rt::functions().add("ZABIJ", [](rt::Args&) -> rt::Value {
+            if (armed) ::kill(::getpid(), SIGKILL);
+            return rt::Value();
+        });
+        pid_t child = fork();
+        if (child == 0) {
+            armed = true;
+            run(lines);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFSIGNALED(status);
+    }
+    // OSOBY of the first enterprise with 3,000 rows: 51 KB, 75 KB in the
+    // new structure.
+    static void manyRows() {
+        std::vector<std::vector<rt::Value>> many;
+        for (int i = 1; i <= 3000; ++i) many.push_back({rt::Value(static_cast<double>(i)), rt::Value("Pracownik")});
+        table("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF", {F("NR", 'N', 4), F("NAZWISKO", 'C', 12)}, many);
+    }
 };
 
 TEST_F(Conversion, AddsAFieldAndKeepsEveryRowInEveryEnterprise) {
@@ -197,9 +222,7 @@ TEST_F(Conversion, TableInUseStopsWithNothingConverted) {
 // the system's reason, the limit named as such; every table stays whole,
 // and once there is room the same script converts them.
 TEST_F(Conversion, CopyOfATableTheDiskDoesNotTakeSaysWhy) {
-    std::vector<std::vector<rt::Value>> many;
-    for (int i = 1; i <= 3000; ++i) many.push_back({rt::Value(static_cast<double>(i)), rt::Value("Pracownik")});
-    table("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF", {F("NR", 'N', 4), F("NAZWISKO", 'C', 12)}, many);
+    manyRows();
     const auto before = filesBelow(root_ + "/SYS");
     support::TempDir shots;
     headless_->setScreenFile((shots.path / "screen.txt").string());
@@ -218,6 +241,36 @@ TEST_F(Conversion, CopyOfATableTheDiskDoesNotTakeSaysWhy) {
     const std::vector<std::string> converted = rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF");
     ASSERT_EQ(converted.size(), 3000u);
     EXPECT_EQ(converted.back(), "NR=3000;NAZWISKO=Pracownik;STAWKA=1.50;");
+}
+
+// A write the disk refuses inside a conversion (the supplement's new table
+// growing past a file-size limit that the table's working copy is below)
+// stops it as the copy of a table does: the table and the cause named, not
+// a fault of the script, nor the engine's temporary file; not handed to
+// the script's error block either, which would let the conversion go on
+// writing nothing.  Nothing of the enterprise is put in place.
+TEST_F(Conversion, AWriteTheDiskRefusesNamesTheTable) {
+    manyRows();
+    const auto before = filesBelow(root_ + "/SYS");
+    support::TempDir shots;
+    headless_->setScreenFile((shots.path / "screen.txt").string());
+    for (const char* errorBlock : {"", "ERRORBLOCK({|e| .t.}), "}) {
+        SCOPED_TRACE(errorBlock);
+        auto lines = addField(false);
+        lines[5] = std::string("base_blok={|| ") + errorBlock + "DBSELECTAR('nowa'), _DB_ZAP(), DBSELECTAR('stara')}";
+        keys(answer("Wystąpił problem z zapisem bazy", "SNAP ENTER"));
+        support::withFileSizeLimit(1 << 16, [&] { EXPECT_FALSE(run(lines)); });
+        EXPECT_EQ(notAsked(), kNone);
+        const std::string screen = support::readFile(shots.path / "screen.txt");
+        const std::string shot = screen.substr(screen.rfind("=== SNAP"));
+        EXPECT_NE(shot.find("Wystąpił problem z zapisem bazy: C:\\SUPP\\OSOBY_N.DBF"), std::string::npos) << shot;
+        EXPECT_NE(shot.find("przekroczony dopuszczalny rozmiar pliku"), std::string::npos) << shot;
+        EXPECT_EQ(shot.find("skrypcie"), std::string::npos) << shot;
+        EXPECT_EQ(shot.find(".tmp"), std::string::npos) << shot;
+        auto after = filesBelow(root_ + "/SYS");
+        after.erase(root_ + "/SYS/zelvin.lck");
+        EXPECT_EQ(changed(before, after), std::vector<std::string>{});
+    }
 }
 
 TEST_F(Conversion, FailingClosureLeavesTheTableAsItWas) {
@@ -258,22 +311,9 @@ TEST_F(Conversion, TableOnlyReadIsNotReplaced) {
 // run of the script does the whole conversion.
 TEST_F(Conversion, KilledRunIsDoneByTheNextRun) {
     auto before = rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF");
-    static bool armed = false;
-    rt::functions().add("ZABIJ", [](rt::Args&) -> rt::Value {
-        if (armed) ::kill(::getpid(), SIGKILL);
-        return rt::Value();
-    });
     const std::vector<std::string> lines{"[dbase]", "dst_base=PRZEDS\\001\\OSOBY.DBF|o",
                                          "rek_blok={|| FIELDPUT(2, 'X'), IIF(NR == 2, ZABIJ(), .t.)}", "-"};
-    pid_t child = fork();
-    if (child == 0) {
-        armed = true;
-        run(lines);
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(killedRun(lines));
     EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"), before);
     EXPECT_TRUE(exists("C:\\SYS\\zelvin.jrn"));
     EXPECT_TRUE(run(lines));
@@ -281,6 +321,35 @@ TEST_F(Conversion, KilledRunIsDoneByTheNextRun) {
               (std::vector<std::string>{"NR=1;NAZWISKO=X;", "NR=2;NAZWISKO=X;"}));
     EXPECT_FALSE(exists("C:\\SYS\\zelvin.jrn"));
     EXPECT_FALSE(exists("C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBF"));
+}
+
+// A killed run whose conversion gave the tables of every enterprise a new
+// structure is finished by the next: the check before it holds the
+// definition against the tables still to be converted, not against those
+// the killed run converted, which no longer have the fields it reads.
+TEST_F(Conversion, KilledRunIsFinishedWhateverStructureItLeft) {
+    table("C:\\SUPP\\OSOBY_N.DBF", {F("NR", 'N', 4), F("NAZW", 'C', 12)});
+    const std::vector<std::string> lines{
+        "[dbase]",
+        "STATUS=+PRZEDS",
+        "src_base=OSOBY_N.DBF|nowa",
+        "dst_base=OSOBY.DBF|stara|przeds",
+        "base_blok={|| DBSELECTAR('nowa'), _DB_ZAP(), DBSELECTAR('stara')}",
+        "rek_blok={|| DBSELECTAR('nowa'), DBAPPEND(), nowa->NR := stara->NR, nowa->NAZW := UPPER(stara->NAZWISKO),"
+        " DBSELECTAR('stara')}",
+        "kon_copy=OSOBY_N.DBF|OSOBY.DBF",
+        "-",
+        "[dbase]",
+        "dst_base=PRZEDS.DBF|p",
+        "rek_blok={|| ZABIJ()}",
+        "-"};
+    ASSERT_TRUE(killedRun(lines));
+    EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"),
+              (std::vector<std::string>{"NR=1;NAZW=KOWAL 001;", "NR=2;NAZW=NOWAK;"}));
+    EXPECT_TRUE(run(lines));
+    EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF"),
+              (std::vector<std::string>{"NR=1;NAZW=KOWAL A_B;", "NR=2;NAZW=NOWAK;"}));
+    EXPECT_FALSE(exists("C:\\SYS\\zelvin.jrn"));
 }
 
 // A hand-over committed by a killed run is finished by the next run, which

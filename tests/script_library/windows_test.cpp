@@ -3,6 +3,8 @@
 
 #include "fixture.h"
 
+#include <functional>
+
 #include "tui/colour.h"
 #include "tui/ui/screen_port.h"
 
@@ -270,6 +272,69 @@ TEST_F(Windows, ChoiceBoxButtonsWrapEscAndRefusals) {
     call("_ALERT", a);
     EXPECT_EQ(comment.asArray().size(), 14u);
     EXPECT_EQ(whole(), before);
+}
+
+// The library's refusal of an argument is one text in the message box:
+// rows 10 to 13, the text on row 12, and the shadow a box of one text
+// casts (one row below, two columns to the right), which a list box has
+// not.  Seen while the box waits for its key.
+TEST_F(Windows, RefusalsOfAnArgumentAreOneTextWithItsShadow) {
+    // The screen as it stands at the first key the box waits for.
+    struct Waiting : tui::Headless {
+        bool seen = false;
+        std::vector<std::string> rows;
+        std::vector<std::vector<int>> attrs;
+        std::optional<int> readKey(int timeoutMs) override {
+            if (!seen) {
+                seen = true;
+                for (int r = 0; r < 25; ++r) {
+                    rows.push_back(tui::screen().rowBytes(r));
+                    attrs.emplace_back();
+                    for (int c = 0; c < 80; ++c) attrs.back().push_back(tui::screen().at(r, c).attr);
+                }
+            }
+            return Headless::readKey(timeoutMs);
+        }
+    };
+    const struct {
+        const char* name;
+        std::function<void()> refuse;
+        std::string text;
+    } cases[] = {
+        {"COPYFILE without a source",
+         [] {
+             call("COPYFILE", {"", "b.txt", true});
+         },
+         "Bl`e`dne przekazanie parametro`w !"},
+        {"_ALERT without an array of buttons",
+         [] {
+             call("_ALERT", {"Co ?", 5});
+         },
+         "Bl`a`d przekazania parametru \"_OPTIONS\" !"},
+        {"_ALERT with no button that fits",
+         [] {
+             call("_ALERT", {"Co ?", texts({std::string(80, 'x').c_str()})});
+         },
+         "Bl`a`d przekazania parametru \"OPTIONS\" !"},
+    };
+    call("K_CLEAR");
+    const std::string before = whole();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Waiting waiting;
+        waiting.feed("ENTER");
+        tui::screen().setBackend(&waiting);
+        c.refuse();
+        tui::screen().setBackend(headless_);
+        ASSERT_TRUE(waiting.seen);
+        const int left = (80 - static_cast<int>(c.text.size()) - 4) / 2,
+                  right = left + static_cast<int>(c.text.size()) + 3;
+        EXPECT_EQ(waiting.rows[12].substr(static_cast<size_t>(left + 2), c.text.size()), c.text);
+        EXPECT_NE(waiting.rows[10].find("Uwaga !"), std::string::npos);
+        for (int col : {left + 2, right + 2}) EXPECT_EQ(waiting.attrs[14][static_cast<size_t>(col)], 7) << col;
+        for (int r : {11, 13}) EXPECT_EQ(waiting.attrs[static_cast<size_t>(r)][static_cast<size_t>(right + 1)], 7) << r;
+        EXPECT_EQ(whole(), before);
+    }
 }
 
 TEST_F(Windows, SearchByTypedLetters) {
