@@ -15,8 +15,10 @@
 // First the program's first form: the blank of the first edition's layout
 // drawn and a form put together from it (in memory, no file), timed; the
 // libraries the forms load once per program (cairo, and fontconfig for its
-// fonts) are loaded by it; then the same R times more, with the libraries
-// there.
+// fonts) are loaded by it, unless their loading ahead has loaded them
+// meanwhile (document::startCairo, which the program begins when it first
+// waits for the clerk, before any form can be asked for, and this tool at
+// its start); then the same R times more, with the libraries there.
 //
 // Then per edition the forms and pages printed and the copies written, the
 // better run's time per employee, and the forms' cost in milliseconds per
@@ -63,6 +65,7 @@
 #include "db/work_areas.h"
 #include "declaration/declaration_tree.h"
 #include "demo_data/demo_data.h"
+#include "document/cairo_loader.h"
 #include "document/data_file.h"
 #include "document/form_layout.h"
 #include "document/form_template.h"
@@ -264,6 +267,9 @@ const char* const kOfficialUsage =
     "     every row of the form's kEditions but PIT-4R 9 (filed for 2019 only)\n";
 
 int benchOfficialForms(int argc, char** argv) {
+    // Begun before the first form can be asked for, as in the program
+    // (apps/vevevez: at its first wait for the clerk).
+    document::startCairo();
     int employees = 500, repeat = 3;
     std::string dir, form;
     int edition = 0;
