@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "declaration/declaration_tree.h"
+#include "document/cairo_loader.h"
 #include "family/context.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/official_form_front.h"
@@ -24,6 +25,7 @@
 #include "rt/functions.h"
 #include "shell/startup/command_line.h"
 #include "shell/startup/startup.h"
+#include "tui/keyboard.h"
 #include "tui/start.h"
 
 int main(int argc, char** argv) {
@@ -47,6 +49,11 @@ int main(int argc, char** argv) {
 
     try {
         tui::Session ui = tui::start(rc, rest.data());
+        // The official forms' library and font are loaded on another core
+        // while the clerk looks at the first screen, rather than by his
+        // first form; not during the start itself, whose own use of the
+        // dynamic loader (and a quick end's) would wait for cairo's loading.
+        tui::atFirstWaitForPerson(document::startCairo);
         forms::registerVevevez(rt::functions());
         family::screen::installMessageHooks();
         declaration::setXmlTemplateDir(VEVEVEZ_DATA_DIR);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "document/atomic_writes.h"
+#include "document/cairo_loader.h"
 #include "document/xml_export.h"
 #include "rt/codepage.h"
 
@@ -310,6 +311,7 @@ rt::Result<std::string> drawFormPdf(const FormLayout& layout, const rt::Array& c
         }
     }
 
+    waitForCairo();
     std::string pdf;
     std::unique_ptr<cairo_surface_t, SurfaceFree> surface(cairo_pdf_surface_create_for_stream(
         appendPdfBytes, &pdf, layout.widthMm * kPtPerMm, layout.heightMm * kPtPerMm));

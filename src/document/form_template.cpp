@@ -11,6 +11,7 @@
 #include <set>
 #include <string_view>
 
+#include "document/cairo_loader.h"
 #include "document/form_drawing.h"
 #include "rt/codepage.h"
 
@@ -296,6 +297,7 @@ std::string utf16Hex(const std::string& utf8) {
 }  // namespace
 
 std::shared_ptr<const FormTemplate> FormTemplate::build(const FormLayout& layout, double originXmm, double originYmm) {
+    waitForCairo();
     std::shared_ptr<FormTemplate> t(new FormTemplate);
     t->family_ = layout.font;
     t->originXmm_ = originXmm;

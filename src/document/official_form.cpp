@@ -1,8 +1,10 @@
 #include "document/official_form.h"
 
+#include <time.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -19,6 +21,7 @@
 #include "document/form_renderer.h"
 #include "document/form_template.h"
 #include "document/run_files.h"
+#include "rt/atomic_file.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/path.h"
@@ -159,6 +162,21 @@ struct FormFiles {
 class FormQueue;
 FormQueue& queue();
 
+// Adds the CPU time of its thread from its making to its end to
+// officialFormCpuSeconds: what drawing and writing forms costs wherever
+// it is done, less the waits on the way (for the disk, for a blank being
+// drawn by another thread).
+std::atomic<long long> cpuNanoseconds{0};
+long long threadCpuNanoseconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+struct CpuClock {
+    const long long started = threadCpuNanoseconds();
+    ~CpuClock() { cpuNanoseconds += threadCpuNanoseconds() - started; }
+};
+
 // The forms of a run drawn on the machine's other cores while the run goes
 // on with the next employee, and written there (the print file, then its
 // copy); the run's own thread takes them in the order they were printed:
@@ -199,6 +217,7 @@ public:
                 FormRenderOptions options, const fs::path& target) {
         auto job = std::make_shared<std::packaged_task<FormFiles()>>(
             [this, layout, cells = std::move(cells), options = std::move(options), target, copy = request.pdfCopy] {
+                CpuClock cpu;
                 FormFiles files;
                 auto blank = templateFor(layout, options.originXmm, options.originYmm);
                 auto pdf = formPdf(*layout, blank.get(), cells, options);
@@ -398,13 +417,19 @@ FormQueue& queue() {
     return q;
 }
 
-// Adds the time from its making to its end to officialFormWaitSeconds.
-std::atomic<long long> waitNanoseconds{0};
+// Adds the time from its making to its end to officialFormWaitSeconds, but
+// for what its thread waited meanwhile for the disk to keep a file written
+// alone, which goes to officialFormFlushSeconds.
+std::atomic<long long> waitNanoseconds{0}, flushNanoseconds{0};
 struct WaitClock {
     const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    const double flushedBefore = rt::threadAloneFlushSeconds();
     ~WaitClock() {
-        waitNanoseconds +=
+        const long long all =
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count();
+        const long long flushed = std::min(all, std::llround((rt::threadAloneFlushSeconds() - flushedBefore) * 1e9));
+        waitNanoseconds += all - flushed;
+        flushNanoseconds += flushed;
     }
 };
 
@@ -451,6 +476,7 @@ OfficialFormOutcome printOfficialForm(const OfficialFormRequest& request, const 
         outcome.printed = target;
         return outcome;
     }
+    CpuClock cpu;
     auto blank = templateFor(*layout, request.originXmm, request.originYmm);
     auto pdf = formPdf(**layout, blank.get(), cells, opt);
     if (!pdf) return failed(kFormNotWritten, pdf.status());
@@ -467,6 +493,7 @@ void prepareOfficialForm(const fs::path& layoutDir, const std::string& code, dou
     // that comes first does the work itself.  The queue's end waits for the
     // drawing before the caches go.
     queue().enqueue([file = layoutDir / (code + ".txt"), run = rt::cachedListingsRun(), originXmm, originYmm] {
+        CpuClock cpu;
         try {
             auto layout = loadDataFileCached<FormLayout>(file, "layout", nullptr, run);
             if (layout) templateFor(*layout, originXmm, originYmm);
@@ -482,5 +509,9 @@ std::vector<OfficialFormFailure> finishOfficialForms() {
 }
 
 double officialFormWaitSeconds() { return static_cast<double>(waitNanoseconds.load()) / 1e9; }
+
+double officialFormFlushSeconds() { return static_cast<double>(flushNanoseconds.load()) / 1e9; }
+
+double officialFormCpuSeconds() { return static_cast<double>(cpuNanoseconds.load()) / 1e9; }
 
 }  // namespace document

@@ -83,7 +83,17 @@ std::vector<OfficialFormFailure> finishOfficialForms();
 // The wall time the callers of printOfficialForm, prepareOfficialForm and
 // finishOfficialForms have spent in them since the program started: what a
 // run waits for its forms (the drawing done meanwhile on other cores is not
-// in it, a wait for it is), for the benchmarks.
+// in it, a wait for it is), for the benchmarks.  What the caller's thread
+// waited there for the disk to keep a form written alone (outside a batch:
+// a form printed after its run's walk) is not in it, but in
+// officialFormFlushSeconds.
 double officialFormWaitSeconds();
+double officialFormFlushSeconds();
+
+// The CPU time spent drawing official forms and their blanks and writing
+// their files since the program started, on whichever thread it was done
+// (the workers' drawing beside the run included, their waits not): what
+// the forms themselves cost, for the benchmarks.
+double officialFormCpuSeconds();
 
 }  // namespace document

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <random>
@@ -25,6 +26,18 @@ namespace {
 
 using detail::failure;
 using detail::shown;
+
+// What this thread has waited for the disk at files written alone
+// (threadAloneFlushSeconds).
+thread_local long long aloneFlushNanoseconds = 0;
+
+int fsyncTimed(int fd) {
+    const auto started = std::chrono::steady_clock::now();
+    const int rc = ::fsync(fd);
+    aloneFlushNanoseconds +=
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count();
+    return rc;
+}
 
 // The writer's pid in a temporary name ".<name>.<pid>.<8 hex>.tmp"; 0 for
 // any other name.
@@ -201,7 +214,7 @@ Status AtomicFile::commitFile(bool noteTarget, bool flush) {
     }
     // In a batch the data reaches the disk in the batch's rounds or at
     // its flush; alone, before the file takes its name.
-    if (flush && !SyncBatch::active() && ::fsync(fd_) != 0) {
+    if (flush && !SyncBatch::active() && fsyncTimed(fd_) != 0) {
         Status s = failure(fromBackquote("nie mox`na zapisac` na dysk ") + shown(target_), errno_ = errno);
         discard();
         return s;
@@ -311,6 +324,8 @@ Status writeFileAtomicallyUnnoted(const fs::path& path, std::string_view data) {
     if (s) s = f.commitFile(false);
     return s;
 }
+
+double threadAloneFlushSeconds() { return static_cast<double>(aloneFlushNanoseconds) / 1e9; }
 
 Status writeFileAtomically(const fs::path& path, std::string_view data) {
     Status s = writeFileAtomicallyUnnoted(path, data);

@@ -40,6 +40,12 @@ Status copyWorkFile(const std::filesystem::path& from, const std::filesystem::pa
 // (noteCreated) on that thread.
 Status writeFileAtomicallyUnnoted(const std::filesystem::path& path, std::string_view data);
 
+// The wall time the calling thread has waited, since it started, for the
+// disk to keep the files it wrote alone (the flush before such a file
+// takes its name): for the benchmarks, to tell the disk's share of a
+// caller's time from its own.
+double threadAloneFlushSeconds();
+
 // Removes the temporary files that writers of this process's kind left in
 // dir when they died (their pid no longer runs); once per directory and
 // process.

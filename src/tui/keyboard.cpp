@@ -3,6 +3,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "rt/codepage.h"
 #include "rt/error.h"
@@ -29,6 +30,9 @@ KeyboardState& kb() {
     return s;
 }
 
+// atFirstWaitForPerson's work, until the first wait takes it.
+void (*firstWaitWork)() = nullptr;
+
 std::optional<int> fromBackend(int timeoutMs) {
     Backend* b = screen().backend();
     // A wait without a limit and nothing to deliver keys would hang.
@@ -40,7 +44,10 @@ std::optional<int> fromBackend(int timeoutMs) {
     screen().refresh();
     // Nothing another user waits for stays held while we wait for a key
     // (a look with no time to wait, or a scripted key, is no wait).
-    if (timeoutMs != 0 && b->readsWait()) rt::beforeWait();
+    if (timeoutMs != 0 && b->readsWait()) {
+        if (auto work = std::exchange(firstWaitWork, nullptr)) work();
+        rt::beforeWait();
+    }
     return b->readKey(timeoutMs);
 }
 
@@ -67,6 +74,8 @@ int inkey(double seconds) {
     double ms = seconds * 1000.0;
     return take(ms < 1 ? 1 : static_cast<int>(ms));
 }
+
+void atFirstWaitForPerson(void (*work)()) { firstWaitWork = work; }
 
 int lastKey() { return kb().last; }
 void setLastKey(int key) { kb().last = key; }

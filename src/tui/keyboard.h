@@ -29,6 +29,14 @@ int inkey(double seconds);
 // A wait without a limit.
 inline int waitKey() { return inkey(0.0); }
 
+// Work to begin when the program first waits for a person at the keyboard
+// (its start over, its first screen shown): what a later choice of the
+// clerk's will need, loaded beside his first look at the screen rather than
+// in the start.  Run once, on the waiting thread, just before that wait; a
+// look without waiting is no wait, nor is a key of the headless back end's
+// script.  A later call replaces work not yet begun.
+void atFirstWaitForPerson(void (*work)());
+
 int lastKey();
 void setLastKey(int key);
 // The key that the next read would take, without taking it; 0 when none

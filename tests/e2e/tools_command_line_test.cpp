@@ -7,11 +7,13 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -121,4 +123,33 @@ TEST(ToolsCommandLine, DirectoriesRelativeAndWithPolishLetters) {
         EXPECT_NE(readAll(c.made).find(c.holds), std::string::npos) << c.made;
     }
     fs::remove_all(dir);
+}
+
+// The official forms' benchmark run again on the folder it was given finds
+// there what its last run left (its data set, its output, no copy of the
+// layouts), makes it anew and leaves the same for the next run.
+TEST(ToolsCommandLine, OfficialFormsBenchmarkRunsAgainOnItsFolder) {
+    const std::string bin = TORVELA_BINARY_DIR;
+    const fs::path dir = fs::temp_directory_path() / ("tools_official_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    auto folders = [&dir] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    std::vector<std::string> left;
+    for (int run = 1; run <= 3; ++run) {
+        const std::string cmd = "timeout 120 " + bin +
+                                "/tools/bench_forms/bench_forms official PIT-11 27 --employees 3 " +
+                                "--repeat 1 --dir '" + dir.string() + "' >/dev/null 2>'" + dir.string() + ".err'";
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "run " << run << " on one folder:\n"
+                                                                   << readAll(dir.string() + ".err");
+        if (run == 1) left = folders();
+        EXPECT_EQ(folders(), left) << "run " << run;
+    }
+    EXPECT_EQ(left, (std::vector<std::string>{"data", "out"}));
+    fs::remove_all(dir);
+    fs::remove(dir.string() + ".err");
 }

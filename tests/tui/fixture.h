@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "rt/codepage.h"
 #include "rt/settings.h"
+#include "tui/backend.h"
 #include "tui/headless.h"
 #include "tui/screen.h"
 #include "tui/start.h"
@@ -31,6 +34,19 @@ protected:
 
     tui::Headless* h = nullptr;
     rt::SettingsGuard settings;
+};
+
+// A keyboard that waits as a terminal does (every read but a look waits
+// for a person) and whose reads run a test's check first: a look finds
+// no key, a wait finds 'x'.
+class CheckingKeys : public tui::Backend {
+public:
+    std::function<void(int timeoutMs)> onRead = [](int) {};
+    void present(const tui::Screen&) override {}
+    std::optional<int> readKey(int timeoutMs) override {
+        onRead(timeoutMs);
+        return timeoutMs == 0 ? std::nullopt : std::optional<int>('x');
+    }
 };
 
 }  // namespace tuitest

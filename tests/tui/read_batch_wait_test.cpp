@@ -15,16 +15,7 @@
 
 namespace {
 
-// A keyboard whose reads run a test's check first.
-class CheckingKeys : public tui::Backend {
-public:
-    std::function<void(int timeoutMs)> onRead;
-    void present(const tui::Screen&) override {}
-    std::optional<int> readKey(int timeoutMs) override {
-        onRead(timeoutMs);
-        return timeoutMs == 0 ? std::nullopt : std::optional<int>('x');
-    }
-};
+using tuitest::CheckingKeys;
 
 // Waits (at most a minute) for the child's end; its exit status, or -1.
 int endOf(pid_t pid) {

@@ -7,29 +7,43 @@
 // official form printed for each (the PIT-4R one for the whole run), and
 // the PIT-11 with its PDF copy; every question answered by its default
 // after the opening answers (income year 2022): Enter or "N", whichever
-// goes on with the next employee.  The same run is
-// then made with the layouts missing, so that the printer refuses every form
-// at once: the difference is what the forms cost.  Both runs are made R
-// times (default 3), one after the other.  Each run with forms reads
-// its layouts from a fresh copy of them, so that it reads them and draws
-// their blanks itself, as the first run of a program does (the libraries
-// the forms load, once per program, are loaded by the first run).  Prints
-// per edition the forms and pages printed and the copies written, both
-// runs' better time per employee, and the forms' cost in milliseconds per
-// printed page (its copy included; the aim: at most 1) three ways:
-//   - "best": the better run with forms less the better run without;
-//   - "median": the median of the differences of the R pairs of runs;
-//   - "waited" (median and worst of the R runs with forms): the time the
-//     run's thread spent in the official-form printer (preparing, printing
-//     and finishing its forms: waiting for a blank or a form still drawn,
-//     writing the files) and waiting for the end of the run's flush of its
-//     files to the disk (the run writes no other file), timed as it goes.
-// A form printed once per run costs a few milliseconds, less than two
-// runs of the walk differ by on a loaded machine: for such a run the two
-// differences are noise, and "waited" is what the user waits for.
-// With --keep the output stays in DIR (or the
-// temporary directory, named at the end): DIR/out/WYDRUKI holds the printed
-// forms, DIR/out/EDEKLAR the PDF copies.
+// goes on with the next employee.  Each edition is run R times (default
+// 3), each run reading its layouts from a fresh copy of them, so that it
+// reads them and draws their blanks itself, as the first run of a program
+// does.
+//
+// First the program's first form: the blank of the first edition's layout
+// drawn and a form put together from it (in memory, no file), timed; the
+// libraries the forms load once per program (cairo, and fontconfig for its
+// fonts) are loaded by it, unless their loading ahead has loaded them
+// meanwhile (document::startCairo, which the program begins when it first
+// waits for the clerk, before any form can be asked for, and this tool at
+// its start); then the same R times more, with the libraries there.
+//
+// Then per edition the forms and pages printed and the copies written, the
+// better run's time per employee, and the forms' cost in milliseconds per
+// printed page (its copy included), each timed as it is spent, median and
+// worst of the R runs:
+//   - "printer": the time the run's thread spent in the official-form
+//     printer (preparing, printing and taking its forms: waiting there for
+//     a blank or a form still drawn on another core, or drawing it itself):
+//     what the run waits for its forms, measured against the goal of at
+//     most 1 ms a page;
+//   - "flush": the time the run waited for the disk to keep its files (the
+//     forms and their copies: the run writes no other file), at its end or,
+//     for a form printed after the walk, before the form takes its name in
+//     the printer, apart: what one durable file costs is the disk's, not
+//     the form's;
+//   - "CPU" (median only): the CPU time spent drawing the forms and their
+//     blanks and writing their files, on the run's thread or on the other
+//     cores: what the forms cost the machine, most of which a run printing
+//     a form per employee does not wait for.
+// None is a difference of two runs: each is at least 0.
+// DIR (default a temporary directory) holds the tool's own folders: data
+// (the demo data set), out (what the runs print) and layouts (the copies);
+// a run on a DIR used before makes them anew.  With --keep the output stays
+// in DIR (or the temporary directory, named at the end): DIR/out/WYDRUKI
+// holds the printed forms, DIR/out/EDEKLAR the PDF copies.
 //
 // Exit status 0 whatever the figures; 2 when the data set or a run could not
 // be made to work.
@@ -51,6 +65,10 @@
 #include "db/work_areas.h"
 #include "declaration/declaration_tree.h"
 #include "demo_data/demo_data.h"
+#include "document/cairo_loader.h"
+#include "document/data_file.h"
+#include "document/form_layout.h"
+#include "document/form_template.h"
 #include "document/official_form.h"
 #include "family/context.h"
 #include "family/screen/family_windows.h"
@@ -87,6 +105,7 @@ double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock:
 struct Edition {
     std::string form;  // "PIT-11"
     int number = 0;
+    std::string code;           // its official form's layout, "M27"
     const char* opening;        // the key script of the opening questions
     int answer;                 // the key that answers every later question with going on
     std::function<void()> run;  // the run with oryginal true
@@ -96,22 +115,23 @@ std::vector<Edition> allEditions() {
     std::vector<Edition> v;
     // Editions 25 and 26 serve only the years 2019 and 2020, which the demo
     // data set has no payroll of.
-    for (int n : {23, 24, 27})
-        v.push_back({"PIT-11", n, "ENTER \"2022\" ENTER ENTER ENTER ENTER ", 'N', [n] {
-                         forms::pit11::runPit11(*forms::findEdition(forms::pit11::kEditions, n), rt::Value(true));
-                     }});
+    for (int n : {23, 24, 27}) {
+        const auto& e = *forms::findEdition(forms::pit11::kEditions, n);
+        v.push_back({"PIT-11", n, e.formCode, "ENTER \"2022\" ENTER ENTER ENTER ENTER ", 'N',
+                     [&e] { forms::pit11::runPit11(e, rt::Value(true)); }});
+    }
     for (const auto& e : forms::pit4r::kEditions)
         // The year offered: the amounts' year (2022), which edition 09, filed
         // for 2019 only, does not serve.
         if (e.number != 9)
-            v.push_back(
-                {"PIT-4R", e.number, "ENTER ENTER ENTER ", 'N', [&e] { forms::pit4r::runPit4r(e, rt::Value(true)); }});
+            v.push_back({"PIT-4R", e.number, e.formCode, "ENTER ENTER ENTER ", 'N',
+                         [&e] { forms::pit4r::runPit4r(e, rt::Value(true)); }});
     for (const auto& e : forms::pit40::kEditions)
-        v.push_back(
-            {"PIT-40", e.number, "\"2022\" ENTER ENTER ", 13, [&e] { forms::pit40::runPit40(e, rt::Value(true)); }});
+        v.push_back({"PIT-40", e.number, e.formCode, "\"2022\" ENTER ENTER ", 13,
+                     [&e] { forms::pit40::runPit40(e, rt::Value(true)); }});
     for (const auto& e : forms::pit8c::kEditions)
-        v.push_back(
-            {"PIT-8C", e.number, "\"2022\" ENTER ENTER ", 13, [&e] { forms::pit8c::runPit8c(e, rt::Value(true)); }});
+        v.push_back({"PIT-8C", e.number, e.formCode, "\"2022\" ENTER ENTER ", 13,
+                     [&e] { forms::pit8c::runPit8c(e, rt::Value(true)); }});
     return v;
 }
 
@@ -177,7 +197,9 @@ Written pdfsBelow(const fs::path& dir) {
 struct RunResult {
     bool ok = false;
     double seconds = 0;
-    double waited = 0;  // in the official-form printer and the run's flush
+    double printer = 0;  // the run's thread in the official-form printer
+    double flush = 0;    // waiting for the disk: the run's end, a form written alone
+    double cpu = 0;      // drawing the forms and writing them, on any thread
     Written printed, copies;
 };
 
@@ -198,7 +220,9 @@ RunResult timeRun(const Edition& ed, const fs::path& out, int employees) {
     // message on the way (where each form was kept).
     headless.feed(ed.opening);
     headless.feedKeys(std::vector<int>(static_cast<size_t>(employees) * 10 + 1000, ed.answer));
-    const double waitedBefore = document::officialFormWaitSeconds() + rt::syncWaitSeconds();
+    const double printerBefore = document::officialFormWaitSeconds(),
+                 flushBefore = rt::syncWaitSeconds() + document::officialFormFlushSeconds(),
+                 cpuBefore = document::officialFormCpuSeconds();
     auto t0 = Clock::now();
     try {
         rt::PrivateFrame frame;
@@ -211,13 +235,27 @@ RunResult timeRun(const Edition& ed, const fs::path& out, int employees) {
         return r;
     }
     r.seconds = since(t0);
-    r.waited = document::officialFormWaitSeconds() + rt::syncWaitSeconds() - waitedBefore;
+    r.printer = document::officialFormWaitSeconds() - printerBefore;
+    r.flush = rt::syncWaitSeconds() + document::officialFormFlushSeconds() - flushBefore;
+    // A form drawn on a worker is counted once the run has taken it.
+    r.cpu = document::officialFormCpuSeconds() - cpuBefore;
     family::closeAllSets();
     db::areas().closeAll();
     r.printed = pdfsBelow(out / "WYDRUKI");
     r.copies = pdfsBelow(out / "EDEKLAR");
     r.ok = true;
     return r;
+}
+
+// A form of the layout `code` drawn (its blank, then a form of it with no
+// values), in memory: milliseconds; -1 when it cannot be drawn.
+double timeFirstForm(const fs::path& layouts, const std::string& code) {
+    const auto t0 = Clock::now();
+    auto layout = document::loadDataFile<document::FormLayout>(layouts / (code + ".txt"), "layout");
+    if (!layout) return -1;
+    auto blank = document::FormTemplate::build(*layout, 0, 0);
+    if (!blank || !blank->render(rt::Array(), document::FormRenderOptions())) return -1;
+    return since(t0) * 1e3;
 }
 
 }  // namespace
@@ -229,6 +267,9 @@ const char* const kOfficialUsage =
     "     every row of the form's kEditions but PIT-4R 9 (filed for 2019 only)\n";
 
 int benchOfficialForms(int argc, char** argv) {
+    // Begun before the first form can be asked for, as in the program
+    // (apps/vevevez: at its first wait for the clerk).
+    document::startCairo();
     int employees = 500, repeat = 3;
     std::string dir, form;
     int edition = 0;
@@ -263,6 +304,11 @@ int benchOfficialForms(int argc, char** argv) {
     }
     const fs::path root = fs::path(dir) / "data";
     const fs::path out = fs::path(dir) / "out";
+    const fs::path copiesDir = fs::path(dir) / "layouts";
+    // What an earlier run on this directory left of the tool's own folders
+    // goes first: the data set is made anew and the copies find no copy of
+    // the same name in their way.
+    for (const fs::path& own : {root, out, copiesDir}) fs::remove_all(own);
     fs::create_directories(root);
     fs::create_directories(out);
 
@@ -291,35 +337,51 @@ int benchOfficialForms(int argc, char** argv) {
     }
     rt::paths().mapDrive('E', out.string());
 
-    std::printf("%-10s %7s %6s %7s %12s %12s | ms/page: %6s %7s %7s %7s\n", "form", "forms", "pages", "copies",
-                "run us/empl", "no-form us/e", "best", "median", "waited", "worst");
+    // The program's first form, before any run has drawn one.
+    std::vector<double> later;
+    const double first = timeFirstForm(layouts, chosen.front().code);
+    for (int r = 0; r < repeat && first >= 0; ++r) later.push_back(timeFirstForm(layouts, chosen.front().code));
+    if (first < 0 || *std::min_element(later.begin(), later.end()) < 0) {
+        std::fprintf(stderr, "the form %s cannot be drawn\n", chosen.front().code.c_str());
+        return 2;
+    }
+    std::printf(
+        "a form of %s drawn (its blank and a form of it, in memory): the program's first %.1f ms, "
+        "then %.1f ms (median of %d)\n",
+        chosen.front().code.c_str(), first, median(later), repeat);
+
+    std::printf("%-10s %7s %6s %7s %12s | ms a page: %7s %7s | %7s %7s | %7s\n", "form", "forms", "pages", "copies",
+                "run us/empl", "printer", "worst", "flush", "worst", "CPU");
     int copies = 0;
     for (const Edition& ed : chosen) {
-        RunResult bare, full;
-        std::vector<double> differences, waits;
+        RunResult full;
+        std::vector<double> printer, flush, cpu;
         for (int r = 0; r < repeat; ++r) {
-            family::screen::setFormLayoutDir(layouts + "/missing");
-            RunResult b = timeRun(ed, out, employees);
             // A copy of the layouts no run has read yet.
-            const fs::path fresh = fs::path(dir) / ("layouts-" + std::to_string(++copies));
+            const fs::path fresh = copiesDir / std::to_string(++copies);
+            fs::create_directories(copiesDir);
             fs::copy(layouts, fresh);
             family::screen::setFormLayoutDir(fresh.string());
             RunResult f = timeRun(ed, out, employees);
-            if (!b.ok || !f.ok) return 2;
-            if (r == 0 || b.seconds < bare.seconds) bare = b;
+            if (!f.ok) return 2;
             if (r == 0 || f.seconds < full.seconds) full = f;
-            differences.push_back(f.seconds - b.seconds);
-            waits.push_back(f.waited);
+            printer.push_back(f.printer);
+            flush.push_back(f.flush);
+            cpu.push_back(f.cpu);
         }
         // A page is a page of a printed form; its copy is part of its cost.
         const int pages = full.printed.pages;
         const double perPage = pages > 0 ? 1e3 / pages : 0.0;
-        std::printf("%-6s %3d %7d %6d %7d %12.1f %12.1f |          %6.3f %7.3f %7.3f %7.3f\n", ed.form.c_str(),
+        std::printf("%-6s %3d %7d %6d %7d %12.1f |            %7.3f %7.3f | %7.3f %7.3f | %7.3f\n", ed.form.c_str(),
                     ed.number, full.printed.files, full.printed.pages, full.copies.files,
-                    full.seconds / employees * 1e6, bare.seconds / employees * 1e6,
-                    (full.seconds - bare.seconds) * perPage, median(differences) * perPage, median(waits) * perPage,
-                    *std::max_element(waits.begin(), waits.end()) * perPage);
+                    full.seconds / employees * 1e6, median(printer) * perPage,
+                    *std::max_element(printer.begin(), printer.end()) * perPage, median(flush) * perPage,
+                    *std::max_element(flush.begin(), flush.end()) * perPage, median(cpu) * perPage);
     }
+    std::printf(
+        "goal: an official form at most 1 ms a page in the printer (what the run waits for it; the disk's flush "
+        "of its files apart)\n");
+    fs::remove_all(copiesDir);
     if (keep) std::printf("output kept in %s\n", out.c_str());
     else if (temporary) fs::remove_all(dir);
     return 0;
