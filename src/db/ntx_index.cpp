@@ -65,6 +65,10 @@ private:
     NtxIndex& ix_;
 };
 
+NtxIndex::NtxIndex() : NtxIndex(CacheLimits{}) {}
+
+NtxIndex::NtxIndex(CacheLimits limits) : limits_(limits), chunks_(kChunk, limits.chunkBytes / kChunk) {}
+
 NtxIndex::~NtxIndex() {
     try {
         close();
@@ -79,9 +83,9 @@ void NtxIndex::close() {
     }
     if (writable_ && !shared_) flush();
     file_.close();
-    cache_.clear();
+    dropCaches();
+    byPage_ = {};
     spare_.clear();
-    hot_ = nullptr;
     stack_.clear();
 }
 
@@ -210,8 +214,7 @@ void NtxIndex::build(const std::string& path, const NtxInfo& info, NtxEntries& e
 void NtxIndex::rebuild(NtxEntries& e) {
     if (changeDepth_ == 0)
         throw rt::Error(pl("Indeks ") + dosName(file_.path()) + pl(": odbudowa wymaga rozpocze`tej zmiany"));
-    cache_.clear();
-    hot_ = nullptr;
+    dropCaches();
     stack_.clear();
     file_.truncate(kPage);
     uint32_t end = 0;
@@ -224,6 +227,8 @@ void NtxIndex::rebuild(NtxEntries& e) {
 
 rt::Status NtxIndex::open(const std::string& path, bool writable, bool shared) {
     close();
+    // Nothing of a file this handle failed to open before is kept.
+    dropCaches();
     if (!file_.open(path, writable ? FileHandle::Mode::ReadWrite : FileHandle::Mode::ReadOnly)) {
         return rt::Status::fail(pl("Nie mox`na otworzyc` indeksu ") + dosName(path) + ": " +
                                 rt::systemReason(file_.error()));
@@ -299,10 +304,10 @@ void NtxIndex::writeHeader(bool clearMarker) {
         // no moment shows a cleared marker over an old counter or root.
         std::memcpy(headPage_.data(), h, 12);
         headPage_[kMarkerAt] = 0;
-        file_.writeAt(0, headPage_.data(), kPage);
+        writeAt(0, headPage_.data(), kPage);
         markedOnDisk_ = false;
     } else {
-        file_.writeAt(0, h, 12);
+        writeAt(0, h, 12);
         if (headPage_.size() == kPage) std::memcpy(headPage_.data(), h, 12);
     }
     headerDirty_ = false;
@@ -333,8 +338,7 @@ void NtxIndex::syncShared(bool forWrite, bool evenIfStale) {
         // can grow the file), so an unchanged counter means our pages stand.
         // A marker seen under the lock was left by a change that never ended.
         if (v != version_ || rd32(h + 4) != root_ || marked) {
-            cache_.clear();
-            hot_ = nullptr;
+            dropCaches();
             gen_++;
             readHeader();
         }
@@ -362,46 +366,72 @@ void NtxIndex::endShared() {
 
 void NtxIndex::markChanged() { gen_++; }
 
-void NtxIndex::dropCache() {
-    flush();
-    cache_.clear();
+void NtxIndex::dropCaches() {
+    // The table keeps its size: only the entries of the pages kept are
+    // cleared, not a table the size of the file.
+    for (const auto& p : kept_) byPage_[p->off / kPage] = nullptr;
+    kept_.clear();
+    chunks_.clear();
     hot_ = nullptr;
 }
 
+NtxIndex::Page& NtxIndex::keep(std::unique_ptr<Page> p) {
+    const size_t n = p->off / kPage;
+    if (n >= byPage_.size()) byPage_.resize(n + 1, nullptr);
+    Page& ref = *p;
+    byPage_[n] = &ref;
+    kept_.push_back(std::move(p));
+    return ref;
+}
+
 void NtxIndex::trimCache() {
-    if (cache_.size() <= kCachePages) return;
+    if (kept_.size() <= limits_.pages) return;
     flush();
     // Leaves go first: the inner pages are few and every seek passes them.
-    // The pages of the cursor's path stay.
+    // The pages of the cursor's path stay.  The pages kept longest go first.
     auto onPath = [&](uint32_t off) {
         for (const auto& pos : stack_)
             if (pos.page == off) return true;
         return false;
     };
-    const size_t target = kCachePages / 2;
+    size_t excess = kept_.size() - limits_.pages / 2;
     hot_ = nullptr;
-    for (int pass = 0; pass < 2 && cache_.size() > target; ++pass) {
-        for (auto it = cache_.begin(); it != cache_.end() && cache_.size() > target;) {
-            bool leaf = it->second->child[0] == 0;
-            if ((pass == 1 || leaf) && !onPath(it->first)) {
-                if (!it->second->dirty) spare_.push_back(std::move(it->second));
-                it = cache_.erase(it);
-            } else ++it;
+    for (int pass = 0; pass < 2 && excess > 0; ++pass) {
+        size_t kept = 0;
+        for (size_t i = 0; i < kept_.size(); ++i) {
+            std::unique_ptr<Page>& p = kept_[i];
+            if (excess > 0 && (pass == 1 || p->child[0] == 0) && !onPath(p->off)) {
+                byPage_[p->off / kPage] = nullptr;
+                if (p->dirty) p.reset();
+                else spare_.push_back(std::move(p));
+                --excess;
+            } else {
+                if (kept != i) kept_[kept] = std::move(p);
+                ++kept;
+            }
         }
+        kept_.resize(kept);
     }
 }
 
 NtxIndex::Page& NtxIndex::page(uint32_t off) {
     // A scan asks for the same leaf again and again.
     if (hot_ && hot_->off == off) return *hot_;
-    auto it = cache_.find(off);
-    if (it != cache_.end()) {
-        hot_ = it->second.get();
-        return *hot_;
+    if (Page* p = keptPage(off)) {
+        hot_ = p;
+        return *p;
     }
     checkPageOffset(off);
-    unsigned char b[kPage];
-    file_.readExact(off, b, kPage);
+    unsigned char buf[kPage];
+    const unsigned char* b = nullptr;
+    // A page another user may change is read alone, as it stands now.
+    if (!shared_) b = reinterpret_cast<const unsigned char*>(chunks_.view(file_, off, kPage));
+    if (!b) {
+        // Shared, or the file ends before the page: read as it stands, which
+        // tells a short file as every read does.
+        file_.readExact(off, buf, kPage);
+        b = buf;
+    }
     std::unique_ptr<Page> p;
     if (spare_.empty()) {
         p = std::make_unique<Page>();
@@ -411,10 +441,8 @@ NtxIndex::Page& NtxIndex::page(uint32_t off) {
         p->dirty = false;
     }
     parsePage(b, off, *p);
-    Page& ref = *p;
-    cache_[off] = std::move(p);
-    hot_ = &ref;
-    return ref;
+    hot_ = &keep(std::move(p));
+    return *hot_;
 }
 
 void NtxIndex::checkPageOffset(uint32_t off) const {
@@ -520,9 +548,7 @@ NtxIndex::Page& NtxIndex::newPage() {
     fileEnd_ += kPage;
     p->child.assign(1, 0);
     markDirty(*p);
-    Page& ref = *p;
-    cache_[ref.off] = std::move(p);
-    return ref;
+    return keep(std::move(p));
 }
 
 void NtxIndex::writePage(const Page& p) {
@@ -540,7 +566,18 @@ void NtxIndex::writePage(const Page& p) {
             std::memcpy(it + 8, &p.keys[i * ks], ks);
         }
     }
-    file_.writeAt(p.off, b, kPage);
+    writeAt(p.off, b, kPage);
+}
+
+void NtxIndex::writeAt(uint64_t off, const void* data, size_t n) {
+    try {
+        file_.writeAt(off, data, n);
+    } catch (...) {
+        // What reached the file is not known: its chunks are read again.
+        chunks_.clear();
+        throw;
+    }
+    if (!shared_) chunks_.wrote(off, static_cast<const char*>(data), n);
 }
 
 void NtxIndex::flush(bool endOfChange) {
@@ -553,8 +590,8 @@ void NtxIndex::flush(bool endOfChange) {
     std::vector<Page*> dirty;
     for (size_t i = 0; i < dirtyOffsets_.size(); ++i) {
         if (i > 0 && dirtyOffsets_[i] == dirtyOffsets_[i - 1]) continue;
-        auto it = cache_.find(dirtyOffsets_[i]);
-        if (it != cache_.end() && it->second->dirty) dirty.push_back(it->second.get());
+        Page* p = keptPage(dirtyOffsets_[i]);
+        if (p && p->dirty) dirty.push_back(p);
     }
     if (dirty.empty() && !headerDirty_) {
         dirtyOffsets_.clear();
@@ -576,7 +613,7 @@ void NtxIndex::flush(bool endOfChange) {
 
 void NtxIndex::setMarker(bool on) {
     const unsigned char b = on ? 1 : 0;
-    file_.writeAt(kMarkerAt, &b, 1);
+    writeAt(kMarkerAt, &b, 1);
     markedOnDisk_ = on;
 }
 
@@ -627,8 +664,7 @@ void NtxIndex::endChange() {
 void NtxIndex::abandonChange() {
     const bool held = changeDepth_ > 0 || lockDepth_ > 0;
     changeDepth_ = 0;
-    cache_.clear();
-    hot_ = nullptr;
+    dropCaches();
     stack_.clear();
     headerDirty_ = false;
     gen_++;
