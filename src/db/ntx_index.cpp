@@ -28,6 +28,28 @@ void wr32(unsigned char* p, uint32_t v) {
     wr16(p + 2, v >> 16);
 }
 
+// n bytes copied by a few overlapping word moves rather than a call: a
+// page's keys are mostly short, and a page read copies every one of them.
+void copyShort(char* to, const unsigned char* from, size_t n) {
+    if (n > 16) {
+        std::memcpy(to, from, n);
+    } else if (n >= 8) {
+        uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + n - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4) {
+        uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + n - 4, &tail, 4);
+    } else {
+        for (size_t i = 0; i < n; ++i) to[i] = static_cast<char>(from[i]);
+    }
+}
+
 uint16_t maxItemsFor(uint16_t keySize) {
     int m = (1024 - 2) / (keySize + 10) - 1;
     if (m & 1) --m;
@@ -457,21 +479,29 @@ void NtxIndex::parsePage(const unsigned char* b, uint32_t off, Page& p) const {
     p.off = off;
     p.count = rd16(b);
     if (p.count > maxItems_) throw bad(pl("zawiera zbyt wiele kluczy"));
+    const size_t n = p.count;
     const size_t ks = info_.keySize;
-    p.child.resize(p.count + 1u);
-    p.rec.resize(p.count);
-    p.keys.resize(p.count * ks);
-    for (size_t i = 0; i <= p.count; ++i) {
-        uint16_t io = rd16(b + 2 + 2 * i);
+    p.child.resize(n + 1);
+    p.rec.resize(n);
+    p.keys.resize(n * ks);
+    uint32_t* child = p.child.data();
+    for (size_t i = 0; i <= n; ++i) {
+        const uint16_t io = rd16(b + 2 + 2 * i);
         if (io < 2 || io + ks + 8 > kPage) throw bad(pl("ma pozycje` poza strona`"));
-        uint32_t c = rd32(b + io);
-        if (c != 0 && (c < kPage || c % kPage != 0 || c >= fileEnd_)) throw bad(pl("wskazuje poza plik"));
-        if (c == off) throw bad(pl("wskazuje sama na siebie (strony tworza` pe`tle`)"));
-        p.child[i] = c;
-        if (i < p.count) {
-            p.rec[i] = rd32(b + io + 4);
-            std::memcpy(&p.keys[i * ks], b + io + 8, ks);
+        const uint32_t c = rd32(b + io);
+        if (c != 0 && (c < kPage || c % kPage != 0 || c >= fileEnd_ || c == off)) {
+            if (c == off) throw bad(pl("wskazuje sama na siebie (strony tworza` pe`tle`)"));
+            throw bad(pl("wskazuje poza plik"));
         }
+        child[i] = c;
+    }
+    // Every offset is checked above.
+    uint32_t* rec = p.rec.data();
+    char* keys = p.keys.data();
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char* item = b + rd16(b + 2 + 2 * i);
+        rec[i] = rd32(item + 4);
+        copyShort(keys + i * ks, item + 8, ks);
     }
 }
 
@@ -480,14 +510,14 @@ void NtxIndex::walkEntries(const std::function<void(std::string_view key, uint32
     // The file is read forward in large pieces: a tree built in one go lays
     // its leaves out in key order, so the walk reads it nearly straight
     // through; the inner pages on the way down stay parsed on the stack.
-    constexpr uint32_t kChunk = 256 * kPage;
+    constexpr uint32_t kPiece = 256 * kPage;
     std::vector<unsigned char> chunk;
     uint64_t chunkAt = 0;
     size_t chunkLen = 0;
     auto raw = [&](uint32_t off) -> const unsigned char* {
         checkPageOffset(off);
         if (off < chunkAt || off + static_cast<uint64_t>(kPage) > chunkAt + chunkLen) {
-            chunkLen = static_cast<size_t>(std::min<uint64_t>(kChunk, fileEnd_ - off));
+            chunkLen = static_cast<size_t>(std::min<uint64_t>(kPiece, fileEnd_ - off));
             chunk.resize(chunkLen);
             file_.readExact(off, chunk.data(), chunkLen);
             chunkAt = off;

@@ -64,8 +64,8 @@ PageCache::Slot& PageCache::load(FileHandle& f, uint64_t page) {
     // naming this slot.
     s.page = ~0ULL;
     lastPage_ = ~0ULL;
-    s.bytes.resize(pageSize_);
-    s.valid = f.readAt(page << shift_, s.bytes.data(), pageSize_);
+    if (!s.bytes) s.bytes = std::make_unique_for_overwrite<char[]>(pageSize_);
+    s.valid = f.readAt(page << shift_, s.bytes.get(), pageSize_);
     s.page = page;
     s.ref = true;
     index_[page] = at;
@@ -80,7 +80,7 @@ const PageCache::Slot* PageCache::covering(FileHandle& f, uint64_t page, size_t 
     Slot* s = &load(f, page);
     if (s->valid < in + n) {
         // The file may have grown since the page was read.
-        s->valid = f.readAt(page << shift_, s->bytes.data(), pageSize_);
+        s->valid = f.readAt(page << shift_, s->bytes.get(), pageSize_);
         if (s->valid < in + n) return nullptr;
     }
     return s;
@@ -93,7 +93,7 @@ bool PageCache::read(FileHandle& f, uint64_t off, char* out, size_t n) {
         size_t take = std::min(n, pageSize_ - in);
         const Slot* s = covering(f, page, in, take);
         if (!s) return false;
-        std::memcpy(out, s->bytes.data() + in, take);
+        std::memcpy(out, s->bytes.get() + in, take);
         out += take;
         off += take;
         n -= take;
@@ -104,7 +104,7 @@ bool PageCache::read(FileHandle& f, uint64_t off, char* out, size_t n) {
 const char* PageCache::view(FileHandle& f, uint64_t off, size_t n) {
     const size_t in = static_cast<size_t>(off & mask_);
     const Slot* s = covering(f, off >> shift_, in, n);
-    return s ? s->bytes.data() + in : nullptr;
+    return s ? s->bytes.get() + in : nullptr;
 }
 
 void PageCache::wrote(uint64_t off, const char* data, size_t n) {
@@ -118,7 +118,7 @@ void PageCache::wrote(uint64_t off, const char* data, size_t n) {
             if (in > s.valid) {
                 s.valid = 0;  // a gap: read it again when asked
             } else {
-                std::memcpy(s.bytes.data() + in, data, take);
+                std::memcpy(s.bytes.get() + in, data, take);
                 s.valid = std::max(s.valid, in + take);
             }
         }

@@ -6,7 +6,7 @@
 // never holds stale bytes.
 
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -35,13 +35,13 @@ public:
         const uint64_t page = off >> shift_;
         const size_t in = static_cast<size_t>(off & mask_);
         if (page != lastPage_ || in + n > slots_[lastSlot_].valid) return nullptr;
-        return slots_[lastSlot_].bytes.data() + in;
+        return slots_[lastSlot_].bytes.get() + in;
     }
     // Asks the processor for the bytes at off when their page is cached, so
     // that a read of them soon after does not wait on memory.
     void prefetch(uint64_t off) {
         size_t at = find(off >> shift_);
-        if (at != kNone) __builtin_prefetch(slots_[at].bytes.data() + (off & mask_));
+        if (at != kNone) __builtin_prefetch(slots_[at].bytes.get() + (off & mask_));
     }
     // Mirrors a write that went to the file.
     void wrote(uint64_t off, const char* data, size_t n);
@@ -53,7 +53,9 @@ private:
         uint64_t page = 0;
         size_t valid = 0;  // bytes of the page the file held when read
         bool ref = false;
-        std::string bytes;
+        // Not cleared when made: the read fills it, and nothing past `valid`
+        // is ever used.
+        std::unique_ptr<char[]> bytes;
     };
     Slot& load(FileHandle& f, uint64_t page);
     // The page holding the bytes in..in+n of `page` as far as the file has
