@@ -28,26 +28,25 @@ void wr32(unsigned char* p, uint32_t v) {
     wr16(p + 2, v >> 16);
 }
 
-// n bytes copied by a few overlapping word moves rather than a call: a
-// page's keys are mostly short, and a page read copies every one of them.
+// n bytes, from sizeof(Word) to twice that, copied as a word from their
+// start and a word to their end (the two overlap where n is less).
+template <class Word>
+void copyByWords(char* to, const unsigned char* from, size_t n) {
+    Word head, tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+}
+
+// n bytes copied by a few word moves rather than a call: a page's keys are
+// mostly short, and a page read copies every one of them.
 void copyShort(char* to, const unsigned char* from, size_t n) {
-    if (n > 16) {
-        std::memcpy(to, from, n);
-    } else if (n >= 8) {
-        uint64_t head, tail;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + n - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + n - 8, &tail, 8);
-    } else if (n >= 4) {
-        uint32_t head, tail;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + n - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + n - 4, &tail, 4);
-    } else {
+    if (n > 16) std::memcpy(to, from, n);
+    else if (n >= 8) copyByWords<uint64_t>(to, from, n);
+    else if (n >= 4) copyByWords<uint32_t>(to, from, n);
+    else
         for (size_t i = 0; i < n; ++i) to[i] = static_cast<char>(from[i]);
-    }
 }
 
 uint16_t maxItemsFor(uint16_t keySize) {

@@ -35,10 +35,10 @@ std::string keyOf(int n) {
 using Entries = std::set<std::pair<std::string, uint32_t>>;
 
 // An index file of the entries, built as the engine builds every order.
-void buildIndex(const std::string& path, const Entries& entries) {
+void buildIndex(const std::string& path, const Entries& entries, uint16_t keySize = kKeySize) {
     db::NtxInfo info;
     info.keyExpr = "K";
-    info.keySize = kKeySize;
+    info.keySize = keySize;
     db::NtxEntries e;
     for (const auto& [key, rec] : entries) {
         e.keys += key;
@@ -312,5 +312,25 @@ TEST_F(DbTest, AChunkCutShortAtTheFilesEndReadsAsThePagesAlone) {
         const std::string alone = outcome(true);
         EXPECT_EQ(outcome(false), alone);
         EXPECT_EQ(alone.find("error") != std::string::npos, c.size < size) << alone;
+    }
+}
+
+// Keys of every width a page's read copies differently, their bytes all
+// different from the first to the last: each is read back whole.
+TEST_F(DbTest, KeysOfEveryWidthAreReadWhole) {
+    std::mt19937 rng(5);
+    for (const uint16_t width : {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 31, 100, 256}) {
+        SCOPED_TRACE("key of " + std::to_string(width));
+        Entries model;
+        for (uint32_t r = 1; r <= 600; ++r) {
+            std::string k(width, '\0');
+            for (char& b : k) b = static_cast<char>(rng());
+            model.emplace(k, r);
+        }
+        const std::string file = path("w" + std::to_string(width) + ".ntx");
+        buildIndex(file, model, width);
+        NtxIndex ix(NtxIndex::CacheLimits{8, NtxIndex::kChunk});
+        ASSERT_TRUE(ix.open(file, false, false));
+        EXPECT_EQ(cursorWalk(ix), model);
     }
 }
