@@ -47,7 +47,8 @@ public:
     static constexpr uint32_t kPage = 1024;
 
     // The cap on cached pages (the memory bound of scans and seeks), and
-    // on the chunks of the file kept for an index opened exclusively.
+    // on the chunks of the file kept for an index opened exclusively: every
+    // order's; the tests make them small to see pages and chunks dropped.
     static constexpr size_t kCachePages = 4096;
     static constexpr size_t kChunk = 64 * 1024;
     static constexpr size_t kChunkBytes = 32 * 1024 * 1024;
@@ -55,7 +56,6 @@ public:
         size_t pages = kCachePages;
         size_t chunkBytes = kChunkBytes;  // whole chunks, at least one
     };
-    // What the caches hold now.
     struct CacheUse {
         size_t pages = 0;
         size_t chunkBytes = 0;
@@ -178,6 +178,7 @@ public:
     // pending records first (records, then index entries).
     void setBeforeWrite(std::function<void()> fn) { beforeWrite_ = std::move(fn); }
 
+    // What the caches hold now.
     CacheUse cacheUse() const { return {kept_.size(), chunks_.bytesKept()}; }
 
 private:
