@@ -28,6 +28,27 @@ void wr32(unsigned char* p, uint32_t v) {
     wr16(p + 2, v >> 16);
 }
 
+// n bytes, from sizeof(Word) to twice that, copied as a word from their
+// start and a word to their end (the two overlap where n is less).
+template <class Word>
+void copyByWords(char* to, const unsigned char* from, size_t n) {
+    Word head, tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+}
+
+// n bytes copied by a few word moves rather than a call: a page's keys are
+// mostly short, and a page read copies every one of them.
+void copyShort(char* to, const unsigned char* from, size_t n) {
+    if (n > 16) std::memcpy(to, from, n);
+    else if (n >= 8) copyByWords<uint64_t>(to, from, n);
+    else if (n >= 4) copyByWords<uint32_t>(to, from, n);
+    else
+        for (size_t i = 0; i < n; ++i) to[i] = static_cast<char>(from[i]);
+}
+
 uint16_t maxItemsFor(uint16_t keySize) {
     int m = (1024 - 2) / (keySize + 10) - 1;
     if (m & 1) --m;
@@ -65,6 +86,10 @@ private:
     NtxIndex& ix_;
 };
 
+NtxIndex::NtxIndex() : NtxIndex(CacheLimits{}) {}
+
+NtxIndex::NtxIndex(CacheLimits limits) : limits_(limits), chunks_(kChunk, limits.chunkBytes / kChunk) {}
+
 NtxIndex::~NtxIndex() {
     try {
         close();
@@ -79,9 +104,9 @@ void NtxIndex::close() {
     }
     if (writable_ && !shared_) flush();
     file_.close();
-    cache_.clear();
+    dropCaches();
+    byPage_ = {};
     spare_.clear();
-    hot_ = nullptr;
     stack_.clear();
 }
 
@@ -210,8 +235,7 @@ void NtxIndex::build(const std::string& path, const NtxInfo& info, NtxEntries& e
 void NtxIndex::rebuild(NtxEntries& e) {
     if (changeDepth_ == 0)
         throw rt::Error(pl("Indeks ") + dosName(file_.path()) + pl(": odbudowa wymaga rozpocze`tej zmiany"));
-    cache_.clear();
-    hot_ = nullptr;
+    dropCaches();
     stack_.clear();
     file_.truncate(kPage);
     uint32_t end = 0;
@@ -224,6 +248,8 @@ void NtxIndex::rebuild(NtxEntries& e) {
 
 rt::Status NtxIndex::open(const std::string& path, bool writable, bool shared) {
     close();
+    // Nothing of a file this handle failed to open before is kept.
+    dropCaches();
     if (!file_.open(path, writable ? FileHandle::Mode::ReadWrite : FileHandle::Mode::ReadOnly)) {
         return rt::Status::fail(pl("Nie mox`na otworzyc` indeksu ") + dosName(path) + ": " +
                                 rt::systemReason(file_.error()));
@@ -299,10 +325,10 @@ void NtxIndex::writeHeader(bool clearMarker) {
         // no moment shows a cleared marker over an old counter or root.
         std::memcpy(headPage_.data(), h, 12);
         headPage_[kMarkerAt] = 0;
-        file_.writeAt(0, headPage_.data(), kPage);
+        writeAt(0, headPage_.data(), kPage);
         markedOnDisk_ = false;
     } else {
-        file_.writeAt(0, h, 12);
+        writeAt(0, h, 12);
         if (headPage_.size() == kPage) std::memcpy(headPage_.data(), h, 12);
     }
     headerDirty_ = false;
@@ -333,8 +359,7 @@ void NtxIndex::syncShared(bool forWrite, bool evenIfStale) {
         // can grow the file), so an unchanged counter means our pages stand.
         // A marker seen under the lock was left by a change that never ended.
         if (v != version_ || rd32(h + 4) != root_ || marked) {
-            cache_.clear();
-            hot_ = nullptr;
+            dropCaches();
             gen_++;
             readHeader();
         }
@@ -362,46 +387,72 @@ void NtxIndex::endShared() {
 
 void NtxIndex::markChanged() { gen_++; }
 
-void NtxIndex::dropCache() {
-    flush();
-    cache_.clear();
+void NtxIndex::dropCaches() {
+    // The table keeps its size: only the entries of the pages kept are
+    // cleared, not a table the size of the file.
+    for (const auto& p : kept_) byPage_[p->off / kPage] = nullptr;
+    kept_.clear();
+    chunks_.clear();
     hot_ = nullptr;
 }
 
+NtxIndex::Page& NtxIndex::keep(std::unique_ptr<Page> p) {
+    const size_t n = p->off / kPage;
+    if (n >= byPage_.size()) byPage_.resize(n + 1, nullptr);
+    Page& ref = *p;
+    byPage_[n] = &ref;
+    kept_.push_back(std::move(p));
+    return ref;
+}
+
 void NtxIndex::trimCache() {
-    if (cache_.size() <= kCachePages) return;
+    if (kept_.size() <= limits_.pages) return;
     flush();
     // Leaves go first: the inner pages are few and every seek passes them.
-    // The pages of the cursor's path stay.
+    // The pages of the cursor's path stay.  The pages kept longest go first.
     auto onPath = [&](uint32_t off) {
         for (const auto& pos : stack_)
             if (pos.page == off) return true;
         return false;
     };
-    const size_t target = kCachePages / 2;
+    size_t excess = kept_.size() - limits_.pages / 2;
     hot_ = nullptr;
-    for (int pass = 0; pass < 2 && cache_.size() > target; ++pass) {
-        for (auto it = cache_.begin(); it != cache_.end() && cache_.size() > target;) {
-            bool leaf = it->second->child[0] == 0;
-            if ((pass == 1 || leaf) && !onPath(it->first)) {
-                if (!it->second->dirty) spare_.push_back(std::move(it->second));
-                it = cache_.erase(it);
-            } else ++it;
+    for (int pass = 0; pass < 2 && excess > 0; ++pass) {
+        size_t kept = 0;
+        for (size_t i = 0; i < kept_.size(); ++i) {
+            std::unique_ptr<Page>& p = kept_[i];
+            if (excess > 0 && (pass == 1 || p->child[0] == 0) && !onPath(p->off)) {
+                byPage_[p->off / kPage] = nullptr;
+                if (p->dirty) p.reset();
+                else spare_.push_back(std::move(p));
+                --excess;
+            } else {
+                if (kept != i) kept_[kept] = std::move(p);
+                ++kept;
+            }
         }
+        kept_.resize(kept);
     }
 }
 
 NtxIndex::Page& NtxIndex::page(uint32_t off) {
     // A scan asks for the same leaf again and again.
     if (hot_ && hot_->off == off) return *hot_;
-    auto it = cache_.find(off);
-    if (it != cache_.end()) {
-        hot_ = it->second.get();
-        return *hot_;
+    if (Page* p = keptPage(off)) {
+        hot_ = p;
+        return *p;
     }
     checkPageOffset(off);
-    unsigned char b[kPage];
-    file_.readExact(off, b, kPage);
+    unsigned char buf[kPage];
+    const unsigned char* b = nullptr;
+    // A page another user may change is read alone, as it stands now.
+    if (!shared_) b = reinterpret_cast<const unsigned char*>(chunks_.view(file_, off, kPage));
+    if (!b) {
+        // Shared, or the file ends before the page: read as it stands, which
+        // tells a short file as every read does.
+        file_.readExact(off, buf, kPage);
+        b = buf;
+    }
     std::unique_ptr<Page> p;
     if (spare_.empty()) {
         p = std::make_unique<Page>();
@@ -411,10 +462,8 @@ NtxIndex::Page& NtxIndex::page(uint32_t off) {
         p->dirty = false;
     }
     parsePage(b, off, *p);
-    Page& ref = *p;
-    cache_[off] = std::move(p);
-    hot_ = &ref;
-    return ref;
+    hot_ = &keep(std::move(p));
+    return *hot_;
 }
 
 void NtxIndex::checkPageOffset(uint32_t off) const {
@@ -429,21 +478,29 @@ void NtxIndex::parsePage(const unsigned char* b, uint32_t off, Page& p) const {
     p.off = off;
     p.count = rd16(b);
     if (p.count > maxItems_) throw bad(pl("zawiera zbyt wiele kluczy"));
+    const size_t n = p.count;
     const size_t ks = info_.keySize;
-    p.child.resize(p.count + 1u);
-    p.rec.resize(p.count);
-    p.keys.resize(p.count * ks);
-    for (size_t i = 0; i <= p.count; ++i) {
-        uint16_t io = rd16(b + 2 + 2 * i);
+    p.child.resize(n + 1);
+    p.rec.resize(n);
+    p.keys.resize(n * ks);
+    uint32_t* child = p.child.data();
+    for (size_t i = 0; i <= n; ++i) {
+        const uint16_t io = rd16(b + 2 + 2 * i);
         if (io < 2 || io + ks + 8 > kPage) throw bad(pl("ma pozycje` poza strona`"));
-        uint32_t c = rd32(b + io);
-        if (c != 0 && (c < kPage || c % kPage != 0 || c >= fileEnd_)) throw bad(pl("wskazuje poza plik"));
-        if (c == off) throw bad(pl("wskazuje sama na siebie (strony tworza` pe`tle`)"));
-        p.child[i] = c;
-        if (i < p.count) {
-            p.rec[i] = rd32(b + io + 4);
-            std::memcpy(&p.keys[i * ks], b + io + 8, ks);
+        const uint32_t c = rd32(b + io);
+        if (c != 0 && (c < kPage || c % kPage != 0 || c >= fileEnd_ || c == off)) {
+            if (c == off) throw bad(pl("wskazuje sama na siebie (strony tworza` pe`tle`)"));
+            throw bad(pl("wskazuje poza plik"));
         }
+        child[i] = c;
+    }
+    // Every offset is checked above.
+    uint32_t* rec = p.rec.data();
+    char* keys = p.keys.data();
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char* item = b + rd16(b + 2 + 2 * i);
+        rec[i] = rd32(item + 4);
+        copyShort(keys + i * ks, item + 8, ks);
     }
 }
 
@@ -452,14 +509,14 @@ void NtxIndex::walkEntries(const std::function<void(std::string_view key, uint32
     // The file is read forward in large pieces: a tree built in one go lays
     // its leaves out in key order, so the walk reads it nearly straight
     // through; the inner pages on the way down stay parsed on the stack.
-    constexpr uint32_t kChunk = 256 * kPage;
+    constexpr uint32_t kPiece = 256 * kPage;
     std::vector<unsigned char> chunk;
     uint64_t chunkAt = 0;
     size_t chunkLen = 0;
     auto raw = [&](uint32_t off) -> const unsigned char* {
         checkPageOffset(off);
         if (off < chunkAt || off + static_cast<uint64_t>(kPage) > chunkAt + chunkLen) {
-            chunkLen = static_cast<size_t>(std::min<uint64_t>(kChunk, fileEnd_ - off));
+            chunkLen = static_cast<size_t>(std::min<uint64_t>(kPiece, fileEnd_ - off));
             chunk.resize(chunkLen);
             file_.readExact(off, chunk.data(), chunkLen);
             chunkAt = off;
@@ -520,9 +577,7 @@ NtxIndex::Page& NtxIndex::newPage() {
     fileEnd_ += kPage;
     p->child.assign(1, 0);
     markDirty(*p);
-    Page& ref = *p;
-    cache_[ref.off] = std::move(p);
-    return ref;
+    return keep(std::move(p));
 }
 
 void NtxIndex::writePage(const Page& p) {
@@ -540,7 +595,18 @@ void NtxIndex::writePage(const Page& p) {
             std::memcpy(it + 8, &p.keys[i * ks], ks);
         }
     }
-    file_.writeAt(p.off, b, kPage);
+    writeAt(p.off, b, kPage);
+}
+
+void NtxIndex::writeAt(uint64_t off, const void* data, size_t n) {
+    try {
+        file_.writeAt(off, data, n);
+    } catch (...) {
+        // What reached the file is not known: its chunks are read again.
+        chunks_.clear();
+        throw;
+    }
+    if (!shared_) chunks_.wrote(off, static_cast<const char*>(data), n);
 }
 
 void NtxIndex::flush(bool endOfChange) {
@@ -553,8 +619,8 @@ void NtxIndex::flush(bool endOfChange) {
     std::vector<Page*> dirty;
     for (size_t i = 0; i < dirtyOffsets_.size(); ++i) {
         if (i > 0 && dirtyOffsets_[i] == dirtyOffsets_[i - 1]) continue;
-        auto it = cache_.find(dirtyOffsets_[i]);
-        if (it != cache_.end() && it->second->dirty) dirty.push_back(it->second.get());
+        Page* p = keptPage(dirtyOffsets_[i]);
+        if (p && p->dirty) dirty.push_back(p);
     }
     if (dirty.empty() && !headerDirty_) {
         dirtyOffsets_.clear();
@@ -576,7 +642,7 @@ void NtxIndex::flush(bool endOfChange) {
 
 void NtxIndex::setMarker(bool on) {
     const unsigned char b = on ? 1 : 0;
-    file_.writeAt(kMarkerAt, &b, 1);
+    writeAt(kMarkerAt, &b, 1);
     markedOnDisk_ = on;
 }
 
@@ -627,8 +693,7 @@ void NtxIndex::endChange() {
 void NtxIndex::abandonChange() {
     const bool held = changeDepth_ > 0 || lockDepth_ > 0;
     changeDepth_ = 0;
-    cache_.clear();
-    hot_ = nullptr;
+    dropCaches();
     stack_.clear();
     headerDirty_ = false;
     gen_++;

@@ -6,19 +6,23 @@
 // the last key carries only the rightmost child.  Entries are ordered by key
 // bytes, equal keys by record number.
 //
-// Pages go through a bounded cache.  In a table opened shared the header's
-// update counter tells when another user changed the tree: the cache is
-// dropped and the cursor must be set again from the current record.
+// Pages go through a bounded cache of parsed pages, found by page number.
+// In a table opened shared the header's update counter tells when another
+// user changed the tree: the cache is dropped and the cursor must be set
+// again from the current record; each page is read alone, when it is
+// needed, as another user may change the pages next to it.  An index
+// opened exclusively (nobody else changes it) is read in aligned chunks of
+// 64 KiB kept within a cap, each page written going into its chunk too.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "db/file_handle.h"
+#include "db/page_cache.h"
 #include "rt/status.h"
 
 namespace db {
@@ -42,7 +46,23 @@ class NtxIndex {
 public:
     static constexpr uint32_t kPage = 1024;
 
-    NtxIndex() = default;
+    // The cap on cached pages (the memory bound of scans and seeks), and
+    // on the chunks of the file kept for an index opened exclusively: every
+    // order's; the tests make them small to see pages and chunks dropped.
+    static constexpr size_t kCachePages = 4096;
+    static constexpr size_t kChunk = 64 * 1024;
+    static constexpr size_t kChunkBytes = 32 * 1024 * 1024;
+    struct CacheLimits {
+        size_t pages = kCachePages;
+        size_t chunkBytes = kChunkBytes;  // whole chunks, at least one
+    };
+    struct CacheUse {
+        size_t pages = 0;
+        size_t chunkBytes = 0;
+    };
+
+    NtxIndex();
+    explicit NtxIndex(CacheLimits limits);
     ~NtxIndex();
     NtxIndex(const NtxIndex&) = delete;
     NtxIndex& operator=(const NtxIndex&) = delete;
@@ -158,8 +178,8 @@ public:
     // pending records first (records, then index entries).
     void setBeforeWrite(std::function<void()> fn) { beforeWrite_ = std::move(fn); }
 
-    // The cap on cached pages (the memory bound of scans and seeks).
-    static constexpr size_t kCachePages = 4096;
+    // What the caches hold now.
+    CacheUse cacheUse() const { return {kept_.size(), chunks_.bytesKept()}; }
 
 private:
     struct Page {
@@ -182,6 +202,17 @@ private:
     }
 
     Page& page(uint32_t off);
+    // The page kept at `off`; nullptr when it is not.
+    Page* keptPage(uint32_t off) const {
+        const size_t n = off / kPage;
+        return n < byPage_.size() ? byPage_[n] : nullptr;
+    }
+    Page& keep(std::unique_ptr<Page> p);
+    // Every kept page (dirty ones too) and chunk dropped: the file may hold
+    // other bytes now, or the pages be ahead of it.
+    void dropCaches();
+    // A write to the file, mirrored into the chunk it falls in.
+    void writeAt(uint64_t off, const void* data, size_t n);
     // rt::damaged unless `off` is a page of the file past the header.
     void checkPageOffset(uint32_t off) const;
     // A page's bytes into `p`, checked: rt::damaged when they do not hold
@@ -189,7 +220,6 @@ private:
     void parsePage(const unsigned char* bytes, uint32_t off, Page& p) const;
     Page& newPage();
     void writePage(const Page& p);
-    void dropCache();
     void trimCache();
     void readHeader();
     // The counter and the root; with `clearMarker` the change marker is
@@ -244,7 +274,14 @@ private:
     uint64_t cursorGen_ = 0;
     std::vector<Pos> stack_;
     std::function<void()> beforeWrite_;
-    std::unordered_map<uint32_t, std::unique_ptr<Page>> cache_;
+    CacheLimits limits_;
+    // The parsed pages kept, and by page number (offset / kPage) the one of
+    // each page, nullptr where none is: a look-up is one load, and the table
+    // takes 8 bytes a page of the file as far as the last page kept.
+    std::vector<std::unique_ptr<Page>> kept_;
+    std::vector<Page*> byPage_;
+    // The file's bytes in chunks, for an index opened exclusively.
+    PageCache chunks_;
     std::vector<uint32_t> dirtyOffsets_;  // pages marked dirty since the last flush (markDirty)
     // Pages dropped from the cache, whose storage the next pages read reuse.
     std::vector<std::unique_ptr<Page>> spare_;
