@@ -69,7 +69,7 @@ public:
     }
 
 private:
-    static constexpr size_t kKept = 72;
+    static constexpr size_t kKept = 272;
     std::mutex guard_;
     std::vector<std::unique_ptr<document::XmlTree>> kept_;
 };

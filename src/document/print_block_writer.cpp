@@ -1,11 +1,15 @@
 #include "document/print_block_writer.h"
 
+#include "rt/helper_thread.h"
 #include "rt/wait.h"
 
 namespace document {
 
 PrintDevice::BlockWriter::BlockWriter(AtomicFile& file) : file_(file) {
-    thread_ = std::thread([this] { work(); });
+    thread_ = std::thread([this] {
+        rt::markHelperThread();
+        work();
+    });
 }
 
 PrintDevice::BlockWriter::~BlockWriter() { (void)finish(); }

@@ -77,6 +77,11 @@ uint32_t RunFiles::ownerNow() {
     return owner_;
 }
 
+const std::string* RunFiles::ownerName() {
+    const uint32_t owner = ownerNow();
+    return owner ? &owners_[owner - 1] : nullptr;
+}
+
 void RunFiles::note(FileKind kind, std::string_view file, State state) {
     List& list = written_[index(kind)];
     bool made = false;

@@ -82,6 +82,11 @@ public:
     // A page of the text print open now was printed for the current
     // owner: he is without his print when it cannot be written.
     void printedPage();
+    // The current owner's name as the run names him (asked for now when no
+    // file of his was noted yet): what the run notes of him besides his
+    // files takes the name made once for all; null without an owner.
+    // Read at once: the next owner named may move it.
+    const std::string* ownerName();
 
     // A file not written: its kind, its name as written, whose it was
     // (empty: the run's own), and why (852).

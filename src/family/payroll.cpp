@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "db/field_codec.h"
 #include "db/field_positions.h"
 #include "db/key_lock.h"
 #include "db/work_areas.h"
@@ -213,16 +214,41 @@ size_t fieldAt(db::Table& t, const std::array<int, N>& found, const std::array<c
 
 // Whether the amount's text fits a numeric field: its sign, whole złoty,
 // and no more decimals than the field has (grosze beyond them must be 0).
-bool amountFits(const db::FieldDef& f, rt::Money amount) {
-    const std::string text = amount.toString();
+bool amountFits(const db::FieldDef& f, std::string_view text) {
     const size_t point = text.find('.');
-    const std::string whole = text.substr(0, point);
-    const std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
     const size_t dec = static_cast<size_t>(std::max(f.dec, 0));
-    if (fraction.size() > dec && fraction.find_first_not_of('0', dec) != std::string::npos) return false;
+    if (fraction.size() > dec && fraction.find_first_not_of('0', dec) != std::string_view::npos) return false;
     const size_t width = whole.size() + (dec > 0 ? 1 + dec : 0);
     return width <= static_cast<size_t>(f.len);
 }
+
+// The bytes put() stores for a value in a field, made again only when the
+// value or the field's shape changes: a run writes the same year, month
+// and date into the row of every employee.
+class FieldBytes {
+public:
+    std::string_view of(const db::FieldDef& f, const rt::Value& v) {
+        if (bytes_.empty() || f.type != type_ || f.len != len_ || f.dec != dec_ || !v.identical(value_)) {
+            std::string made(static_cast<size_t>(f.len), ' ');
+            db::encodeField(f, v, made.data());  // a value that does not fit throws, as put()
+            bytes_ = std::move(made);
+            type_ = f.type;
+            len_ = f.len;
+            dec_ = f.dec;
+            value_ = v;
+        }
+        return bytes_;
+    }
+
+private:
+    std::string bytes_;
+    char type_ = 0;
+    int len_ = 0, dec_ = 0;
+    rt::Value value_;
+};
+FieldBytes yearBytes, monthBytes, dateBytes;
 
 }  // namespace
 
@@ -278,7 +304,9 @@ int writePayrollInput(std::string_view kod, std::string_view nrPrac, rt::Money a
     if (dw->mode() == db::OpenMode::ReadOnly || dw->orderCount() == 0) return 2;  // no writes, or no key to seek by
     // An amount wider than the field (KWOTA N(12,2): up to 999 999 999,99)
     // is refused before the row is sought or locked, and nothing is written.
-    if (!amountFits(dw->fields()[fieldAt(*dw, inputFields.find(*dw, kInputFields), kInputFields, 5)], amount)) return 4;
+    const std::string amountText = amount.toString();
+    if (!amountFits(dw->fields()[fieldAt(*dw, inputFields.find(*dw, kInputFields), kInputFields, 5)], amountText))
+        return 4;
     // NR_PRAC, KOD, ROK, MIES: the five characters, the item's two, the
     // year's four digits, the month right-aligned in two.
     std::string key = nr + padRight(k, 2) + std::to_string(year);
@@ -298,9 +326,13 @@ int writePayrollInput(std::string_view kod, std::string_view nrPrac, rt::Money a
     dw->setOrder(ord);
     const auto& f = inputFields.find(*dw, kInputFields);
     auto at = [&](size_t i) { return fieldAt(*dw, f, kInputFields, i); };
+    const auto bytesOf = [&](FieldBytes& kept, size_t i, const rt::Value& v) {
+        return kept.of(dw->fields()[at(i)], v);
+    };
     auto setAmount = [&] {
-        dw->putNumberText(at(5), amount.toString());
-        if (!currentContext().workDate.empty()) dw->put(at(6), rt::Value(currentContext().workDate));
+        dw->putNumberText(at(5), amountText);
+        if (const rt::Date& date = currentContext().workDate; !date.empty())
+            dw->putFieldBytes(at(6), bytesOf(dateBytes, 6, rt::Value(date)));
     };
     if (found) {
         if (dw->shared() && !dw->rlock()) return 3;
@@ -313,8 +345,8 @@ int writePayrollInput(std::string_view kod, std::string_view nrPrac, rt::Money a
                     // The texts in place, as put() of their values writes them.
                     dw->putText(at(0), nr);
                     dw->putText(at(1), padRight(k, 2));
-                    dw->put(at(2), rt::Value(year));
-                    dw->put(at(3), rt::Value(month));
+                    dw->putFieldBytes(at(2), bytesOf(yearBytes, 2, rt::Value(year)));
+                    dw->putFieldBytes(at(3), bytesOf(monthBytes, 3, rt::Value(month)));
                     dw->putText(at(4), "VEVEVEZ ");
                     setAmount();
                 },

@@ -17,11 +17,32 @@
 #include <vector>
 
 #include "rt/atomic_file.h"
+#include "rt/helper_thread.h"
 #include "rt/path.h"
 #include "rt/program_end.h"
 #include "rt/wait.h"
 
 namespace rt {
+namespace {
+
+// Takes a guard the writer's threads hold only for moments (a few jobs
+// moved, a few names struck off), spinning a little before sleeping on it:
+// a thread put to sleep on a guard waits to be woken (tens of µs on a
+// virtual machine) far longer than its holder keeps it, and the run's
+// thread, which takes the guards for every file it hands over, sets the
+// pace of the run.
+template <class Lock>
+void lockSoon(Lock& lock) {
+    for (int i = 0; i < 200; ++i) {
+        if (lock.try_lock()) return;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    lock.lock();
+}
+
+}  // namespace
 
 // The writer's threads: started as files are handed over, a few at most,
 // each ending when it has found nothing to do for a while.  Never
@@ -51,7 +72,8 @@ public:
     }
 
     void submit(std::string path, std::string data, std::unique_ptr<BackgroundDocument> document, std::string tag) {
-        std::unique_lock<std::mutex> lock(guard_);
+        std::unique_lock<std::mutex> lock(guard_, std::defer_lock);
+        lockSoon(lock);
         // Bounded memory: the run waits while enough is queued; a file of a
         // target still pending waits for the earlier one.
         const std::string& key = path;
@@ -67,7 +89,8 @@ public:
         }
         queuedBytes_ += bytes;
         {
-            std::lock_guard<std::mutex> g(targetsGuard_);
+            std::unique_lock<std::mutex> g(targetsGuard_, std::defer_lock);
+            lockSoon(g);
             targets_.insert(key);
         }
         ++unfinished_;
@@ -138,7 +161,11 @@ public:
     static inline const unsigned kWorkers = std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1;
 
 private:
-    static constexpr size_t kMaxQueued = 64;
+    // Enough files for the stalls of the writers' threads: while a flush of
+    // the file system writes the directory's blocks, making a file waits
+    // for them (7 ms and more, measured), and the run makes a file every
+    // 100 µs or so; the bytes bound the memory.
+    static constexpr size_t kMaxQueued = 256;
     static constexpr size_t kMaxQueuedBytes = 16u << 20;
     static constexpr size_t kWakeEvery = 16;
     static constexpr size_t kTakeAtOnce = 4;
@@ -267,6 +294,7 @@ private:
         });
         auto ended = std::make_shared<std::atomic<bool>>(false);
         threads_.push_back({std::thread([this, ended] {
+                                markHelperThread();
                                 work();
                                 ended->store(true, std::memory_order_release);
                             }),
@@ -303,7 +331,8 @@ private:
     }
 
     bool pendingTarget(const std::string& key) {
-        std::lock_guard<std::mutex> g(targetsGuard_);
+        std::unique_lock<std::mutex> g(targetsGuard_, std::defer_lock);
+        lockSoon(g);
         return targets_.count(key) > 0;
     }
 

@@ -21,6 +21,7 @@
 #include "rt/background_writer.h"
 #include "rt/codepage.h"
 #include "rt/file_failure.h"
+#include "rt/helper_thread.h"
 
 namespace rt {
 
@@ -295,6 +296,7 @@ void noteForRounds(uint64_t bytes) {
     if (::pthread_create(
             &t, &small,
             [](void*) -> void* {
+                markHelperThread();
                 flushInRounds();
                 return nullptr;
             },

@@ -1,14 +1,14 @@
 #include "forms/pit40/difference_write.h"
 
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "db/table.h"
+#include "document/run_files.h"
 #include "family/payroll.h"
 #include "forms/kit/questions.h"
 #include "rt/codepage.h"
+#include "rt/place_index.h"
 #include "rt/text.h"
 
 namespace forms::pit40 {
@@ -59,36 +59,56 @@ WrittenDifferences::WrittenDifferences() { db::takeUnwrittenRows(); }
 
 void WrittenDifferences::written(const std::string& nrPrac) {
     ends_.push_back(named_.append(rowOwner(nrPrac)).size());
-    ends_.push_back(named_.append(employeeNamed()).size());
+    // His name as the run's record made it for his files, not made again.
+    document::RunFiles* run = document::RunFiles::current();
+    const std::string* name = run ? run->ownerName() : nullptr;
+    ends_.push_back(name ? named_.append(*name).size() : named_.append(employeeNamed()).size());
 }
 
 void WrittenDifferences::tell(RunReport& report, bool naming) {
-    // An employee written twice is named as he was the last time, in the
-    // order first written.
-    std::unordered_map<std::string_view, std::string_view> byOwner;
-    std::vector<std::string_view> owners;
+    // Each row's owner once, in the order first written, with the name he
+    // had the last time (an employee written twice is named so): an entry
+    // and a slot of an index each, no map node for each of tens of
+    // thousands of employees.
+    struct Written {
+        std::string_view owner, name;
+        bool lost = false;
+    };
+    std::vector<Written> owners;
+    owners.reserve(ends_.size() / 2);
+    rt::PlaceIndex places;
+    const auto find = [&](std::string_view owner, uint32_t hash) {
+        return places.find(hash, [&](uint32_t at) { return owners[at - 1].owner == owner; });
+    };
     const std::string_view all = named_;
     for (size_t i = 0, from = 0; i + 1 < ends_.size(); i += 2) {
         const std::string_view owner = all.substr(from, ends_[i] - from);
-        if (byOwner.find(owner) == byOwner.end()) owners.push_back(owner);
-        byOwner[owner] = all.substr(ends_[i], ends_[i + 1] - ends_[i]);
+        const std::string_view name = all.substr(ends_[i], ends_[i + 1] - ends_[i]);
         from = ends_[i + 1];
+        const uint32_t hash = rt::PlaceIndex::hashOf(owner);
+        if (const uint32_t at = find(owner, hash)) {
+            owners[at - 1].name = name;
+        } else {
+            owners.push_back({owner, name});
+            places.add(hash, static_cast<uint32_t>(owners.size()));
+        }
     }
-    std::unordered_set<std::string_view> lost;
+    size_t lost = 0;
     for (const db::UnwrittenRows& rows : db::takeUnwrittenRows())
         for (const std::string& owner : rows.owners)
-            if (const auto it = byOwner.find(owner); it != byOwner.end()) {
-                report.passOverLater(std::string(it->second), PassOver::DifferenceNotWritten,
-                                     rt::toBackquote(rows.reason));
-                lost.insert(it->first);
+            if (const uint32_t at = find(owner, rt::PlaceIndex::hashOf(owner))) {
+                Written& w = owners[at - 1];
+                report.passOverLater(std::string(w.name), PassOver::DifferenceNotWritten, rt::toBackquote(rows.reason));
+                if (!w.lost) ++lost;
+                w.lost = true;
             }
-    const size_t count = owners.size() - lost.size();
+    const size_t count = owners.size() - lost;
     const bool listed = naming && count > 0;
     report.note("Ro`x`nice roczne zapisane w DANE_WE: " + std::to_string(count) +
                 (listed ? ", dla pracowniko`w:" : ""));
     if (!listed) return;
-    for (const std::string_view owner : owners)
-        if (!lost.count(owner)) report.note("  " + std::string(byOwner[owner]));
+    for (const Written& w : owners)
+        if (!w.lost) report.note("  " + std::string(w.name));
 }
 
 }  // namespace forms::pit40

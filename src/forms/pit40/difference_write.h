@@ -81,9 +81,8 @@ public:
 private:
     // Row owner and the report's name of each employee, in the order
     // written, one after the other in one text, and where each ends:
-    // looked through only when rows were left out (a map entry or two
-    // texts made for every employee would cost the walk more than his
-    // row's write).
+    // looked through once, after the walk (a map entry or two texts made
+    // for every employee would cost the walk more than his row's write).
     std::string named_;
     std::vector<size_t> ends_;
 };
