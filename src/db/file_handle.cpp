@@ -101,6 +101,12 @@ uint64_t FileHandle::size() const {
     return static_cast<uint64_t>(st.st_size);
 }
 
+FileHandle::Id FileHandle::id() const {
+    struct stat st {};
+    if (fd_ < 0 || fstat(fd_, &st) != 0) return {};
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
 void FileHandle::truncate(uint64_t n) {
     crashpoint::reach();
     if (::ftruncate(fd_, static_cast<off_t>(n)) != 0)

@@ -37,6 +37,14 @@ public:
     // Writes exactly n bytes or throws rt::Error naming the file.
     void writeAt(uint64_t off, const void* buf, size_t n);
     uint64_t size() const;
+    // The file's identity on the disk (device, inode): two handles of one
+    // file give the same, whatever name each was opened by.  {0, 0} when
+    // the handle is not open.
+    struct Id {
+        uint64_t device = 0, inode = 0;
+        bool operator==(const Id&) const = default;
+    };
+    Id id() const;
     void truncate(uint64_t n);
     void sync();
 

@@ -1,4 +1,5 @@
 #include "db/table.h"
+#include "db/table_hold.h"
 #include "db/table_internal.h"
 
 #include <unistd.h>
@@ -173,7 +174,8 @@ rt::Status Table::open(const std::string& path, const std::string& alias, OpenMo
                                 rt::systemReason(dbf_.error()));
     }
     bool exclusive = mode == OpenMode::Exclusive;
-    if (!dbf_.tryLock(lockbase::kOpenMode, 1, exclusive)) {
+    // A table this process holds (table_hold.h) is its own to open.
+    if (!dbf_.tryLock(lockbase::kOpenMode, 1, exclusive) && !TableHold::holds(dbf_)) {
         dbf_.close();
         return rt::Status::fail(pl("Baza ") + dosName(path_) + pl(" jest ux`ywana przez innego ux`ytkownika"));
     }

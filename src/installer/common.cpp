@@ -2,6 +2,8 @@
 // shared by the sections.
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
 
 #include "installer/file_names.h"
 #include "installer/installer.h"
@@ -9,12 +11,45 @@
 #include "rt/error.h"
 #include "rt/eval.h"
 #include "rt/text.h"
+#include "rt/vars.h"
 #include "script_library/script_library.h"
 
 namespace installer {
 
-rt::Error scriptError(int line, const std::string& what) {
-    return rt::Error("Bl`a`d w skrypcie, linia " + std::to_string(line) + ": " + what);
+ScriptError::ScriptError(int line, const std::string& what)
+    : rt::Error("Bl`a`d w skrypcie, linia " + std::to_string(line) + ": " + what), line_(line) {}
+
+ScriptError scriptError(int line, const std::string& what) { return ScriptError(line, what); }
+
+namespace {
+std::optional<EmptySlots> g_emptySlots;
+
+// Whether the expression `text` names the variable `name` (any case), not
+// as a part of a longer name.
+bool names(const std::string& text, const std::string& name) {
+    const std::string t = rt::upper852(text), n = rt::upper852(name);
+    auto isNamePart = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (size_t at = t.find(n); at != std::string::npos; at = t.find(n, at + 1))
+        if ((at == 0 || !isNamePart(t[at - 1])) && (at + n.size() == t.size() || !isNamePart(t[at + n.size()])))
+            return true;
+    return false;
+}
+}  // namespace
+
+void noteEmptySlots(EmptySlots slots) { g_emptySlots = std::move(slots); }
+void forgetEmptySlots() { g_emptySlots.reset(); }
+
+std::vector<std::string> likelyCauseOf(int line, const std::string& text) {
+    if (!g_emptySlots) return {};
+    for (const std::string& slot : g_emptySlots->slots) {
+        const rt::Value* v = rt::vars().find(slot);
+        if (!names(text, slot) || !v || !v->isText() || !v->asText().empty()) continue;
+        return {
+            "Prawdopodobna przyczyna: nie ma pliku wersji " + g_emptySlots->file + ", kto`ry wskazuje linia " +
+                std::to_string(g_emptySlots->line) + " (" + g_emptySlots->text + "),",
+            "wie`c zmienna " + slot + " pozostal`a pusta (linia " + std::to_string(line) + " oczekuje jej wartos`ci)."};
+    }
+    return {};
 }
 
 namespace {

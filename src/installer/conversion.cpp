@@ -273,7 +273,13 @@ bool Run::openDestination(const std::string& path, const std::string& alias) {
         // file-size limit cut short as a disk error).
         db::crashpoint::reach();
         if (rt::Status copied = rt::copyWorkFile(table, copy); !copied) {
-            cannotOpen(path, rt::failureReason(copied));
+            // Nothing of the table itself was opened or written: what failed
+            // is the copy the conversion works in.
+            message({"Wysta`pil` problem z utworzeniem kopii roboczej bazy:",
+                     path + (enterprise_.empty() ? "" : " (przedsie`biorstwo " + enterprise_ + ")"),
+                     rt::failureReason(copied), "Baza pozostal`a bez zmian."},
+                    37);
+            fail();
             return false;
         }
     }

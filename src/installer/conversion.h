@@ -90,6 +90,7 @@ struct Conversion {
     std::vector<Action> prepare, start, loopCondition, recordCondition, work, move, end;
     std::vector<FinalCopy> finalCopies;
     bool perEnterprise = false;
+    int perEnterpriseLine = 0;  // the line that switched the mode on
 };
 
 // The definitions of a section in order, one per "-" line, every expression

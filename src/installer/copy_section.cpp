@@ -116,13 +116,15 @@ bool copyOne(const CopyLine& c, const std::string& from, const std::string& to) 
 // folder that is not there (in any enterprise the copy goes to), onto a
 // file another line works on (ScriptFiles::guard), or a name no file can
 // have, refuses the script.  PRZEDS.DBF stands for the
-// per-enterprise mode when it stands now (whether it opens shows only when
-// the section runs).
+// per-enterprise mode when it stands now, and must open (its walk would
+// find no enterprise); it is held for the run.
 void checkCopySection(const ScriptLines& lines, const std::string& from, const std::string& to, ScriptFiles& files) {
     bool inEnterprises = false;
     for (const ScriptLine& l : lines) {
         const CopyLine c = parseCopyLine(l);
         if (!inEnterprises && isStatus(l.text, '+') && files.stands(to + "PRZEDS.DBF")) {
+            files.needEnterprises(l, to);
+            if (fileExists(to + "PRZEDS.DBF")) files.hold(to + "PRZEDS.DBF", l.line);
             inEnterprises = true;
             continue;
         }

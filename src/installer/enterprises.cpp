@@ -36,11 +36,14 @@ bool dirExists(const std::string& dosPath) {
     return !h.empty() && std::filesystem::is_directory(h, ec);
 }
 
-Enterprises Enterprises::open(const std::string& dst) {
+Enterprises Enterprises::open(const std::string& dst, std::string* why) {
     std::string path = dst + "PRZEDS.DBF";
     if (!fileExists(path)) return Enterprises(0);
     db::AreaGuard keep;
-    if (!db::areas().use(path, "PRZEDS", db::OpenMode::Exclusive, -1)) return Enterprises(0);
+    if (rt::Status st = db::areas().use(path, "PRZEDS", db::OpenMode::Exclusive, -1); !st) {
+        if (why) *why = st.message();
+        return Enterprises(0);
+    }
     return Enterprises(db::areas().current());
 }
 

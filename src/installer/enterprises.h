@@ -15,7 +15,10 @@ bool dirExists(const std::string& dosPath);
 // PRZEDS in a new work area for the life of the object.
 class Enterprises {
 public:
-    static Enterprises open(const std::string& dst);
+    // Not open when the file is not there, or (`why` given the reason, as
+    // the table engine words it) when it does not open: another user has
+    // it, it is damaged.
+    static Enterprises open(const std::string& dst, std::string* why = nullptr);
     Enterprises(Enterprises&& o) noexcept : area_(o.area_), code_(std::move(o.code_)) { o.area_ = 0; }
     Enterprises& operator=(Enterprises&&) = delete;
     ~Enterprises();

@@ -383,8 +383,31 @@ void InstallRun::putInPlace(bool ownRun) {
         if (::rename(f.first.c_str(), f.second.c_str()) != 0)
             throw rt::Error("Nie mox`na zasta`pic` pliku " + rt::Path::toDos(f.second) +
                             " jego przetworzona` kopia`: " + rt::systemReason(errno));
+        // The hold went with the file replaced: the new one is held in its
+        // turn (a user who opened it in the moment between has the table
+        // converted already).
+        for (auto& [host, held] : holds_)
+            if (host == f.second) {
+                db::TableHold renewed;
+                if (renewed.take(rt::Path::toDos(host))) held = std::move(renewed);
+            }
         syncDirectoryOf(f.second);
     }
+}
+
+rt::Status InstallRun::hold(const std::string& path) {
+    std::string host;
+    try {
+        host = hostOf(path);
+    } catch (const rt::Error& e) {
+        return rt::Status::fail(e.what());
+    }
+    for (const auto& [held, _] : holds_)
+        if (held == host) return rt::Status::ok();
+    db::TableHold h;
+    if (rt::Status st = h.take(path); !st) return st;
+    holds_.emplace_back(host, std::move(h));
+    return rt::Status::ok();
 }
 
 void InstallRun::removeFromUnit(const FilePair& file) {

@@ -31,6 +31,8 @@
 #include <vector>
 
 #include "db/file_handle.h"
+#include "db/table_hold.h"
+#include "rt/status.h"
 
 namespace installer {
 
@@ -95,6 +97,13 @@ public:
     // A staged copy that could not be made leaves the unit.
     void removeFromUnit(const FilePair& file);
 
+    // ---- tables held ------------------------------------------------------
+    // Holds the table at `path` (DOS) for this run, to its end, so that no
+    // other user opens it (db::TableHold): the run's own opens of it pass.
+    // A copy of the run put in its place is held in turn.  A failure says
+    // why (another user has it open).
+    rt::Status hold(const std::string& path);
+
     // ---- the finish -------------------------------------------------------
     void addVersionWrite(VersionWrite w);
     // Writes the version values and the time stamp, recorded first in the
@@ -131,6 +140,7 @@ private:
     std::vector<VersionWrite> writes_;
     InstallRun* outer_ = nullptr;
     int tableSections_ = 0;
+    std::vector<std::pair<std::string, db::TableHold>> holds_;  // by host path
 };
 
 // The hash of a script's significant lines that the journal names it by.

@@ -135,7 +135,33 @@ void setErrorBlock(rt::Value block);
 void registerInstaller(rt::Functions& f);
 
 // An error of the script: the message names the line.
-rt::Error scriptError(int line, const std::string& what);
+class ScriptError : public rt::Error {
+public:
+    ScriptError(int line, const std::string& what);
+    int line() const { return line_; }
+
+private:
+    int line_;
+};
+ScriptError scriptError(int line, const std::string& what);
+
+// The slots a version section left empty because a version file it names
+// was not there: the failure of a closure of the script that reads one of
+// them is likely that file's, not the closure's.  versionSection notes
+// them; a new installation and a new version section start with none.
+struct EmptySlots {
+    std::string file;  // as the version line names it, with the directory
+    int line = 0;      // the version line
+    std::string text;  // the line as written
+    std::vector<std::string> slots;
+};
+void noteEmptySlots(EmptySlots slots);
+void forgetEmptySlots();
+// The lines that name the missing version file as the likely cause of a
+// script error at the line `line`, written `text`: when the text reads a
+// slot that file left empty and the slot is still the empty text; none
+// otherwise.
+std::vector<std::string> likelyCauseOf(int line, const std::string& text);
 
 // A script expression's value, compiled and evaluated at once; an error
 // (a fault of syntax, a function no operation answers to) names the line.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "installer/conversion.h"
 #include "installer/install_run.h"
 #include "installer/installer.h"
 #include "installer/script_files.h"
@@ -94,8 +95,8 @@ ClosingActions parseClosingSection(const ScriptLines& lines) {
 // first section runs, and the files it names looked at (script_files.h): a
 // line that cannot run, found only when its section came, would stop the
 // installation after the sections before it had changed the system.
-void checkScript(const std::vector<Section>& sections, const std::string& src, const std::string& dst,
-                 const std::string& script) {
+std::vector<ScriptFiles::TableToHold> checkScript(const std::vector<Section>& sections, const std::string& src,
+                                                  const std::string& dst, const std::string& script) {
     for (const Section& s : sections)
         if (s.kind != None)
             if (int bad = firstDamagedLine(s.lines)) throw scriptError(bad, "niedozwolone znaki (uszkodzony plik ?)");
@@ -124,12 +125,43 @@ void checkScript(const std::vector<Section>& sections, const std::string& src, c
             case None: break;
         }
     }
+    return files.tablesToHold();
+}
+
+// The line of the script at `line`, as it is written.
+std::string lineOf(const ScriptLines& lines, int line) {
+    for (const ScriptLine& l : lines)
+        if (l.line == line) return l.text;
+    return {};
+}
+
+// Every table the script will open exclusively, held by the run from
+// before its first change to its end: a table another user has open (a
+// clerk's program) would otherwise stop the installation half way, after
+// the sections before it had changed the system, and a table opened by
+// someone between the check and its conversion would be lost to the
+// conversion.  One that cannot be held is told (why, whose, the line) and
+// refuses the installation.
+bool holdTables(InstallRun& run, const std::vector<ScriptFiles::TableToHold>& tables, const ScriptLines& lines) {
+    for (const ScriptFiles::TableToHold& t : tables) {
+        const rt::Status held = run.hold(t.path);
+        if (held) continue;
+        message(
+            {held.message() + ".",
+             (t.enterprise.empty() ? "Linia " : "Przedsie`biorstwo " + t.enterprise + ", linia ") +
+                 std::to_string(t.line) + " skryptu (" + lineOf(lines, t.line) + ").",
+             "Instalacja potrzebuje jej na wyl`a`cznos`c`: nalex`y zakon`czyc` prace` z nia` w innych programach",
+             "i uruchomic` instalacje` ponownie.", "W systemie niczego nie zmieniono. Instalacja zostanie przerwana."},
+            37);
+        return false;
+    }
+    return true;
 }
 
 class Interpreter {
 public:
-    Interpreter(std::string src, std::string dst, InstallRun& run)
-        : src_(std::move(src)), dst_(std::move(dst)), run_(run) {}
+    Interpreter(std::string src, std::string dst, InstallRun& run, const ScriptLines& script)
+        : src_(std::move(src)), dst_(std::move(dst)), run_(run), script_(script) {}
 
     // Sections run in the order they stand; a working one only while every
     // one before it succeeded.  When the last working section has
@@ -180,13 +212,20 @@ private:
                 closingFailed_ = true;
                 return;
             }
-            message({e.what(), "Instalacja zostanie przerwana."}, 37);
+            std::vector<std::string> told{e.what()};
+            if (const auto* fault = dynamic_cast<const ScriptError*>(&e)) {
+                const std::vector<std::string> cause = likelyCauseOf(fault->line(), lineOf(script_, fault->line()));
+                told.insert(told.end(), cause.begin(), cause.end());
+            }
+            told.push_back("Instalacja zostanie przerwana.");
+            message(told, 37);
             flag_ = false;
         }
     }
 
     std::string src_, dst_;
     InstallRun& run_;
+    const ScriptLines& script_;
     bool flag_ = true;
     bool finished_ = false;
     bool closingFailed_ = false;
@@ -217,6 +256,7 @@ Outcome runInstallation(const ScriptLines& lines, std::string src, std::string d
     std::vector<std::string> texts;
     for (const ScriptLine& l : lines) texts.push_back(l.text);
     script_library::takeConversionLosses();
+    forgetEmptySlots();
     // The script's error block lives for its installation.
     struct ErrorBlockScope {
         rt::Value outer = errorBlock();
@@ -225,8 +265,16 @@ Outcome runInstallation(const ScriptLines& lines, std::string src, std::string d
     } errorBlockScope;
     std::vector<Section> sections = sectionsOf(lines);
     const std::string script = scriptHash(texts);
+    std::vector<ScriptFiles::TableToHold> tables;
     try {
-        checkScript(sections, src, dst, script);
+        tables = checkScript(sections, src, dst, script);
+    } catch (const TableFailure& f) {
+        // A table of the system the script cannot convert as it stands.
+        std::vector<std::string> told = f.lines();
+        told.insert(told.end(), {"Instalacji nie mox`na wykonac`: w systemie niczego nie zmieniono.",
+                                 "Instalacja zostanie przerwana."});
+        message(told, 37);
+        return Outcome::Failed;
     } catch (const rt::Error& e) {
         message({e.what(), "Skryptu nie mox`na wykonac`: w systemie niczego nie zmieniono.",
                  "Instalacja zostanie przerwana."},
@@ -242,7 +290,11 @@ Outcome runInstallation(const ScriptLines& lines, std::string src, std::string d
         case InstallRun::Start::Resume:
         case InstallRun::Start::TakeOver: break;
     }
-    Interpreter in(src, dst, run);
+    if (!holdTables(run, tables, lines)) {
+        run.abandon();
+        return Outcome::Failed;
+    }
+    Interpreter in(src, dst, run, lines);
     if (!in.run(sections)) {
         run.abandon();
         return Outcome::Failed;

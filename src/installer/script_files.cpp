@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 
+#include "installer/conversion.h"
 #include "installer/enterprises.h"
 #include "installer/file_names.h"
 #include "installer/installer.h"
@@ -151,27 +152,53 @@ void ScriptFiles::needFolder(const ScriptLine& line, const std::string& what, co
     }
 }
 
-std::vector<std::string> ScriptFiles::pathsOf(const std::string& dir, const std::string& name, bool inEnterprises,
-                                              bool withPlant) {
-    if (!inEnterprises) return {dir + name};
+ScriptFiles::EnterpriseList& ScriptFiles::walk(const std::string& dir) {
     const auto [at, fresh] = enterprises_.try_emplace(dir);
-    std::vector<std::string>& folders = at->second;
+    EnterpriseList& found = at->second;
     if (fresh) {
-        Enterprises list = Enterprises::open(dir);
+        Enterprises list = Enterprises::open(dir, &found.fault);
         // A code that names no plain folder is told when the section runs.
         if (list.isOpen())
             list.forEach(
-                [&folders](const std::string& folder) {
-                    folders.push_back(folder);
+                [&](const std::string& folder) {
+                    found.list.push_back({folder, list.code()});
                     return true;
                 },
                 false);
     }
+    return found;
+}
+
+const std::vector<ScriptFiles::Enterprise>& ScriptFiles::enterprisesOf(const std::string& dir) {
+    return walk(dir).list;
+}
+
+void ScriptFiles::needEnterprises(const ScriptLine& line, const std::string& dir) {
+    if (const std::string& why = walk(dir).fault; !why.empty())
+        throw TableFailure({why + ".", "Tabela przedsie`biorstw " + dir + "PRZEDS.DBF, linia " +
+                                           std::to_string(line.line) + " skryptu (" + line.text + ")."});
+}
+
+std::string ScriptFiles::enterpriseOf(const std::string& dir, const std::string& path) {
+    for (const Enterprise& e : walk(dir).list)
+        if (within(full(path), full(dir + e.folder))) return e.code;
+    return {};
+}
+
+std::vector<std::string> ScriptFiles::pathsOf(const std::string& dir, const std::string& name, bool inEnterprises,
+                                              bool withPlant) {
+    if (!inEnterprises) return {dir + name};
     std::vector<std::string> paths;
-    for (const std::string& folder : folders)
-        if (withPlant ? fileExists(dir + folder + "ZAKLAD.DBF") : dirExists(dir + folder))
-            paths.push_back(dir + folder + name);
+    for (const Enterprise& e : walk(dir).list)
+        if (withPlant ? fileExists(dir + e.folder + "ZAKLAD.DBF") : dirExists(dir + e.folder))
+            paths.push_back(dir + e.folder + name);
     return paths;
+}
+
+void ScriptFiles::hold(const std::string& path, int line, const std::string& enterprise) {
+    for (const TableToHold& h : holds_)
+        if (full(h.path) == full(path)) return;
+    holds_.push_back({path, line, enterprise});
 }
 
 void ScriptFiles::needWithin(const ScriptLine& line, const std::string& what, const std::string& shown,

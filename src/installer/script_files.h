@@ -69,6 +69,33 @@ public:
     // ZAKLAD.DBF (a conversion).
     std::vector<std::string> pathsOf(const std::string& dir, const std::string& name, bool inEnterprises,
                                      bool withPlant = false);
+    // The enterprises of PRZEDS.DBF below `dir` as the sections walk them:
+    // the folder (relative to `dir`) and the code as the clerk knows it of
+    // each; none when the table is not there or does not open.
+    struct Enterprise {
+        std::string folder, code;
+    };
+    const std::vector<Enterprise>& enterprisesOf(const std::string& dir);
+    // A PRZEDS.DBF below `dir` that stands but does not open (another user
+    // has it, it is damaged) refuses the script (TableFailure, naming the
+    // line of the walk and why): the walk would find no enterprise, and its
+    // copies or conversions would be passed over as if there were none.
+    void needEnterprises(const ScriptLine& line, const std::string& dir);
+    // The code of the enterprise whose folder below `dir` holds `path`;
+    // "" for a path in no enterprise's folder.
+    std::string enterpriseOf(const std::string& dir, const std::string& path);
+
+    // A table the installation will open exclusively (one a conversion
+    // converts, the enterprises' table a walk opens), taken by the run for
+    // itself before its first change and held to its end, so that no other
+    // user opens it meanwhile (InstallRun::holdTables).
+    struct TableToHold {
+        std::string path;        // DOS path
+        int line = 0;            // the line that opens it
+        std::string enterprise;  // its enterprise's code, "" outside the enterprises' folders
+    };
+    void hold(const std::string& path, int line, const std::string& enterprise = {});
+    const std::vector<TableToHold>& tablesToHold() const { return holds_; }
     // Whether a file stands at `path` or a line before made it.
     bool stands(const std::string& path) const;
     // Whether `path` lies in the supplement's directory.
@@ -123,7 +150,13 @@ private:
     std::vector<Guarded> guarded_;
     std::vector<std::string> unitsDone_;
     int tableSections_ = 0;
-    std::map<std::string, std::vector<std::string>> enterprises_;  // by directory
+    struct EnterpriseList {
+        std::vector<Enterprise> list;
+        std::string fault;  // why PRZEDS.DBF did not open, "" when it did or is not there
+    };
+    EnterpriseList& walk(const std::string& dir);
+    std::map<std::string, EnterpriseList> enterprises_;  // by directory
+    std::vector<TableToHold> holds_;
 };
 
 }  // namespace installer

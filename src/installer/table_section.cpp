@@ -1,12 +1,13 @@
 // PRZETW_BAZY: the lines of a "[dbase]" section collected into conversion
 // definitions, each run at its "-" line.
 
-#include <fstream>
+#include <cerrno>
 #include <map>
 #include <optional>
 
 #include "db/dbf_structure.h"
 #include "db/key_codec.h"
+#include "db/table.h"
 #include "installer/conversion.h"
 #include "installer/enterprises.h"
 #include "installer/file_names.h"
@@ -85,6 +86,7 @@ std::vector<Conversion> parseTableSection(const ScriptLines& lines, int* unclose
             return true;
         };
         if (keyed("STATUS=+PRZEDS", true)) {
+            if (!c.perEnterprise) c.perEnterpriseLine = l.line;
             c.perEnterprise = true;
         } else if (keyed("src_base=")) {
             std::string v = value("src_base=");
@@ -148,10 +150,12 @@ std::vector<Conversion> parseTableSection(const ScriptLines& lines, int* unclose
             runs.push_back(c);
             // The next "-" runs only what its own lines define: starting over
             // keeps a conversion from being made twice.
-            bool perEnterprise = c.perEnterprise;
+            const bool perEnterprise = c.perEnterprise;
+            const int perEnterpriseLine = c.perEnterpriseLine;
             c = Conversion();
             c.entry = alwaysTrue();
             c.perEnterprise = perEnterprise;
+            c.perEnterpriseLine = perEnterpriseLine;
         } else {
             for (auto& [key, list] : lists)
                 if (keyed(key)) {
@@ -167,20 +171,16 @@ std::vector<Conversion> parseTableSection(const ScriptLines& lines, int* unclose
 
 namespace {
 
-// The fields of the table at `dos`, from its header alone (nothing opened,
-// nothing written); nullopt when it is not there or its header cannot be
-// read, which its run then tells.
-std::optional<std::vector<db::FieldDef>> fieldsOf(const std::string& dos) {
-    if (!fileExists(dos)) return std::nullopt;
-    try {
-        std::ifstream in(rt::Path::toHost(dos), std::ios::binary);
-        std::string bytes(1 << 16, '\0');
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        bytes.resize(static_cast<size_t>(in.gcount()));
-        return db::decodeHeader(bytes, dos).fields;
-    } catch (const rt::Error&) {
-        return std::nullopt;
-    }
+// The fields of the table at `dos` as an open of it for reading finds
+// them (nothing written, the table closed again), or why it does not
+// open: it is not there, it is damaged, another user has it alone.
+rt::Result<std::vector<db::FieldDef>> fieldsOf(const std::string& dos) {
+    if (!fileExists(dos)) return rt::Status::fail("Nie ma bazy " + dos + ": " + rt::systemReason(ENOENT));
+    db::Table t(nullptr, 0);
+    if (rt::Status opened = t.open(dos, "ZLV$SPR", db::OpenMode::ReadOnly); !opened) return opened;
+    std::vector<db::FieldDef> fields = t.fields();
+    t.close();
+    return fields;
 }
 
 // A table of a definition's run as the check sees it.
@@ -247,37 +247,77 @@ private:
     rt::FieldResolver* outer_;
 };
 
-// The table sets a definition's run will open, read from the headers as
-// they stand: one for the target directory, or one for each enterprise it
-// walks (its tables of every enterprise from that enterprise's folder,
-// PRZEDS open beside them), but for a folder whose unit (`unit` and the
-// folder) a killed run of the script has done: the run passes it over, and
-// its tables stand in the new structure.  A table not there or not
-// readable is left out: its run tells it.
-std::vector<TableSet> tableSetsOf(const Conversion& c, const std::string& unit, ScriptFiles& files) {
-    const std::string &src = files.supplement(), &dst = files.system();
-    std::vector<std::string> folders{dst};
-    if (c.perEnterprise) folders = files.pathsOf(dst, "", true, true);
-    std::vector<TableSet> sets;
-    for (const std::string& folder : folders) {
-        if (files.unitDone(unit + folder.substr(dst.size()))) continue;
-        TableSet set;
-        auto add = [&set](const std::string& alias, const std::string& path) {
-            if (auto fields = fieldsOf(path)) set[aliasOf(alias)] = Structure{path, *fields};
-        };
-        if (c.perEnterprise) add("PRZEDS", dst + "PRZEDS.DBF");
-        for (const auto& s : c.sources) add(s.alias, src + s.file);
-        for (const auto& d : c.destinations) add(d.alias, (c.perEnterprise && d.perEnterprise ? folder : dst) + d.file);
-        sets.push_back(std::move(set));
-    }
-    return sets;
-}
-
 // The line of the script at `line`, for a message that names it.
 std::string lineText(const ScriptLines& lines, int line) {
     for (const ScriptLine& l : lines)
         if (l.line == line) return l.text;
     return {};
+}
+
+// A table of the installed system that a definition's run could not open
+// or convert, told before anything is changed: why, and which enterprise
+// and line of the script it is.
+TableFailure tableRefused(const ScriptLines& lines, int line, const std::string& enterprise, const std::string& why) {
+    return TableFailure({why + ".", (enterprise.empty() ? "Linia " : "Przedsie`biorstwo " + enterprise + ", linia ") +
+                                        std::to_string(line) + " skryptu (" + lineText(lines, line) + ")."});
+}
+
+// The table sets a definition's run will open, read as they stand: one for
+// the target directory, or one for each enterprise it walks (its tables of
+// every enterprise from that enterprise's folder, PRZEDS open beside
+// them), but for a folder whose unit (`unit` and the folder) a killed run
+// of the script has done: the run passes it over, and its tables stand in
+// the new structure.  A table the run would find missing in an
+// enterprise's folder (the walk would stop there, the enterprises before
+// it converted), or that does not open, refuses the script; so does a walk
+// that would find no enterprise's folder to convert while PRZEDS.DBF lists
+// enterprises (nothing would be converted, and the supplement recorded as
+// installed).  A destination not there in the target directory is passed
+// over, as its run passes the definition over; a table a line before makes
+// is not read.  Every destination that stands, and PRZEDS.DBF, is held for
+// the run (ScriptFiles::hold).
+std::vector<TableSet> tableSetsOf(const Conversion& c, const std::string& unit, const ScriptLines& lines,
+                                  ScriptFiles& files) {
+    const std::string &src = files.supplement(), &dst = files.system();
+    std::vector<std::string> folders{dst};
+    if (c.perEnterprise) {
+        files.needEnterprises({lineText(lines, c.perEnterpriseLine), c.perEnterpriseLine}, dst);
+        folders = files.pathsOf(dst, "", true, true);
+        if (const auto& listed = files.enterprisesOf(dst); folders.empty() && !listed.empty()) {
+            std::string codes;
+            for (size_t i = 0; i < listed.size() && i < 5; ++i) codes += (i ? ", " : "") + listed[i].code;
+            if (listed.size() > 5) codes += ", ...";
+            throw tableRefused(lines, c.perEnterpriseLine, {},
+                               "X`adne przedsie`biorstwo tabeli " + dst + "PRZEDS.DBF (" + codes +
+                                   ") nie ma w swoim folderze pliku ZAKLAD.DBF, wie`c definicja nie przetworzyl`aby "
+                                   "x`adnej bazy");
+        }
+    }
+    std::vector<TableSet> sets;
+    for (const std::string& folder : folders) {
+        if (files.unitDone(unit + folder.substr(dst.size()))) continue;
+        const std::string enterprise = c.perEnterprise ? files.enterpriseOf(dst, folder) : std::string();
+        TableSet set;
+        // `of`: the enterprise whose table it is, "" for the system's or the
+        // supplement's.
+        auto add = [&](const std::string& alias, const std::string& path, int line, const std::string& of,
+                       bool required, bool held) {
+            if (!fileExists(path) && (!required || files.stands(path))) return;
+            rt::Result<std::vector<db::FieldDef>> fields = fieldsOf(path);
+            if (!fields) throw tableRefused(lines, line, of, fields.message());
+            set[aliasOf(alias)] = Structure{path, *fields};
+            if (held) files.hold(path, line, of);
+        };
+        if (c.perEnterprise) add("PRZEDS", dst + "PRZEDS.DBF", c.perEnterpriseLine, {}, true, true);
+        for (const auto& s : c.sources) add(s.alias, src + s.file, s.line, {}, true, false);
+        for (const auto& d : c.destinations) {
+            const bool inFolder = c.perEnterprise && d.perEnterprise;
+            add(d.alias, (inFolder ? folder : dst) + d.file, d.line, inFolder ? enterprise : std::string(),
+                c.perEnterprise, true);
+        }
+        sets.push_back(std::move(set));
+    }
+    return sets;
 }
 
 // The tables of a definition: no two under one alias, as the second would
@@ -303,7 +343,7 @@ void checkDefinition(const Conversion& c, const std::string& unit, const ScriptL
     for (const auto& s : c.sources) named(s.alias, s.line);
     for (const auto& d : c.destinations) named(d.alias, d.line);
 
-    const std::vector<TableSet> sets = tableSetsOf(c, unit, files);
+    const std::vector<TableSet> sets = tableSetsOf(c, unit, lines, files);
     for (size_t i = 0; i < c.indexes->size(); ++i) {
         const rt::Array& e = (*c.indexes)[i].asArray();
         const int line = c.indexLines[i];
@@ -401,6 +441,9 @@ void checkTableSection(const ScriptLines& lines, ScriptFiles& files) {
             files.needRoomFor(line, kIndexFile, file, {rebuildFileOf(files.own(file))});
             files.needFolder(line, kIndexFile, file, {files.own(file)});
         }
+        // The tables as they stand when the run opens them: before its
+        // final copies, which it makes after the conversion.
+        checkDefinition(c, unitName(section, i + 1), lines, files);
         for (const auto& f : c.finalCopies) {
             const ScriptLine line{f.target, f.line};
             files.needWithin(line, kSourceFile, f.source, files.in(src, f.source), src);
@@ -415,7 +458,6 @@ void checkTableSection(const ScriptLines& lines, ScriptFiles& files) {
             files.needUnguarded(line, kTargetFile, f.target, place, paths, true);
             files.made(place);
         }
-        checkDefinition(c, unitName(section, i + 1), lines, files);
     }
 }
 

@@ -115,10 +115,18 @@ bool versionSection(const ScriptLines& lines, const std::string& dst) {
     rt::vars().declarePublic("u_dst_path") = rt::Value(dst);
 
     const VersionDefinition d = parseVersionSection(lines);
+    forgetEmptySlots();
     bool result = true;
-    for (const Entry& e : d.entries) {
+    for (size_t i = 0; i < d.entries.size(); ++i) {
+        const Entry& e = d.entries[i];
         std::string path = dst + e.file;
         if (!fileExists(path)) {
+            // No message of the section's own, as scripts expect; but a
+            // closure that fails on a slot left empty is told its likely
+            // cause.
+            EmptySlots empty{path, e.line, e.text, {}};
+            for (size_t k = i; k < d.entries.size(); ++k) empty.slots.push_back(d.entries[k].slot);
+            noteEmptySlots(std::move(empty));
             result = false;
             break;
         }

@@ -8,7 +8,9 @@
 #include <set>
 
 #include "db/key_lock.h"
+#include "db/table_hold.h"
 #include "db_fixture.h"
+#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/wait.h"
 #include "support/files.h"
@@ -134,6 +136,54 @@ TEST_F(DbTest, OpenModesExcludeEachOtherAcrossProcesses) {
     }
     int rc = inChild([&] { return openIn(p, "THEIRS", OpenMode::Exclusive) ? 1 : 0; });
     EXPECT_EQ(rc, 1);  // nobody holds it now
+}
+
+// A table held by this process: its own opens pass (exclusive ones too),
+// another user's (a child process, even one forked from the holder) are
+// refused as an exclusive open refuses them, and a hold is refused while
+// another user has the table open.  Two holds share the lock, which goes
+// with the last; a file renamed over the table's name is not held.
+TEST_F(DbTest, AHeldTableIsThisProcesssAlone) {
+    db::Table::create(path("h.dbf"), {F("A", 'C', 3)});
+    const std::string p = path("h.dbf");
+    const auto theyOpen = [&](OpenMode m) { return inChild([&] { return openIn(p, "THEIRS", m) ? 1 : 0; }); };
+    {
+        db::TableHold first, second;
+        ASSERT_TRUE(first.take(p));
+        ASSERT_TRUE(second.take(p));
+        for (OpenMode m : {OpenMode::Shared, OpenMode::Exclusive, OpenMode::ReadOnly}) {
+            EXPECT_EQ(theyOpen(m), 0) << static_cast<int>(m);
+            ASSERT_TRUE(openIn(p, "MINE", m)) << static_cast<int>(m);
+            db::areas().closeAll();
+        }
+        // A child forked from the holder is another user: his hold is
+        // refused with the usual words.
+        EXPECT_EQ(inChild([&] {
+                      db::TableHold theirs;
+                      const rt::Status st = theirs.take(p);
+                      return !st && st.message().find(rt::fromBackquote("jest ux`ywana przez innego")) !=
+                                         std::string::npos
+                                 ? 0
+                                 : 1;
+                  }),
+                  0);
+        first.release();
+        EXPECT_EQ(theyOpen(OpenMode::Shared), 0);  // the second hold keeps it
+        second.release();
+        EXPECT_EQ(theyOpen(OpenMode::Shared), 1);
+
+        // A table another user has open cannot be held.
+        ASSERT_TRUE(openIn(p, "MINE", OpenMode::Shared));
+        EXPECT_FALSE(first.take(p));
+        db::areas().closeAll();
+
+        // The hold is the file's: one renamed over its name is free.
+        ASSERT_TRUE(first.take(p));
+        db::Table::create(path("n.dbf"), {F("A", 'C', 3)});
+        ASSERT_EQ(::rename(path("n.dbf").c_str(), p.c_str()), 0);
+        EXPECT_EQ(theyOpen(OpenMode::Exclusive), 1);
+    }
+    EXPECT_EQ(theyOpen(OpenMode::Exclusive), 1);
 }
 
 TEST_F(DbTest, RecordAndFileLocksAcrossProcesses) {

@@ -2,6 +2,7 @@
 // directory and in every enterprise's folder, and what a failure or a
 // killed run leaves behind.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 
 #include "fixture.h"
 #include "installer/conversion.h"
+#include "rt/codepage.h"
 #include "support/files.h"
 
 namespace {
@@ -176,34 +178,143 @@ TEST_F(Conversion, PerEnterpriseSkipsAndStops) {
                      "rek_blok={||log:=log+TRIM(NAZWA)+','}", "-"}));
     EXPECT_EQ(rt::varText("log"), "A_B,");
 
-    // A table missing in the second enterprise stops the walk after the
-    // first, and says which table.
-    fs::remove(rt::Path::toHost("C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF"));
-    rt::vars().assign("log", rt::Value(""));
-    headless_->setScreenFile(root_ + "/screen.txt");
-    keys(answer("Wystąpił problem z otwarciem bazy", "SNAP ENTER"));
-    EXPECT_FALSE(
-        run({"[dbase]", "STATUS=+PRZEDS", "dst_base=OSOBY.DBF|o|przeds", "rek_blok={||log:=log+LTRIM(STR(NR))}", "-"}));
-    EXPECT_EQ(notAsked(), kNone);
-    EXPECT_EQ(rt::varText("log"), "12");
-    std::ifstream in(root_ + "/screen.txt");
-    const std::string screen((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_NE(screen.find("C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF"), std::string::npos) << screen;
-    // The first enterprise is converted: the journal keeps it for this
-    // script, and another script is refused unless the clerk lets it take
-    // the installation over (the question, "Nie" as proposed, the refusal).
-    EXPECT_TRUE(exists("C:\\SYS\\zelvin.jrn"));
-    keys(answer(kTakeOver, "ENTER") + answer(kNotTakenOver, "ENTER"));
-    EXPECT_FALSE(run({"[dbase]", "dst_base=PRZEDS.DBF|p", "rek_blok={||log:='inny'}", "-"}));
-    EXPECT_EQ(notAsked(), kNone);
-    EXPECT_EQ(rt::varText("log"), "12");
-    fs::remove(rt::Path::toHost("C:\\SYS\\zelvin.jrn"));
-
     // An enterprise without ZAKLAD.DBF is passed over.
     fs::remove(rt::Path::toHost("C:\\SYS\\PRZEDS\\A_B\\ZAKLAD.DBF"));
     rt::vars().assign("log", rt::Value(""));
     EXPECT_TRUE(run({"[dbase]", "STATUS=+PRZEDS", "dst_base=OSOBY.DBF|o|przeds", "rek_blok={||log:=log+'x'}", "-"}));
     EXPECT_EQ(rt::varText("log"), "xx");
+}
+
+// What would stop a conversion half way through the enterprises, or let
+// it convert nothing and the supplement be recorded as installed, refuses
+// the script before any change: a table missing in one enterprise, or one
+// whose header cannot be read, or that another user has open; a walk that
+// finds no enterprise to convert while PRZEDS lists some.  The message
+// names the table, the enterprise, the line and why; the system stays byte
+// for byte.  A PRZEDS.DBF that is not there, or lists no enterprise, still
+// converts nothing and succeeds.
+TEST_F(Conversion, ATableTheRunCannotConvertIsRefusedBeforeAnyChange) {
+    write("C:\\SUPP\\a.exe", "new program");
+    rt::writeSavedVariablesFile(rt::Path::toHost("C:\\SYS\\EXE\\wersja.mem"), {{"wersja", rt::Value(5.0)}});
+    std::vector<std::string> lines{"[wer]", "u_zm1=EXE\\wersja.mem|wersja|6", "[copy]", "a.exe|EXE\\a.exe"};
+    for (const std::string& l : addField(true)) lines.push_back(l);  // its STATUS=+PRZEDS is line 6
+    const std::string other = "C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF";
+    const auto system = filesBelow(root_ + "/SYS");
+    auto restore = [&] {
+        fs::remove_all(root_ + "/SYS");
+        for (const auto& [file, bytes] : system) {
+            fs::create_directories(fs::path(file).parent_path());
+            std::ofstream(file, std::ios::binary) << bytes;
+        }
+    };
+    db::AreaGuard keep;
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        std::vector<std::string> told;  // "" for an installation that succeeds
+    } cases[] = {
+        {"a table missing in the second enterprise",
+         [&] { fs::remove(rt::Path::toHost(other)); },
+         {"Nie ma bazy C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF: plik lub katalog nie istnieje.",
+          "Przedsiębiorstwo A B, linia 8 skryptu (dst_base=OSOBY.DBF|stara|przeds)."}},
+        {"its header length past its end",
+         [&] {
+             std::string bytes = read(other);
+             bytes[8] = '\xff';
+             bytes[9] = '\x7f';
+             write(other, bytes);
+         },
+         {"Baza C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF jest uszkodzona", "trzeba ją odtworzyć z kopii zapasowej",
+          "Przedsiębiorstwo A B, linia 8"}},
+        {"cut within its header",
+         [&] { write(other, read(other).substr(0, 40)); },
+         {"Baza C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF jest uszkodzona", "Przedsiębiorstwo A B, linia 8"}},
+        {"another user has it open",
+         [&] { ASSERT_TRUE(db::areas().use(other, "CLERK", db::OpenMode::Shared, -1)); },
+         {"Baza C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF jest używana przez innego użytkownika.",
+          "Przedsiębiorstwo A B, linia 8 skryptu", "W systemie niczego nie zmieniono."}},
+        {"another user has the enterprises' table open",
+         [&] { ASSERT_TRUE(db::areas().use("C:\\SYS\\PRZEDS.DBF", "CLERK", db::OpenMode::Shared, -1)); },
+         {"Baza C:\\SYS\\PRZEDS.DBF jest używana przez innego użytkownika.",
+          "Tabela przedsiębiorstw C:\\SYS\\PRZEDS.DBF, linia 6 skryptu"}},
+        {"no enterprise's folder holds its plants",
+         [&] {
+             fs::remove(rt::Path::toHost("C:\\SYS\\PRZEDS\\001\\ZAKLAD.DBF"));
+             fs::remove(rt::Path::toHost("C:\\SYS\\PRZEDS\\A_B\\ZAKLAD.DBF"));
+         },
+         {"Żadne przedsiębiorstwo tabeli C:\\SYS\\PRZEDS.DBF (001, A B) nie ma w swoim",
+          "folderze pliku ZAKLAD.DBF, więc definicja nie przetworzyłaby żadnej bazy.",
+          "Linia 6 skryptu (STATUS=+PRZEDS)."}},
+        {"no PRZEDS.DBF", [&] { fs::remove(rt::Path::toHost("C:\\SYS\\PRZEDS.DBF")); }, {}},
+        {"PRZEDS.DBF without an enterprise",
+         [&] {
+             table("C:\\SYS\\PRZEDS.DBF", {F("PRZEDS", 'C', 3), F("NAZWA", 'C', 20)},
+                   {{rt::Value(""), rt::Value("Bez kodu")}});
+         },
+         {}},
+    };
+    support::TempDir shots;
+    headless_->setScreenFile((shots.path / "screen.txt").string());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restore();
+        c.damage();
+        const auto before = filesBelow(root_ + "/SYS");
+        if (!c.told.empty()) keys(answer("Instalacja zostanie przerwana", "SNAP ENTER"));
+        EXPECT_EQ(run(lines), c.told.empty());
+        EXPECT_EQ(notAsked(), kNone);
+        if (int clerk = db::areas().areaOf("CLERK")) db::areas().close(clerk);
+        auto after = filesBelow(root_ + "/SYS");
+        after.erase(root_ + "/SYS/zelvin.lck");  // the lock file stays, as after every installation
+        if (c.told.empty()) {
+            EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "new program");
+            continue;
+        }
+        EXPECT_EQ(changed(before, after), std::vector<std::string>{});
+        const std::string screen = support::readFile(shots.path / "screen.txt");
+        const std::string shot = screen.substr(screen.rfind("=== SNAP"));
+        for (const std::string& text : c.told) EXPECT_NE(shot.find(text), std::string::npos) << text << "\n" << shot;
+    }
+}
+
+// A table the run will convert is held from before its first change to its
+// end: another user (a child process, as a clerk's program opens it) is
+// refused it while the first enterprise is converted, with the table
+// engine's usual words, and has it again once the installation is done.
+TEST_F(Conversion, TablesToConvertAreHeldFromTheStartToTheEnd) {
+    static std::string tried;
+    rt::functions().add("INNY_UZYTKOWNIK", [](rt::Args&) -> rt::Value {
+        int out[2];
+        EXPECT_EQ(::pipe(out), 0);
+        pid_t child = ::fork();
+        if (child == 0) {
+            std::string said;
+            for (const char* table : {"C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF", "C:\\SYS\\PRZEDS.DBF"}) {
+                rt::Status st = db::areas().use(table, said.empty() ? "CLERK1" : "CLERK2", db::OpenMode::Shared, -1);
+                said += st ? std::string("otwarta;") : st.message() + ";";
+            }
+            (void)!::write(out[1], said.data(), said.size());
+            ::_exit(0);
+        }
+        ::close(out[1]);
+        char buf[512];
+        tried.clear();
+        for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) tried.append(buf, static_cast<size_t>(n));
+        ::close(out[0]);
+        ::waitpid(child, nullptr, 0);
+        return rt::Value(true);
+    });
+    auto lines = addField(true);
+    lines[5] =
+        "base_blok={|| IIF(TRIM(stara->NAZWISKO) == 'Kowal 001', INNY_UZYTKOWNIK(), .t.), DBSELECTAR('nowa'),"
+        " _DB_ZAP(), DBSELECTAR('stara')}";
+    EXPECT_TRUE(run(lines));
+    EXPECT_EQ(tried, rt::fromBackquote("Baza C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF jest ux`ywana przez innego ux`ytkownika;"
+                                       "Baza C:\\SYS\\PRZEDS.DBF jest ux`ywana przez innego ux`ytkownika;"));
+    rt::Args none;
+    rt::functions().call("INNY_UZYTKOWNIK", none);
+    EXPECT_EQ(tried, "otwarta;otwarta;");
+    EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF").front(), "NR=1;NAZWISKO=Kowal A_B;STAWKA=1.50;");
 }
 
 TEST_F(Conversion, TableInUseStopsWithNothingConverted) {
@@ -226,12 +337,14 @@ TEST_F(Conversion, CopyOfATableTheDiskDoesNotTakeSaysWhy) {
     const auto before = filesBelow(root_ + "/SYS");
     support::TempDir shots;
     headless_->setScreenFile((shots.path / "screen.txt").string());
-    keys(answer("Wystąpił problem z otwarciem bazy", "SNAP ENTER"));
+    keys(answer("Wystąpił problem z utworzeniem kopii roboczej bazy", "SNAP ENTER"));
     support::withFileSizeLimit(1 << 14, [&] { EXPECT_FALSE(run(addField(true))); });
     EXPECT_EQ(notAsked(), kNone);
     const std::string screen = support::readFile(shots.path / "screen.txt");
-    EXPECT_NE(screen.find("Wystąpił problem z otwarciem bazy: C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"), std::string::npos)
-        << screen;
+    EXPECT_NE(screen.find("Wystąpił problem z utworzeniem kopii roboczej bazy:"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF (przedsiębiorstwo 001)"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Baza pozostała bez zmian."), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("otwarciem"), std::string::npos) << screen;
     EXPECT_NE(screen.find("przekroczony dopuszczalny rozmiar pliku"), std::string::npos) << screen;
     auto after = filesBelow(root_ + "/SYS");
     after.erase(root_ + "/SYS/zelvin.lck");  // the lock file stays, as after every installation

@@ -2,6 +2,8 @@
 // fixture's installed system.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <map>
@@ -238,6 +240,41 @@ TEST_F(Program, DividingSupplementIsTakenOverByTheCorrectedOne) {
     EXPECT_FALSE(exists("C:\\DEMO\\SYS\\zelvin.jrn"));
 }
 
+// The sample supplement whose version line names a file that is not
+// there: the section fails without a word of its own, as scripts expect,
+// and the condition that then fails on the slot the file left empty is
+// told with the file and its line as the likely cause; the sample's own
+// closing message does not fail on that slot.  The supplement changes
+// nothing.
+TEST_F(Program, AVersionFileThatIsNotThereIsToldAsTheLikelyCause) {
+    const std::string demo = root_ + "/DEMO";
+    ASSERT_EQ(std::system(
+                  (std::string(TORVELA_BINARY_DIR) + "/tools/make_supplement/make_supplement '" + demo + "' >/dev/null")
+                      .c_str()),
+              0);
+    std::string plain = read("C:\\DEMO\\SUPP\\update.ini");
+    const std::string line = "u_zm1=EXE\\wersja.xpf|wersja|2";
+    ASSERT_NE(plain.find(line), std::string::npos);
+    plain.replace(plain.find(line), line.size(), "u_zm1=EXE\\wersjia.xpf|wersja|2");
+    write("C:\\DEMO\\SUPP\\update.ini", plain);
+    ASSERT_EQ(zelvin("zelvin", "C:\\DEMO\\SUPP", "-koduj update.ini update.dat", ""), 0);
+    const auto before = filesBelow(demo + "/SYS");
+    EXPECT_EQ(
+        zelvin("zelvin", "C:\\DEMO\\SUPP", "-katalog 'C:\\DEMO\\SYS'",
+               answer("niezgodność typów", "SNAP ENTER") + answer("Instalacja nie zostala zakonczona", "SNAP ENTER")),
+        installer::kExitFailed);
+    for (const char* told : {"Błąd w skrypcie, linia 4: niezgodność typów",
+                             "Prawdopodobna przyczyna: nie ma pliku wersji C:\\DEMO\\SYS\\EXE\\wersjia.xpf,",
+                             "który wskazuje linia 3 (u_zm1=EXE\\wersjia.xpf|wersja|2),",
+                             "więc zmienna u_zm1 pozostała pusta (linia 4 oczekuje jej wartości).",
+                             "Nie odczytano wersji systemu z pliku EXE\\wersja.xpf."})
+        EXPECT_NE(screen_.find(told), std::string::npos) << told << "\n" << screen_;
+    EXPECT_EQ(screen_.find("linia 19"), std::string::npos) << screen_;
+    auto after = filesBelow(demo + "/SYS");
+    after.erase(demo + "/SYS/zelvin.lck");  // the lock file stays, as after every installation
+    EXPECT_EQ(after, before);
+}
+
 // The encoder that cannot write its output says which file and why, and
 // leaves the script as it was.
 TEST_F(Program, EncoderFailuresSayWhy) {
@@ -344,6 +381,49 @@ TEST_F(Program, ScriptsThatCannotBeCarriedOutChangeNothing) {
         EXPECT_FALSE(exists("C:\\OUT.exe"));
     }
     write("C:\\SUPP\\update.dat", script_library::complementBytes(fullScript()));
+    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog 'C:\\SYS'", answer("Instalacja zakonczona", "ENTER")), 0);
+    expectInstalled();
+}
+
+// A table of the installation that another program has open (a child
+// process holding it shared, as a clerk's program does) refuses the
+// installation before its first change: the table, its enterprise, the
+// line and that it is in use told, the status 1, the system as it was.
+// Once the other program has let it go, the same supplement installs.
+TEST_F(Program, ATableAnotherProgramHasOpenRefusesTheInstallationBeforeAnyChange) {
+    write("C:\\SUPP\\update.dat", script_library::complementBytes(fullScript()));
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t clerk = ::fork();
+    if (clerk == 0) {
+        ::close(ready[0]);
+        ::close(done[1]);
+        const bool opened =
+            static_cast<bool>(db::areas().use("C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF", "CLERK", db::OpenMode::Shared, -1));
+        (void)!::write(ready[1], opened ? "1" : "0", 1);
+        char c;
+        while (::read(done[0], &c, 1) > 0) {}
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(done[0]);
+    char opened = 0;
+    ASSERT_EQ(::read(ready[0], &opened, 1), 1);
+    ASSERT_EQ(opened, '1');
+    const auto before = systemFiles();
+    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog 'C:\\SYS'", answer("Instalacja zostanie przerwana", "SNAP ENTER")),
+              installer::kExitFailed);
+    ::close(done[1]);
+    ::close(ready[0]);
+    ::waitpid(clerk, nullptr, 0);
+    for (const char* told : {"Baza C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF jest używana przez innego użytkownika.",
+                             "Przedsiębiorstwo A B, linia 16 skryptu (dst_base=OSOBY.DBF|stara|przeds).",
+                             "W systemie niczego nie zmieniono."})
+        EXPECT_NE(screen_.find(told), std::string::npos) << told << "\n" << screen_;
+    auto after = systemFiles();
+    after.erase(root_ + "/SYS/zelvin.lck");  // the lock file stays, as after every installation
+    EXPECT_EQ(after, before);
     EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog 'C:\\SYS'", answer("Instalacja zakonczona", "ENTER")), 0);
     expectInstalled();
 }

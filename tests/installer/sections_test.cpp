@@ -267,11 +267,10 @@ TEST_F(Sections, VersionAndStampOnlyAfterEverySection) {
     auto version = [] {
         return rt::functions().call("READ_MEM", {rt::Value("C:\\SYS\\EXE\\wersja.mem"), rt::Value("wersja")}).asNum();
     };
-    // The table to convert is missing in an enterprise's folder (told).
-    keys(answer("Wystąpił problem z otwarciem bazy", "ENTER"));
-    EXPECT_FALSE(
-        run({"[wer]", "u_zm1=EXE\\wersja.mem|wersja|6", "[dbase]", "STATUS=+PRZEDS", "dst_base=BRAK.DBF|b|przeds", "-",
-             "[koniec]", "blad={|| u_log := STR(READ_MEM(u_dst_path + 'EXE\\wersja.mem', 'wersja'), 1)}"}));
+    // The conversion's start says no in the first enterprise.
+    EXPECT_FALSE(run({"[wer]", "u_zm1=EXE\\wersja.mem|wersja|6", "[dbase]", "STATUS=+PRZEDS",
+                      "dst_base=OSOBY.DBF|o|przeds", "rek_pocz={||.f.}", "rek_blok={||.t.}", "-", "[koniec]",
+                      "blad={|| u_log := STR(READ_MEM(u_dst_path + 'EXE\\wersja.mem', 'wersja'), 1)}"}));
     EXPECT_EQ(version(), 5);
     EXPECT_EQ(rt::varText("u_log"), "5");
     EXPECT_EQ(notAsked(), kNone);

@@ -91,7 +91,9 @@ std::vector<std::string> script(const std::string& title, const std::string& rec
         "-",
         "[koniec]",
         "ok={|| KOM('Instalacja zakonczona pomyslnie.')}",
-        "blad={|| KOM({'Instalacja nie zostala zakonczona.', 'Wersja systemu: ' + LTRIM(STR(u_zm1))}, 37)}",
+        // The version read, or (its file not there) none.
+        "blad={|| KOM({'Instalacja nie zostala zakonczona.', IIF(VALTYPE(u_zm1) == 'N', 'Wersja systemu: ' +"
+        " LTRIM(STR(u_zm1)), 'Nie odczytano wersji systemu z pliku EXE\\wersja.xpf.')}, 37)}",
     };
 }
 
