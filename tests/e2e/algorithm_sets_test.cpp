@@ -164,6 +164,22 @@ TEST_F(AlgorithmSets, TheDescriptionIsEditedOverItsColumn) {
     EXPECT_EQ(screens[1][7], row);
 }
 
+// The description column is as wide as the field shows: a first row with
+// Polish letters, each two characters stored, does not narrow it for the
+// rows below, whose descriptions fill the field.
+TEST_F(AlgorithmSets, TheDescriptionColumnIsAsWideAsTheField) {
+    archiveRow("aaa", "Zax`o`l`c` ge`s`la` jaz`n`", "PIT11");
+    const std::string full = "Zestaw na rok 2022 dla wszystkich zakladow i calej firmy XYZ";
+    ASSERT_EQ(full.size(), 60u);
+    archiveRow("bbb", full, "PIT11");
+    headless_->setScreenFile(snapFile());
+    keys("SNAP ESC");
+    call("ODCZYT");
+    const std::string shown = snaps();
+    EXPECT_NE(shown.find("Zażółć gęślą jaźń"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(full), std::string::npos) << shown;
+}
+
 TEST_F(AlgorithmSets, ADescriptionWithPolishLettersIsStoredInTheirNotation) {
     keys("\"polskie\" ENTER \"Zestaw ąćęłńóśźżĄĆĘŁŃÓŚŹŻ\" ENTER ENTER ENTER");
     call("ZAPIS");

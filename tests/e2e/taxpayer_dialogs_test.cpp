@@ -4,6 +4,7 @@
 // key does in its field is what these tests check.
 
 #include "family/text_helpers.h"
+#include "rt/codepage.h"
 #include "rt/settings.h"
 #include "shell/taxpayer/insurance_flags.h"
 #include "taxpayer_fixture.h"
@@ -71,6 +72,31 @@ TEST_F(WithEmployees, ThePreviewShowsTheEmployeeUnderTheBarAndNeverTheOneBefore)
     onEmployee("    3");
     call("ADRES_WYP", {6, 0});
     EXPECT_EQ(screenRow(7, 49, 28), family::fitToWidth("Brzeczyszczykiewicz A.", 28));
+}
+
+// Names with Polish letters in both parts are measured as the row shows
+// them, a letter a column: 28 columns whole, 29 with the initial, and the
+// initial is the letter, not the base letter of its stored notation.
+TEST_F(WithEmployees, ThePreviewMeasuresANameWithPolishLettersAsShown) {
+    struct Case {
+        const char *surname, *first, *shown;
+    };
+    const Case cases[] = {
+        // 25 columns (30 characters stored): the demo's employee 7.
+        {"X`o`l`kiewska-S`cibor", "Grax`yna", "Żółkiewska-Ścibor Grażyna"},
+        // 28 columns, the limit.
+        {"X`o`l`kiewska-S`cibor", "Mal`gorzata", "Żółkiewska-Ścibor Małgorzata"},
+        // 29 columns, one over: the initial, a Polish letter.
+        {"X`o`l`kiewska-S`ciborowska", "X`aneta", "Żółkiewska-Ściborowska Ż."},
+        {"Brzeczyszczykiewicz", "S`wie`tomira", "Brzeczyszczykiewicz Ś."},
+    };
+    call("USTAW_BYLA_RAMA");
+    for (const Case& c : cases) {
+        store("MAIN", "    2", {{"NAZWISKO", c.surname}, {"IMIE", c.first}});
+        onEmployee("    2");
+        call("ADRES_WYP", {6, 0});
+        EXPECT_EQ(screenRow(7, 49, 28), family::fitToWidth(rt::utf8ToCp852(c.shown), 28)) << c.shown;
+    }
 }
 
 TEST_F(WithEmployees, ThePreviewKeepsItsFrameOnEveryRow) {

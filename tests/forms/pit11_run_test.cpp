@@ -466,6 +466,46 @@ TEST_F(Pit11Test, FailedCheckSkipsTheEmployee) {
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
 }
 
+// A taxpayer without a tax office is told so in his edition's own words:
+// editions 17 to 19 do not name the taxpayer, the later ones do.
+TEST_F(Pit11Test, TheMissingOfficeIsToldInEachEditionsWords) {
+    rt::vars().get("pl_edekl") = 3;
+    // Kowalski without his office, with the income period edition 17
+    // prints, whatever the runs do.
+    struct Kept {
+        rt::Value office = putEmployeeField("MAIN_2", "    1", "NR_SKARB", rt::Value("   "));
+        rt::Value from = putEmployeeField("MAIN_2", "    1", "DATA_R", rt::Value(rt::Date::fromYmd(2022, 1, 1)));
+        rt::Value to = putEmployeeField("MAIN_2", "    1", "DATA_Z", rt::Value(rt::Date::fromYmd(2022, 12, 31)));
+        ~Kept() {
+            putEmployeeField("MAIN_2", "    1", "NR_SKARB", office);
+            putEmployeeField("MAIN_2", "    1", "DATA_R", from);
+            putEmployeeField("MAIN_2", "    1", "DATA_Z", to);
+        }
+    } kept;
+    watchScreen();
+    for (const auto& ed : forms::pit11::kEditions) {
+        SCOPED_TRACE(ed.number);
+        const int year = yearOf(ed.number);
+        formtest::ArchivedYear payroll(year);
+        const size_t before = screens().size();
+        // What only some editions ask (the year, the number, the zero
+        // forms, the files alone, the device) is answered where asked.
+        keys(support::optionalAnswers(
+                 incomeYear(std::to_string(year)) + kNumberOffered + answer("deklaracje dla zerowych kwot", "\"T\"") +
+                 answer("Czy same E-deklaracje bez wydruku?", "\"T\"") + formtest::kDiskFile + kGoOnWithGrosze) +
+             answer("Czy uwzględniać pracowników zwolnionych", "\"N\"") + answer("Cel złożenia formularza", "ENTER") +
+             answer("Nie przypisano urzędu skarbowego", "SNAP ENTER") + summary());
+        Seen s = run(ed.number, false, true);
+        EXPECT_EQ(s.employees, std::vector<std::string>{"    1"});
+        EXPECT_EQ(notAsked(), kNone);
+        const std::string shown = screens().substr(before);
+        const bool oldest = ed.number <= 19;
+        EXPECT_EQ(has(shown, "Nie przypisano urzędu skarbowego."), oldest) << shown;
+        EXPECT_EQ(has(shown, "Nie przypisano urzędu skarbowego podatnika."), !oldest) << shown;
+    }
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+}
+
 // The run's end says what it wrote and whom it passed over: on the
 // fixture only Kowalski, Nowak (stipends) and employee 3 have amounts, so
 // theirs are the declarations and every other employee taken is passed

@@ -222,7 +222,15 @@ void readSets() {
         b.colSep = " \xB3 ";
         b.columns = {
             {" Nazwa", [&arch] { return rt::Value(arch.textOr("NAZWA")); }, "", 0},
-            {std::string(20, ' ') + "Opis zbioru", [&arch] { return rt::Value(disp(arch.textOr("OPIS"))); }, "", 0},
+            // As wide as the field: the browse takes a column's width from
+            // its first value, and a first description with Polish letters
+            // would be shorter as shown and cut the longer ones below it.
+            {std::string(20, ' ') + "Opis zbioru",
+             [&arch] {
+                 const std::string opis = arch.textOr("OPIS");
+                 return rt::Value(rt::fromBackquoteColumn(opis, opis.size()));
+             },
+             "", 0},
         };
         activeBrowse = &b;
         struct Forget {

@@ -135,6 +135,9 @@ struct Pit11Edition {
     // A Polish address needs its post office (cell 31), in the checks and
     // in the declaration.
     bool postOfficeRequired;
+    // Stored notation, what the clerk is told of a taxpayer without a tax
+    // office: the oldest editions' words do not name the taxpayer.
+    const char* officeMissing;
 
     // The run's walks and questions.
     // The employees the walks take: the status above 0, or not 0.

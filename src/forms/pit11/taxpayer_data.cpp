@@ -241,7 +241,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     // taxpayer, so none is made.
     rules.identifier = annual::IdentifierRule::AnyNumber;
     rules.foreignIdCell = cells::kForeignNumber;
-    rules.officeMissing = "Nie przypisano urze`du skarbowego podatnika.";
+    rules.officeMissing = job.edition->officeMissing;
     rules.costsToldAsList = true;
     const annual::PersonChecks checks = annual::personChecks(rules);
     job.dataMissing = checks.dataMissing;

@@ -33,12 +33,14 @@ size_t widthOf(db::Table* t, const char* field) {
 }
 
 // The name row: surname and first name, or the initial when both do not
-// fit in 28 columns.
+// fit in 28 columns.  Measured, cut and initialled as shown: in the stored
+// notation every Polish letter takes two characters, so a name that fits
+// would lose its first name, and the initial of "X`aneta" would be "X".
 std::string nameRow(const std::string& surname, const std::string& first) {
-    std::string s = rt::trim(surname), f = rt::trim(first);
+    std::string s = rt::fromBackquote(rt::trim(surname)), f = rt::fromBackquote(rt::trim(first));
     std::string whole = s + " " + f;
-    if (whole.size() > 28) whole = s + " " + f.substr(0, 1) + ".";
-    return family::fitToWidth(rt::fromBackquote(whole), 28);
+    if (whole.size() > kInside) whole = s + " " + f.substr(0, 1) + ".";
+    return family::fitToWidth(whole, static_cast<int>(kInside));
 }
 
 }  // namespace
