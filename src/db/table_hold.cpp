@@ -66,8 +66,8 @@ rt::Status TableHold::take(const std::string& path) {
     }
     auto file = std::make_unique<FileHandle>();
     if (!file->open(host, FileHandle::Mode::ReadWrite))
-        return rt::Status::fail(pl("Nie mox`na otworzyc` bazy ") + dosName(host) + ": " + rt::systemReason(file->error()),
-                                file->error());
+        return rt::Status::fail(
+            pl("Nie mox`na otworzyc` bazy ") + dosName(host) + ": " + rt::systemReason(file->error()), file->error());
     const FileHandle::Id id = file->id();
     std::lock_guard<std::mutex> g(held().lock);
     if (HeldFile* f = held().find(id)) {

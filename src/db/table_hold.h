@@ -1,8 +1,9 @@
 #pragma once
 // A table held by this process so that no other user can open it: its open
 // lock taken as an exclusive open takes it, nothing read, no work area
-// used.  Two holds of one file share its lock, which goes with the last.  This process's own opens of a table it holds are let through (the
-// hold is theirs): an installation holds every table it will convert from
+// used.  Two holds of one file share its lock, which goes with the last.
+// This process's own opens of a table it holds are let through (the hold
+// is theirs): an installation holds every table it will convert from
 // before its first change to its end, and converts them through opens of
 // its own, while the clerks' programs are refused it with the engine's
 // usual words for a table in use.
