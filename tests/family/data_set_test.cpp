@@ -799,8 +799,8 @@ TEST(DemoVariant, DiffersFromTheDemoOnlyWhereMeant) {
     };
     const Files demo = make("demo", false, false);
     const std::vector<std::string> plants = {
-        "VOVOR/ZAKLAD.DBF#1 NAZWA2=Biuro Kadr & Pl`ac, Oddzial` Wola",
-        "VOVOR/ZAKLAD.DBF#2 NAZWA2=Oddzial` Mal`opolski",
+        "VOVOR/PRZEDS/0001/ZAKLAD.DBF#1 NAZWA2=Biuro Kadr & Pl`ac, Oddzial` Wola",
+        "VOVOR/PRZEDS/0001/ZAKLAD.DBF#2 NAZWA2=Oddzial` Mal`opolski",
     };
     const std::vector<std::string> abroad = {
         // Shevchenko has gone home, her Polish address kept; Kovalenko is
