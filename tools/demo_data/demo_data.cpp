@@ -1097,6 +1097,9 @@ std::string makeDemo(const std::string& hostDir, const DemoOptions& options) {
         std::error_code ec;
         fs::create_directories(fs::path(hostDir) / "VOVOR" / "PRZEDS" / "0001" / "SPEC", ec);
         fs::create_directories(fs::path(hostDir) / "VOVOR" / "PRZEDS" / "0002" / "SPEC", ec);
+        // The installed system's program folder, where the supplement
+        // installer writes the time stamp of each installation.
+        fs::create_directories(fs::path(hostDir) / "VOVOR" / "EXE", ec);
         if (ec) return "cannot create the directories under " + hostDir + ": " + ec.message();
         // The payroll is 2022's; another archived year moves its dates.
         const int shift = options.archivedYear - 2022;
