@@ -226,9 +226,9 @@ std::string contextProblem(WorkingContext& ctx, rt::Date today) {
     if (!recordExists(c.systemDir + "PRZEDS.DBF", "PRZEDS", c.przeds, "", "", failure))
         return failure.empty() ? "Brak przedsie`biorstwa " + c.przeds + " w bazie PRZEDS" : failure;
     // Each enterprise keeps its own plants in its folder, where the
-    // installer looks for them (data_model.h).  A data set that still keeps
-    // them in the system directory would be read there by nobody: it is
-    // told what to move where, rather than refused as one without plants.
+    // installer looks for them (data_model.h).  A data set that keeps them
+    // in the system directory, as older ones did, is told what to copy
+    // where, rather than refused as one without plants.
     const std::string plants = c.enterpriseDir + "ZAKLAD.DBF";
     if (!hostFileExists(plants) && hostFileExists(c.systemDir + "ZAKLAD.DBF"))
         return "Tabela zakl`ado`w ZAKLAD.DBF jest w katalogu systemu " + c.systemDir +

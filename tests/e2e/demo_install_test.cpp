@@ -110,7 +110,8 @@ TEST(DemoInstall, ASupplementConvertsMainInEveryEnterpriseAndTheFormsStayTheSame
         // found by number.
         db::AreaGuard keep;
         auto& areas = db::areas();
-        ASSERT_TRUE(areas.use("C:\\VOVOR\\PRZEDS\\" + std::string(e) + "\\MAIN.DBF", "CHECK", db::OpenMode::Shared, -1));
+        ASSERT_TRUE(
+            areas.use("C:\\VOVOR\\PRZEDS\\" + std::string(e) + "\\MAIN.DBF", "CHECK", db::OpenMode::Shared, -1));
         const int area = areas.current();
         db::Table& t = areas.cur();
         for (const char* ntx : indexes) {

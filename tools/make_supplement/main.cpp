@@ -123,8 +123,8 @@ const char* const kGuardedRateRecord =
 const std::pair<std::string, std::string> kProgram{"prog.exe", "program, wersja 2\r\n"};
 
 // The demo's supplement: MAIN gains an e-mail address in every enterprise.
-// The script's shape is the sample's, its version file in the system
-// directory itself (the demo has no EXE folder).
+// The script's shape is the sample's; the version file it checks lies in
+// the system directory itself.
 std::vector<std::string> demoScript() {
     return {
         "; Uzupelnienie firmy: pole EMAIL w tabeli pracownikow MAIN kazdego przedsiebiorstwa",
@@ -148,8 +148,8 @@ std::vector<std::string> demoScript() {
     };
 }
 
-// The supplement in the folder `name` of drive C:: the new structure
-// `table` of a table, the files `files` (name, bytes) and the script.
+// The supplement in the folder `name` of drive C:: the table `tableFile`
+// of the new structure, the files `files` (name, bytes) and the script.
 void supplement(const std::string& name, const std::string& tableFile, const std::vector<db::FieldDef>& newStructure,
                 const std::vector<std::pair<std::string, std::string>>& files, const std::vector<std::string>& lines) {
     const std::string dos = "C:\\" + name + "\\";
