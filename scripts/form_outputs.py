@@ -23,7 +23,11 @@ alone are --only pit4_ --only pit4dw; compare then looks at their files
 alone), --keep (leave the data sets in
 DIR/work), --no-build (use the programs as built), --force (discover anew the keys
 that are kept already), --variant (the runs on the variant data set in
-place of the demo's).  compare exits 1 on a difference.
+place of the demo's), --with-supplement (each data set, the demo's or the
+variant's, with the firm's sample supplement installed into it before the
+run: make_supplement --demo and zelvin, MAIN of every enterprise with a
+field EMAIL more; its outputs are to be those of the data set without it).
+compare exits 1 on a difference.
 
 The variant (form_outputs_data --variant) has the plants' names in two
 lines, the first enterprise a natural person's business and two more
@@ -164,7 +168,12 @@ def run(cmd, **kw):
     return subprocess.run(cmd, check=True, **kw)
 
 
-def build(build_dir, targets=('vevevez', 'form_outputs_data', 'edition_rows')):
+PROGRAMS = ('vevevez', 'form_outputs_data', 'edition_rows')
+# What --with-supplement builds besides.
+INSTALLER = ('make_supplement', 'zelvin')
+
+
+def build(build_dir, targets=PROGRAMS):
     if not os.path.exists(os.path.join(build_dir, 'CMakeCache.txt')):
         run(['cmake', '-S', ROOT, '-B', build_dir, '-G', 'Ninja', '-DCMAKE_BUILD_TYPE=RelWithDebInfo'],
             stdout=subprocess.DEVNULL)
@@ -211,22 +220,48 @@ def is_output(rel):
 
 
 def tools(args):
+    """The program, the data tool and, with --with-supplement, the
+    supplement tool and the installer (else None)."""
     build_dir = os.path.abspath(args.build)
     if not args.no_build:
-        build(build_dir)
+        build(build_dir, PROGRAMS + (INSTALLER if args.with_supplement else ()))
+    installer = None
+    if args.with_supplement:
+        installer = (os.path.join(build_dir, 'tools', 'make_supplement', 'make_supplement'),
+                     os.path.join(build_dir, 'apps', 'zelvin', 'zelvin'))
     return (os.path.join(build_dir, 'apps', 'vevevez', 'vevevez'),
-            os.path.join(build_dir, 'tools', 'form_outputs', 'form_outputs_data'))
+            os.path.join(build_dir, 'tools', 'form_outputs', 'form_outputs_data'), installer)
+
+
+def install_supplement(installer, wdir, root):
+    """The firm's sample supplement (make_supplement --demo) installed into
+    the data set at root with the supplement build, as README shows; an
+    installation that does not end in the script's success stops the
+    compare."""
+    tool, zelvin = installer
+    run([tool, '--demo', root], stdout=subprocess.DEVNULL)
+    keyfile = os.path.join(wdir, 'zelvin_keys.txt')
+    screenfile = os.path.join(wdir, 'zelvin_screen.txt')
+    with open(keyfile, 'w') as fh:
+        fh.write('SNAP ENTER\n')  # the script's closing message, seen
+    status = subprocess.run([zelvin, '--root', root, '--keys', keyfile, '--screen', screenfile, '-katalog',
+                             'C:\\VOVOR'], cwd=os.path.join(root, 'SUPP')).returncode
+    screen = open(screenfile, encoding='utf-8', errors='replace').read() if os.path.exists(screenfile) else ''
+    if status != 0 or 'Instalacja zakonczona pomyslnie.' not in screen:
+        raise SystemExit('the supplement was not installed into %s (status %d):\n%s' % (root, status, screen))
 
 
 def run_program(programs, wdir, params, keys, year=DEMO_YEAR, variant=()):
     """The program on a fresh demo data set (its archive closing with the
     run's year; the variant's options given) in wdir with the key script;
     its exit status and its screen file's text."""
-    program, data_tool = programs
+    program, data_tool, installer = programs
     shutil.rmtree(wdir, ignore_errors=True)
     os.makedirs(wdir)
     root = os.path.join(wdir, 'root')
     run([data_tool] + data_options(year, list(variant)) + [root] + params)
+    if installer:
+        install_supplement(installer, wdir, root)
     keyfile = os.path.join(wdir, 'keys.txt')
     screenfile = os.path.join(wdir, 'screen.txt')
     with open(keyfile, 'w') as fh:
@@ -390,7 +425,10 @@ def main():
     p.add_argument('--force', action='store_true', help='discover keys that are kept already')
     p.add_argument('--variant', action='store_true',
                    help='the runs on the variant data set (form_outputs_data --variant and --variant-company)')
-    args = p.parse_args()
+    p.add_argument('--with-supplement', action='store_true',
+                   help='each data set with the sample supplement (make_supplement --demo) installed by zelvin')
+    # Options before or after the directories alike ("compare --variant DIR").
+    args = p.parse_intermixed_args()
     if args.mode == 'list':
         if not args.no_build:
             build(os.path.abspath(args.build), ['edition_rows'])

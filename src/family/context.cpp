@@ -91,6 +91,15 @@ bool hostDirExists(const std::string& dos) {
     }
 }
 
+bool hostFileExists(const std::string& dos) {
+    try {
+        std::error_code ec;
+        return fs::is_regular_file(rt::Path::toHost(dos), ec);
+    } catch (const rt::Error&) {
+        return false;
+    }
+}
+
 // Whether a table holds a record with these field values (blanks on the
 // right ignored); read without its indexes, the tables are small.  A table
 // that cannot be opened or read is not one without the record: `failure`
@@ -216,7 +225,16 @@ std::string contextProblem(WorkingContext& ctx, rt::Date today) {
     std::string failure;
     if (!recordExists(c.systemDir + "PRZEDS.DBF", "PRZEDS", c.przeds, "", "", failure))
         return failure.empty() ? "Brak przedsie`biorstwa " + c.przeds + " w bazie PRZEDS" : failure;
-    if (!recordExists(c.systemDir + "ZAKLAD.DBF", "PRZEDS", c.przeds, "ZAKLAD", c.zaklad, failure))
+    // Each enterprise keeps its own plants in its folder, where the
+    // installer looks for them (data_model.h).  A data set that keeps them
+    // in the system directory, as older ones did, is told what to copy
+    // where, rather than refused as one without plants.
+    const std::string plants = c.enterpriseDir + "ZAKLAD.DBF";
+    if (!hostFileExists(plants) && hostFileExists(c.systemDir + "ZAKLAD.DBF"))
+        return "Tabela zakl`ado`w ZAKLAD.DBF jest w katalogu systemu " + c.systemDir +
+               ", a musi byc` w katalogu przedsie`biorstwa " + c.enterpriseDir +
+               ": nalex`y skopiowac` zakl`ady przedsie`biorstwa " + c.przeds + " do " + plants;
+    if (!recordExists(plants, "PRZEDS", c.przeds, "ZAKLAD", c.zaklad, failure))
         return failure.empty() ? "Brak zakl`adu " + c.zaklad + " przedsie`biorstwa " + c.przeds + " w bazie ZAKLAD"
                                : failure;
     ctx = std::move(c);

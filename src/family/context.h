@@ -7,8 +7,9 @@
 // started on (`--root DIR`).  Its sections:
 //
 //   [Default]   SYSTEM      the installed system directory (PRZEDS.DBF and
-//                           the other shared tables; enterprise data in
-//                           its folder PRZEDS\<code>\)
+//                           the other shared tables; enterprise data,
+//                           its plants' ZAKLAD.DBF included, in its
+//                           folder PRZEDS\<code>\)
 //   [TORVELA]   PRZEDS, ZAKLAD          enterprise and plant codes
 //               DATA                    working date, YYYY-MM-DD; empty:
 //                                       today
@@ -64,7 +65,8 @@ using rt::parseIni;
 
 // Reads the configuration into `ctx`.  A failure holds the message to show
 // (stored notation of Polish letters): a missing or damaged file, a value
-// that is not valid, a data directory that is not there.  Nothing is
+// that is not valid, a data directory that is not there, the enterprise's
+// plants kept in the system directory rather than its folder.  Nothing is
 // changed in the variables.
 rt::Status loadContext(WorkingContext& ctx, rt::Date today);
 

@@ -70,9 +70,10 @@ std::vector<TableDef> build() {
         m.orders = {{"PRZEDS", "PRZEDS.NTX", "PRZEDS"}};
         t.push_back(std::move(m));
     }
-    {  // Plants (payer units), keyed by enterprise and plant code.  KONTO:
-        // the bank account the plant pays its taxes from.
-        TableDef m{"ZAKLAD", "ZAKLAD.DBF", "zaklad", Location::System, {}, {}};
+    {  // Plants (payer units), keyed by enterprise and plant code: the
+        // enterprise's own, in its folder (data_model.h).  KONTO: the bank
+        // account the plant pays its taxes from.
+        TableDef m{"ZAKLAD", "ZAKLAD.DBF", "zaklad", Location::Enterprise, {}, {}};
         m.fields = {C("PRZEDS", 4), C("ZAKLAD", 4), C("NAZWA", 60),   C("NAZWA2", 60),
                     C("NIP", 13),   C("REGON", 14), C("SKARBOWY", 3), C("KOD_KRAJU", 2)};
         addAddress(m.fields, "NR_D", "NR_M", 5);

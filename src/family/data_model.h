@@ -3,10 +3,16 @@
 // system opens by logical name, its file, alias, fields and orders.
 //
 // Where the tables live (the directories come from the working context):
-//   system directory      PRZEDS, ZAKLAD, PODATNIK, WLASNOSC, SKARBOWY,
-//                         SL_KRAJ, SLOWNIK, STATUS, FUN_TABL
-//   enterprise directory  MAIN, MAIN_2, MIRTMAIN, ARCHIW, DANE_WE, DANEPLAC
+//   system directory      PRZEDS, PODATNIK, WLASNOSC, SKARBOWY, SL_KRAJ,
+//                         SLOWNIK, STATUS, FUN_TABL
+//   enterprise directory  ZAKLAD (the enterprise's own plants), MAIN,
+//                         MAIN_2, MIRTMAIN, ARCHIW, DANE_WE, DANEPLAC
 //   its SPEC directory    ALGORYTM, ARCH_ALG  (`_path_spec`)
+//
+// The supplement installer converts an enterprise's tables only where its
+// folder PRZEDS\<code>\ holds ZAKLAD.DBF, so each enterprise keeps its
+// plants there and the system directory holds none (a data set laid out
+// with ZAKLAD.DBF in the system directory is refused at the start).
 
 #include <string>
 #include <string_view>

@@ -114,11 +114,17 @@ TEST(VevevezProgram, ADamagedEnterpriseOrPlantTableIsNamedAtTheStart) {
          }},
         {"empty", [](std::string) { return std::string(); }},
     };
-    for (const char* table : {"PRZEDS", "ZAKLAD"}) {
-        const fs::path file = p.root() / "VOVOR" / (std::string(table) + ".DBF");
+    // The enterprises in the system directory, each one's plants in its
+    // folder.
+    const struct {
+        std::string table;  // below C:\VOVOR\, as the message names it
+        fs::path file;
+    } tables[] = {{"PRZEDS", p.root() / "VOVOR" / "PRZEDS.DBF"},
+                  {"PRZEDS\\0001\\ZAKLAD", p.root() / "VOVOR" / "PRZEDS" / "0001" / "ZAKLAD.DBF"}};
+    for (const auto& [table, file] : tables) {
         const std::string good = e2e::readAll(file);
         for (const auto& d : damages) {
-            SCOPED_TRACE(std::string(table) + ": " + d.what);
+            SCOPED_TRACE(table + ": " + d.what);
             e2e::writeAll(file, d.damage(good));
             // Started as a user starts it: no key script, no screen file.
             const std::string cmd = "timeout 60 '" + e2e::ProgramRun::program().string() + "' --root '" +
@@ -127,13 +133,55 @@ TEST(VevevezProgram, ADamagedEnterpriseOrPlantTableIsNamedAtTheStart) {
             ASSERT_TRUE(WIFEXITED(status));
             EXPECT_EQ(WEXITSTATUS(status), 1);
             const std::string err = e2e::readAll(errFile);
-            EXPECT_NE(err.find("Baza C:\\VOVOR\\" + std::string(table) + ".DBF jest uszkodzona"), std::string::npos)
-                << err;
+            EXPECT_NE(err.find("Baza C:\\VOVOR\\" + table + ".DBF jest uszkodzona"), std::string::npos) << err;
             EXPECT_NE(err.find("trzeba ją odtworzyć z kopii zapasowej"), std::string::npos) << err;
             EXPECT_EQ(err.find("Brak "), std::string::npos) << err;
         }
         e2e::writeAll(file, good);
     }
+}
+
+// Each enterprise keeps its plants in its own folder.  A data set laid out
+// before (every enterprise's plants in one ZAKLAD.DBF of the system
+// directory, none in the folder) is refused at the start with where the
+// table is, where it must be and what to do; done so, the program starts.
+TEST(VevevezProgram, PlantsKeptInTheSystemDirectoryAreToldAtTheStart) {
+    if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    e2e::ProgramRun p("vevevez_old_plants");
+    ASSERT_EQ(p.error(), "");
+    const fs::path vovor = p.root() / "VOVOR";
+    const fs::path own = vovor / "PRZEDS" / "0001" / "ZAKLAD.DBF";
+    const std::string first = e2e::readAll(own), second = e2e::readAll(vovor / "PRZEDS" / "0002" / "ZAKLAD.DBF");
+    // Both tables of one structure: the first's header, counting the
+    // records of both, then the records of each.
+    const size_t head = e2e::rd16(first, 8), size = e2e::rd16(first, 10);
+    const size_t n1 = (first.size() - head) / size, n2 = (second.size() - head) / size;
+    std::string joined = first.substr(0, head + n1 * size) + second.substr(head, n2 * size) + "\x1a";
+    e2e::put16(joined, 4, static_cast<unsigned>(n1 + n2));
+    e2e::writeAll(vovor / "ZAKLAD.DBF", joined);
+    for (const char* e : {"0001", "0002"})
+        for (const char* f : {"ZAKLAD.DBF", "ZAKLAD.NTX"}) fs::remove(vovor / "PRZEDS" / e / f);
+
+    const fs::path errFile = p.root().parent_path() / "err.txt";
+    const std::string cmd = "timeout 60 '" + e2e::ProgramRun::program().string() + "' --root '" + p.root().string() +
+                            "' 2>'" + errFile.string() + "' </dev/null";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string err = e2e::readAll(errFile);
+    EXPECT_NE(err.find("Tabela zakładów ZAKLAD.DBF jest w katalogu systemu C:\\VOVOR\\, a musi być w katalogu "
+                       "przedsiębiorstwa C:\\VOVOR\\PRZEDS\\0001\\: należy skopiować zakłady przedsiębiorstwa 0001 "
+                       "do C:\\VOVOR\\PRZEDS\\0001\\ZAKLAD.DBF"),
+              std::string::npos)
+        << err;
+    EXPECT_TRUE(fs::exists(vovor / "ZAKLAD.DBF")) << "the refusal changes nothing";
+    EXPECT_FALSE(fs::exists(own));
+
+    // The enterprise's plants copied into its folder, as the message says
+    // (the old table left where it is): the program starts.
+    e2e::writeAll(own, first);
+    EXPECT_EQ(p.run(e2e::leaveFromTheMenuAnswers()), 0) << p.screen();
+    EXPECT_NE(p.screen().find("System TORVELA - vevevez"), std::string::npos) << p.screen();
 }
 
 }  // namespace

@@ -221,11 +221,12 @@ TEST(VevevezProgram, NoByteOfTheTablesBecomesAPrinterCommand) {
                 "alski");
         putText(p.root(), "PRZEDS\\0001\\MAIN_2.DBF", {"MAIN_2.NTX"}, firstEmployee, "ULICA",
                 std::string("Marsz\0al`kowska\x7f", 16));
-        putText(p.root(), "ZAKLAD.DBF", {"ZAKLAD.NTX"}, firstPlant, "NAZWA",
+        putText(p.root(), "PRZEDS\\0001\\ZAKLAD.DBF", {"ZAKLAD.NTX"}, firstPlant, "NAZWA",
                 "Kom\x1b"
                 "E\x07\x01"
                 "pleks & Partnerzy Sp. z o.o. - Centrala");
-        putText(p.root(), "ZAKLAD.DBF", {"ZAKLAD.NTX"}, firstPlant, "ULICA", std::string("X`el\0azna\x7f", 11));
+        putText(p.root(), "PRZEDS\\0001\\ZAKLAD.DBF", {"ZAKLAD.NTX"}, firstPlant, "ULICA",
+                std::string("X`el\0azna\x7f", 11));
         EXPECT_EQ(p.run("\"" + std::string(c.call) + "\" ENTER\n" + answers), 0) << p.screen();
         const std::string print = readAll(p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI" / c.file);
         ASSERT_FALSE(print.empty());

@@ -557,18 +557,30 @@ TEST_F(DataSet, TheOtherEnterpriseIsANaturalPersons) {
 // REGON, not the first firm's, and each of its people's PESEL tells the
 // birth date the register holds and the sex the first name does (the
 // tenth digit even for a woman, whose Polish first name ends in "a").
+// Each enterprise's ZAKLAD, in its own folder, holds its plants alone.
 TEST_F(DataSet, TheSecondEnterprisesPlantAndPeopleAreItsOwn) {
-    ASSERT_TRUE(family::openSet("PRZEDS | ZAKLAD", "SS"));
+    ASSERT_TRUE(family::openSet("PRZEDS", "S"));
     std::map<std::string, std::string> regonOf;
     db::Table* przeds = db::areas().find("przeds");
     for (przeds->goTop(); !przeds->eof(); przeds->skip(1))
         regonOf[przeds->get("PRZEDS").asText()] = rt::trim(przeds->get("REGON").asText());
     ASSERT_NE(regonOf["0001"], regonOf["0002"]);
-    db::Table* zaklad = db::areas().find("zaklad");
-    for (zaklad->goTop(); !zaklad->eof(); zaklad->skip(1))
-        EXPECT_EQ(rt::trim(zaklad->get("REGON").asText()), regonOf[zaklad->get("PRZEDS").asText()])
-            << zaklad->get("PRZEDS").asText() << "/" << zaklad->get("ZAKLAD").asText();
     family::closeAllSets();
+    const std::map<std::string, size_t> plantsOf = {{"0001", 2}, {"0002", 1}};
+    for (const auto& [code, plants] : plantsOf) {
+        SCOPED_TRACE("enterprise " + code);
+        const std::string line = "PRZEDS=" + code;
+        rt::Status started = startWith({{"PRZEDS=0001", line.c_str()}});
+        ASSERT_TRUE(started) << started.message();
+        ASSERT_TRUE(family::openSet("ZAKLAD", "S"));
+        db::Table* zaklad = db::areas().find("zaklad");
+        EXPECT_EQ(zaklad->recCount(), plants);
+        for (zaklad->goTop(); !zaklad->eof(); zaklad->skip(1)) {
+            EXPECT_EQ(zaklad->get("PRZEDS").asText(), code);
+            EXPECT_EQ(rt::trim(zaklad->get("REGON").asText()), regonOf[code]) << zaklad->get("ZAKLAD").asText();
+        }
+        family::closeAllSets();
+    }
 
     rt::Status started = startWith({kSecondEnterprise});
     ASSERT_TRUE(started) << started.message();
@@ -799,8 +811,8 @@ TEST(DemoVariant, DiffersFromTheDemoOnlyWhereMeant) {
     };
     const Files demo = make("demo", false, false);
     const std::vector<std::string> plants = {
-        "VOVOR/ZAKLAD.DBF#1 NAZWA2=Biuro Kadr & Pl`ac, Oddzial` Wola",
-        "VOVOR/ZAKLAD.DBF#2 NAZWA2=Oddzial` Mal`opolski",
+        "VOVOR/PRZEDS/0001/ZAKLAD.DBF#1 NAZWA2=Biuro Kadr & Pl`ac, Oddzial` Wola",
+        "VOVOR/PRZEDS/0001/ZAKLAD.DBF#2 NAZWA2=Oddzial` Mal`opolski",
     };
     const std::vector<std::string> abroad = {
         // Shevchenko has gone home, her Polish address kept; Kovalenko is
@@ -839,6 +851,46 @@ TEST(DemoVariant, DiffersFromTheDemoOnlyWhereMeant) {
     std::sort(seen.begin(), seen.end());
     std::sort(company.begin(), company.end());
     EXPECT_EQ(seen, company);
+}
+
+// Every data set the tools make keeps each enterprise's plants in its own
+// folder and none in the system directory, also where it replaces a data
+// set that kept them there.
+TEST(DemoLayout, EachEnterpriseKeepsItsPlantsInItsFolder) {
+    struct Case {
+        const char* name;
+        family::DemoOptions options;
+    };
+    family::DemoOptions variant, company, archived;
+    variant.secondNameLines = variant.naturalPersonPayer = variant.moreTaxpayersAbroad = true;
+    company.secondNameLines = company.moreTaxpayersAbroad = true;
+    archived.archivedYear = 2020;
+    const Case cases[] = {{"demo", {}}, {"variant", variant}, {"variant_company", company}, {"archived", archived}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path root = fs::temp_directory_path() / (std::string("family_layout_") + std::to_string(getpid()));
+        fs::remove_all(root);
+        // A data set laid out the old way, replaced.
+        fs::create_directories(root / "VOVOR");
+        for (const char* stale : {"ZAKLAD.DBF", "ZAKLAD.NTX"}) std::ofstream(root / "VOVOR" / stale) << "stale";
+        ASSERT_EQ(family::makeDemo(root.string(), c.options), "");
+        EXPECT_FALSE(fs::exists(root / "VOVOR" / "ZAKLAD.DBF"));
+        EXPECT_FALSE(fs::exists(root / "VOVOR" / "ZAKLAD.NTX"));
+        for (const char* code : {"0001", "0002"}) {
+            const std::string dos = std::string("C:\\VOVOR\\PRZEDS\\") + code + "\\ZAKLAD.DBF";
+            db::AreaGuard keep;
+            ASSERT_TRUE(db::areas().use(dos, "PLANTS", db::OpenMode::ReadOnly, -1)) << dos;
+            const int area = db::areas().current();
+            db::Table& t = db::areas().cur();
+            EXPECT_GT(t.recCount(), 0u) << dos;
+            for (t.goTop(); !t.eof(); t.skip(1)) EXPECT_EQ(t.get("PRZEDS").asText(), code) << dos;
+            db::areas().close(area);
+            EXPECT_TRUE(fs::exists(root / "VOVOR" / "PRZEDS" / code / "ZAKLAD.NTX")) << code;
+        }
+        db::areas().closeAll();
+        fs::current_path(fs::temp_directory_path());
+        fs::remove_all(root);
+    }
 }
 
 TEST(Configuration, MissingOrDamagedIsAMessage) {

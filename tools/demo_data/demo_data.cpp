@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -628,6 +629,8 @@ void writeIni(const std::string& hostDir, const std::string& workDate) {
     if (!out) throw rt::Error("cannot write the configuration");
 }
 
+// The tables of the system directory, and the plants of each enterprise
+// in its folder below it.
 void writeSystemTables(const std::string& sys, const DemoOptions& options) {
     {
         TableWriter w("PRZEDS", sys);
@@ -648,10 +651,21 @@ void writeSystemTables(const std::string& sys, const DemoOptions& options) {
         w.finish();
     }
     {
-        TableWriter w("ZAKLAD", sys);
+        // Each enterprise's plants in its own folder, where the installer
+        // finds the enterprise (data_model.h): the plants come enterprise by
+        // enterprise, each one's table finished before the next is begun.
+        std::optional<TableWriter> plants;
+        std::string plantsOf;
         auto plant = [&](const char* prz, const char* zak, const char* nazwa, const char* nip, const char* regon,
                          int office, const char* ulica, const char* nr, const char* miasto, const char* kod,
                          const char* woj, const std::string& konto, const char* nazwa2 = "") {
+            if (plantsOf != prz) {
+                if (plants) plants->finish();
+                plants.reset();
+                plants.emplace("ZAKLAD", sys + "PRZEDS\\" + prz + "\\");
+                plantsOf = prz;
+            }
+            TableWriter& w = *plants;
             w.append();
             w.set("PRZEDS", prz);
             w.set("ZAKLAD", zak);
@@ -686,7 +700,7 @@ void writeSystemTables(const std::string& sys, const DemoOptions& options) {
               second ? "Oddzial` Mal`opolski" : "");
         plant("0002", "0001", "Piekarnia \"Pod Kl`osem\" Ryszard Sl`owik", "7770000005", "300000019", 5, "Gl`ogowska",
               "7", "Poznan`", "60702", "WIELKOPOLSKIE", accountNumber("10500099", "7890123400001111"));
-        w.finish();
+        plants->finish();
     }
     {
         TableWriter w("PODATNIK", sys);
@@ -1083,6 +1097,9 @@ std::string makeDemo(const std::string& hostDir, const DemoOptions& options) {
         std::error_code ec;
         fs::create_directories(fs::path(hostDir) / "VOVOR" / "PRZEDS" / "0001" / "SPEC", ec);
         fs::create_directories(fs::path(hostDir) / "VOVOR" / "PRZEDS" / "0002" / "SPEC", ec);
+        // The installed system's program folder, where the supplement
+        // installer writes the time stamp of each installation.
+        fs::create_directories(fs::path(hostDir) / "VOVOR" / "EXE", ec);
         if (ec) return "cannot create the directories under " + hostDir + ": " + ec.message();
         // The payroll is 2022's; another archived year moves its dates.
         const int shift = options.archivedYear - 2022;
@@ -1094,6 +1111,10 @@ std::string makeDemo(const std::string& hostDir, const DemoOptions& options) {
 
         const std::string sys = "C:\\VOVOR\\";
         const std::string e1 = sys + "PRZEDS\\0001\\", e2 = sys + "PRZEDS\\0002\\";
+        // A data set made before the plants moved into the enterprises'
+        // folders keeps them in the system directory; replaced, it keeps
+        // them in one place only, as a new one does.
+        for (const char* stale : {"ZAKLAD.DBF", "ZAKLAD.NTX"}) fs::remove(rt::Path::toHost(sys + stale), ec);
         writeSystemTables(sys, options);
         writeEnterprise(e1, people, months, true, shift);
         writeAlgorithms(e1 + "SPEC\\", options.algorithms);

@@ -68,7 +68,8 @@ struct DemoOptions {
 
 // Builds the data set under the host directory `hostDir` (the root that
 // drive C: maps to): "SYS_TOR\VOVOR.INI", the system directory "VOVOR"
-// with the shared tables, and the enterprises' directories below it.  An
+// with the shared tables, and the enterprises' directories below it (each
+// with its own plants' ZAKLAD.DBF).  An
 // existing data set there is replaced table by table.  Maps drive C: to
 // `hostDir` and leaves the working context set to the demo's.  Returns ""
 // on success, else what went wrong.

@@ -20,6 +20,17 @@
 // the conversion fails there, every time, after the enterprises before E
 // are converted.  DIR/SUPP2 is then the corrected supplement (the same with
 // the division guarded), which can take the unfinished installation over.
+//
+//   make_supplement --demo DIR
+//
+// A supplement of a firm's own for the demo data set that make_demo made in
+// DIR (drive C:, the installed system C:\VOVOR): DIR/SUPP gets MAIN_N.DBF,
+// MAIN's structure (as the first enterprise's MAIN.DBF has it) with the
+// field EMAIL C(40) after the last, a "czytaj.txt" and the script that
+// checks the system's version (C:\VOVOR\wersja.xpf, written here with
+// version 1), copies czytaj.txt into the system directory, converts MAIN in
+// every enterprise (walking it by employee number) and records version 2.
+// Installed with `cd DIR/SUPP && zelvin --root DIR -katalog 'C:\VOVOR'`.
 
 #include <cstdio>
 #include <cstdlib>
@@ -110,15 +121,44 @@ const char* const kGuardedRateRecord =
     " FIELDPUT(FIELDPOS('STAWKA'), IIF(stara->WYMIAR == 0, 0, stara->PENSJA / stara->WYMIAR / 168)),"
     " DBSELECTAR('stara')}";
 
-// The supplement in the folder `name` of drive C:: its program, the new
-// structure and the script.
-void supplement(const std::string& name, const std::vector<db::FieldDef>& newStructure,
-                const std::vector<std::string>& lines) {
+// The sample's program file.
+const std::pair<std::string, std::string> kProgram{"prog.exe", "program, wersja 2\r\n"};
+
+// The demo's supplement: MAIN gains an e-mail address in every enterprise.
+// The script's shape is the sample's; the version file it checks lies in
+// the system directory itself.
+std::vector<std::string> demoScript() {
+    return {
+        "; Uzupelnienie firmy: pole EMAIL w tabeli pracownikow MAIN kazdego przedsiebiorstwa",
+        "[wer]",
+        "u_zm1=wersja.xpf|wersja|2",
+        "warunek={|| u_zm1 == 1}",
+        "[copy]",
+        "czytaj.txt|czytaj.txt",
+        "[dbase]",
+        "STATUS=+PRZEDS",
+        "src_base=MAIN_N.DBF|nowa",
+        "dst_base=MAIN.DBF|stara|przeds",
+        "index=stara|MAINX|NR_PRAC",
+        "base_blok={|| DBSELECTAR('nowa'), _DB_ZAP(), DBSELECTAR('stara')}",
+        kCopyRecord,
+        "kon_copy=MAIN_N.DBF|MAIN.DBF",
+        "-",
+        "[koniec]",
+        "ok={|| KOM('Instalacja zakonczona pomyslnie.')}",
+        "blad={|| KOM({'Instalacja nie zostala zakonczona.', 'Wersja systemu: ' + LTRIM(STR(u_zm1))}, 37)}",
+    };
+}
+
+// The supplement in the folder `name` of drive C:: the table `tableFile`
+// of the new structure, the files `files` (name, bytes) and the script.
+void supplement(const std::string& name, const std::string& tableFile, const std::vector<db::FieldDef>& newStructure,
+                const std::vector<std::pair<std::string, std::string>>& files, const std::vector<std::string>& lines) {
     const std::string dos = "C:\\" + name + "\\";
     const fs::path supp = rt::Path::toHost(dos);
     fs::create_directories(supp);
-    table(dos + "OSOBY_N.DBF", newStructure, {});
-    std::ofstream(supp / "prog.exe", std::ios::binary) << "program, wersja 2\r\n";
+    table(dos + tableFile, newStructure, {});
+    for (const auto& [file, bytes] : files) std::ofstream(supp / file, std::ios::binary) << bytes;
     std::string plain;
     for (const std::string& l : lines) plain += l + "\r\n";
     std::ofstream(supp / "update.ini", std::ios::binary) << plain;
@@ -134,9 +174,45 @@ std::string code(long n) {
 
 const char* const kUsage =
     "usage: make_supplement DIR [--enterprises N] [--rows N] [--divide-by-zero E:R]\n"
+    "       make_supplement --demo DIR\n"
     "Makes a sample installed system (DIR/SYS) of N enterprises (2) with N rows (2) in OSOBY and a\n"
     "supplement for it (DIR/SUPP); with --divide-by-zero E:R the supplement's conversion divides by zero\n"
-    "at record R of enterprise E, and DIR/SUPP2 is the corrected supplement.\n";
+    "at record R of enterprise E, and DIR/SUPP2 is the corrected supplement.\n"
+    "With --demo, DIR is a demo data set that make_demo made: DIR/SUPP gets a supplement that adds the\n"
+    "field EMAIL C(40) to MAIN in every enterprise (MAIN_N.DBF, czytaj.txt, update.ini, update.dat), and\n"
+    "DIR/VOVOR/wersja.xpf is written with version 1, the version it installs on.  Install it with\n"
+    "  cd DIR/SUPP && zelvin --root DIR -katalog 'C:\\VOVOR'\n";
+
+// The demo's supplement into DIR/SUPP (the usage above); the exit status.
+int demoSupplement(const char* dirArg) {
+    const fs::path dir = fs::absolute(dirArg);
+    std::error_code ec;
+    if (!fs::is_regular_file(dir / "VOVOR" / "PRZEDS.DBF", ec) ||
+        !fs::is_regular_file(dir / "VOVOR" / "PRZEDS" / "0001" / "MAIN.DBF", ec)) {
+        std::fprintf(stderr, "make_supplement: %s holds no demo data set (make_demo DIR makes one)\n", dir.c_str());
+        return 1;
+    }
+    try {
+        rt::paths().mapDrive('C', dir.string());
+        rt::paths().setCurrentDrive('C');
+        if (rt::Status s = db::areas().use("C:\\VOVOR\\PRZEDS\\0001\\MAIN.DBF", "T", db::OpenMode::ReadOnly, -1); !s)
+            throw rt::Error(s.message());
+        std::vector<db::FieldDef> now = db::areas().cur().fields();
+        db::areas().closeAll();
+        now.push_back(F("EMAIL", 'C', 40));
+        rt::writeSavedVariablesFile((dir / "VOVOR" / "wersja.xpf").string(), {{"wersja", rt::Value(1.0)}});
+        const std::string readme = rt::fromBackquote(
+            "Uzupel`nienie przykl`adowe: w tabeli pracowniko`w MAIN kax`dego przedsie`biorstwa przybywa pole "
+            "EMAIL,\r\nadres poczty elektronicznej pracownika (40 znako`w).\r\n");
+        supplement("SUPP", "MAIN_N.DBF", now, {{"czytaj.txt", readme}}, demoScript());
+        std::printf("make_supplement: supplement for the demo data set %s in %s\n", dir.c_str(),
+                    (dir / "SUPP").c_str());
+    } catch (const rt::Error& e) {
+        std::fprintf(stderr, "make_supplement: %s\n", rt::cp852ToUtf8(e.what()).c_str());
+        return 1;
+    }
+    return 0;
+}
 
 int usage(const std::string& why) { return tools::badCommandLine("make_supplement", why, kUsage); }
 
@@ -152,6 +228,11 @@ long count(const char* text) {
 int main(int argc, char** argv) {
     if (tools::helpAsked(argc, argv, kUsage)) return 0;
     if (argc < 2) return usage("no directory");
+    if (std::string(argv[1]) == "--demo") {
+        if (argc < 3) return usage("no directory after --demo");
+        if (argc > 3) return usage("too many arguments");
+        return demoSupplement(argv[2]);
+    }
     if (tools::looksLikeOption(argv[1])) return tools::unknownOption("make_supplement", argv[1], kUsage);
     long enterprises = 2, rows = 2, failEnterprise = 0, failRecord = 0;
     for (int i = 2; i < argc; ++i) {
@@ -213,13 +294,14 @@ int main(int argc, char** argv) {
         std::vector<db::FieldDef> now = old;
         now.push_back(F("STAWKA", 'N', 8, 2));
         if (!dividing) {
-            supplement("SUPP", now, script("Uzupelnienie przykladowe: program i nowa struktura OSOBY", kCopyRecord));
+            supplement("SUPP", "OSOBY_N.DBF", now, {kProgram},
+                       script("Uzupelnienie przykladowe: program i nowa struktura OSOBY", kCopyRecord));
             std::printf("make_supplement: system in %s, supplement in %s\n", sys.c_str(), (dir / "SUPP").c_str());
         } else {
-            supplement("SUPP", now,
+            supplement("SUPP", "OSOBY_N.DBF", now, {kProgram},
                        script("Uzupelnienie przykladowe: stawka godzinowa w OSOBY (dzieli przez zerowy wymiar etatu)",
                               kRateRecord));
-            supplement("SUPP2", now,
+            supplement("SUPP2", "OSOBY_N.DBF", now, {kProgram},
                        script("Uzupelnienie poprawione: stawka godzinowa w OSOBY, zero przy zerowym wymiarze etatu",
                               kGuardedRateRecord));
             std::printf(

@@ -1,0 +1,136 @@
+// A firm's administrator's own supplement installed with the installer
+// into the demo data set the tax program runs on: both programs serve one
+// installed system.  Skipped when the programs have not been built.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "db/work_areas.h"
+#include "program_run.h"
+#include "rt/memfile.h"
+#include "rt/path.h"
+#include "support/answers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::rd16;
+using e2e::readAll;
+
+const fs::path kBin = TORVELA_BINARY_DIR;
+
+// Every file below `dir` with its bytes, by its path relative to `dir`.
+std::map<std::string, std::string> filesBelow(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    if (!fs::exists(dir)) return out;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) out[fs::relative(e.path(), dir).generic_string()] = readAll(e.path());
+    return out;
+}
+
+// The declarations of the newest PIT-11 for all employees, as the menu
+// runs them, on the data set of `p`: the files written below EDEKLAR.
+std::map<std::string, std::string> declarations(const e2e::ProgramRun& p) {
+    p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
+    EXPECT_EQ(p.run(e2e::kPit11FromTheMenu + e2e::pit11ToTheEnd("ENTER ESC ESC ESC")), 0) << p.screen();
+    // The run's notices are answered whatever they say: none may be an
+    // index of MAIN found out of step and rebuilt.
+    EXPECT_EQ(p.screen().find("Indeks"), std::string::npos) << p.screen();
+    return filesBelow(p.root() / "EDEKLAR");
+}
+
+// The supplement of make_supplement --demo: MAIN of every enterprise gains
+// the field EMAIL C(40), walked by employee number through a working index,
+// and the version goes from 1 to 2.  Installed with the supplement build
+// into C:\VOVOR; MAIN converted in both enterprises, every record in its
+// place, so that the family's index files of MAIN answer for the new
+// table as they stand; the tax program's declarations on the installed
+// data set are the demo's, byte for byte.
+TEST(DemoInstall, ASupplementConvertsMainInEveryEnterpriseAndTheFormsStayTheSame) {
+    const fs::path zelvin = kBin / "apps" / "zelvin" / "zelvin";
+    const fs::path tool = kBin / "tools" / "make_supplement" / "make_supplement";
+    if (!e2e::ProgramRun::built() || !fs::exists(zelvin) || !fs::exists(tool))
+        GTEST_SKIP() << "vevevez, zelvin or make_supplement is not built";
+    e2e::ProgramRun demo("demo_install_plain");
+    ASSERT_EQ(demo.error(), "");
+    e2e::ProgramRun p("demo_install");
+    ASSERT_EQ(p.error(), "");
+    const fs::path root = p.root(), vovor = root / "VOVOR";
+    const char* const enterprises[] = {"0001", "0002"};
+    const char* const indexes[] = {"MAIN1.NTX", "MAIN2.NTX", "NR_PSEUDO.NTX"};
+    std::map<std::string, std::string> before;
+    for (const char* e : enterprises)
+        for (const char* f : {"MAIN.DBF", "MAIN1.NTX", "MAIN2.NTX", "NR_PSEUDO.NTX"})
+            before[std::string(e) + "/" + f] = readAll(vovor / "PRZEDS" / e / f);
+
+    ASSERT_EQ(std::system(("'" + tool.string() + "' --demo '" + root.string() + "' >/dev/null").c_str()), 0);
+    const fs::path keys = root.parent_path() / "zelvin_keys.txt", screenFile = root.parent_path() / "zelvin.txt";
+    e2e::writeAll(keys, "SNAP ENTER\n");  // the script's closing message
+    const std::string cmd = "cd '" + (root / "SUPP").string() + "' && timeout 120 '" + zelvin.string() + "' --root '" +
+                            root.string() + "' --keys '" + keys.string() + "' --screen '" + screenFile.string() +
+                            "' -katalog 'C:\\VOVOR' >/dev/null 2>&1";
+    const int status = std::system(cmd.c_str());
+    const std::string screen = readAll(screenFile);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << screen;
+    EXPECT_EQ(support::unansweredIn(screen), "") << screen;
+    EXPECT_NE(screen.find("Instalacja zakonczona pomyslnie."), std::string::npos) << screen;
+    EXPECT_EQ(rt::readSavedVariablesFile((vovor / "wersja.xpf").string()).at(0).value.asNum(), 2);
+    EXPECT_EQ(readAll(vovor / "czytaj.txt"), readAll(root / "SUPP" / "czytaj.txt"));
+    EXPECT_TRUE(fs::exists(vovor / "EXE" / "z_n_a_c_z.nik")) << "the time stamp in the system's program folder";
+
+    rt::paths().mapDrive('C', root.string());
+    for (const char* e : enterprises) {
+        SCOPED_TRACE(std::string("enterprise ") + e);
+        const fs::path folder = vovor / "PRZEDS" / e;
+        const std::string old = before[std::string(e) + "/MAIN.DBF"], now = readAll(folder / "MAIN.DBF");
+        // The same fields and one more, EMAIL C(40), after the last.
+        const size_t oldHead = rd16(old, 8), oldSize = rd16(old, 10), head = rd16(now, 8), size = rd16(now, 10);
+        ASSERT_EQ(head, oldHead + 32);
+        ASSERT_EQ(size, oldSize + 40);
+        EXPECT_EQ(now.substr(32, oldHead - 33), old.substr(32, oldHead - 33));
+        EXPECT_EQ(now.substr(oldHead - 1, 12), std::string("EMAIL\0\0\0\0\0\0", 11) + "C");
+        EXPECT_EQ(static_cast<unsigned char>(now[oldHead - 1 + 16]), 40);
+        // Every record, in its place, with its values and a blank address.
+        const size_t records = (old.size() - oldHead) / oldSize;
+        ASSERT_GT(records, 0u);
+        EXPECT_EQ(now.substr(4, 4), old.substr(4, 4));
+        for (size_t r = 0; r < records; ++r) {
+            EXPECT_EQ(now.substr(head + r * size, oldSize), old.substr(oldHead + r * oldSize, oldSize)) << r + 1;
+            EXPECT_EQ(now.substr(head + r * size + oldSize, 40), std::string(40, ' ')) << r + 1;
+        }
+        // The family's index files as they were, and in step with the new
+        // table: opened beside it, none is rebuilt, and every employee is
+        // found by number.
+        db::AreaGuard keep;
+        auto& areas = db::areas();
+        ASSERT_TRUE(
+            areas.use("C:\\VOVOR\\PRZEDS\\" + std::string(e) + "\\MAIN.DBF", "CHECK", db::OpenMode::Shared, -1));
+        const int area = areas.current();
+        db::Table& t = areas.cur();
+        for (const char* ntx : indexes) {
+            EXPECT_EQ(readAll(folder / ntx), before[std::string(e) + "/" + ntx]) << ntx;
+            std::string rebuilt;
+            EXPECT_TRUE(t.addIndex("C:\\VOVOR\\PRZEDS\\" + std::string(e) + "\\" + ntx, &rebuilt)) << ntx;
+            EXPECT_EQ(rebuilt, "") << ntx;
+        }
+        for (uint32_t r = 1; r <= records; ++r) {
+            const std::string number = old.substr(oldHead + (r - 1) * oldSize + 1, 5);
+            EXPECT_TRUE(t.seek(rt::Value(number), false)) << number;
+            EXPECT_EQ(t.recNo(), r) << number;
+        }
+        areas.close(area);
+    }
+
+    const auto installed = declarations(p), plain = declarations(demo);
+    EXPECT_EQ(installed.size(), 24u);
+    EXPECT_TRUE(installed == plain) << "the declarations on the installed data set differ from the demo's";
+}
+
+}  // namespace
