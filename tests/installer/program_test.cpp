@@ -263,11 +263,11 @@ TEST_F(Program, AVersionFileThatIsNotThereIsToldAsTheLikelyCause) {
         zelvin("zelvin", "C:\\DEMO\\SUPP", "-katalog 'C:\\DEMO\\SYS'",
                answer("niezgodność typów", "SNAP ENTER") + answer("Instalacja nie zostala zakonczona", "SNAP ENTER")),
         installer::kExitFailed);
-    for (const char* told : {"Błąd w skrypcie, linia 4: niezgodność typów",
-                             "Prawdopodobna przyczyna: nie ma pliku wersji C:\\DEMO\\SYS\\EXE\\wersjia.xpf,",
-                             "który wskazuje linia 3 (u_zm1=EXE\\wersjia.xpf|wersja|2),",
-                             "więc zmienna u_zm1 pozostała pusta (linia 4 oczekuje jej wartości).",
-                             "Nie odczytano wersji systemu z pliku EXE\\wersja.xpf."})
+    for (const char* told :
+         {"Błąd w skrypcie, linia 4: niezgodność typów",
+          "Prawdopodobna przyczyna: nie ma pliku wersji C:\\DEMO\\SYS\\EXE\\wersjia.xpf,",
+          "który wskazuje linia 3 (u_zm1=EXE\\wersjia.xpf|wersja|2),",
+          "więc zmienna u_zm1 pozostała pusta (linia 4 oczekuje jej wartości).", "Nie odczytano wersji systemu."})
         EXPECT_NE(screen_.find(told), std::string::npos) << told << "\n" << screen_;
     EXPECT_EQ(screen_.find("linia 19"), std::string::npos) << screen_;
     auto after = filesBelow(demo + "/SYS");

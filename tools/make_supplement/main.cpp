@@ -81,6 +81,12 @@ void table(const std::string& dos, std::vector<db::FieldDef> fields, const std::
     table(dos, std::move(fields), static_cast<long>(rows.size()), [&](long i) { return rows[i - 1]; });
 }
 
+// The closing section's message of a failed installation: the version
+// read, or (its file not there, the slot left empty) none.
+const char* const kClosingFailure =
+    "blad={|| KOM({'Instalacja nie zostala zakonczona.', IIF(VALTYPE(u_zm1) == 'N', 'Wersja systemu: ' +"
+    " LTRIM(STR(u_zm1)), 'Nie odczytano wersji systemu.')}, 37)}";
+
 // The script of a supplement; `record` is its rek_blok line.
 std::vector<std::string> script(const std::string& title, const std::string& record) {
     return {
@@ -102,9 +108,7 @@ std::vector<std::string> script(const std::string& title, const std::string& rec
         "-",
         "[koniec]",
         "ok={|| KOM('Instalacja zakonczona pomyslnie.')}",
-        // The version read, or (its file not there) none.
-        "blad={|| KOM({'Instalacja nie zostala zakonczona.', IIF(VALTYPE(u_zm1) == 'N', 'Wersja systemu: ' +"
-        " LTRIM(STR(u_zm1)), 'Nie odczytano wersji systemu z pliku EXE\\wersja.xpf.')}, 37)}",
+        kClosingFailure,
     };
 }
 
@@ -146,7 +150,7 @@ std::vector<std::string> demoScript() {
         "-",
         "[koniec]",
         "ok={|| KOM('Instalacja zakonczona pomyslnie.')}",
-        "blad={|| KOM({'Instalacja nie zostala zakonczona.', 'Wersja systemu: ' + LTRIM(STR(u_zm1))}, 37)}",
+        kClosingFailure,
     };
 }
 
