@@ -146,14 +146,13 @@ bool holdTables(InstallRun& run, const std::vector<ScriptFiles::TableToHold>& ta
     for (const ScriptFiles::TableToHold& t : tables) {
         const rt::Status held = run.hold(t.path);
         if (held) continue;
-        message(
-            {held.message() + ".",
-             (t.enterprise.empty() ? "Linia " : "Przedsie`biorstwo " + t.enterprise + ", linia ") +
-                 std::to_string(t.line) + " skryptu (" + lineOf(lines, t.line) + ").",
-             "Instalacja potrzebuje jej na wyl`a`cznos`c`: nalex`y zakon`czyc` prace` z nia`",
-             "w innych programach i uruchomic` instalacje` ponownie.",
-             "W systemie niczego nie zmieniono. Instalacja zostanie przerwana."},
-            37);
+        message({held.message() + ".",
+                 (t.enterprise.empty() ? "Linia " : "Przedsie`biorstwo " + t.enterprise + ", linia ") +
+                     std::to_string(t.line) + " skryptu (" + lineOf(lines, t.line) + ").",
+                 "Instalacja potrzebuje jej na wyl`a`cznos`c`: nalex`y zakon`czyc` prace` z nia`",
+                 "w innych programach i uruchomic` instalacje` ponownie.",
+                 "W systemie niczego nie zmieniono. Instalacja zostanie przerwana."},
+                37);
         return false;
     }
     return true;
