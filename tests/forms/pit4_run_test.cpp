@@ -476,6 +476,13 @@ TEST_F(Pit4OnTheDemo, TheDeclarationAndItsProofReadTheSameItems) {
 const std::string kExport = "Czy przesłać dokument wewnętrzny do strefy klienta";
 const std::string kExportYes = answer(kExport, "\"T\"");
 
+// The window's lines of the export: each file written, and why the
+// export file is not there after a "Nie" to the offer.
+const std::string kIniWritten = "Eksport do strefy klienta: 1, plik";
+const std::string kPdfWritten = "Kopie PDF formularzy: 1, plik";
+const std::string kFolder = "C:\\VOVOR\\PRZEDS\\0001\\EKSPORT\\2022\\12\\";
+const std::string kOfferRefused = "Pliku PIT4.ini do strefy klienta nie zapisano (odpowiedź: Nie).";
+
 class Pit4Proof : public Pit4Test {
 protected:
     void SetUp() override {
@@ -483,14 +490,35 @@ protected:
         fs::remove_all(exportFolder());
     }
     std::string ini() const { return readFile(exportFolder() / "PIT4.ini"); }
+    // The lines of the windows snapped, each without the frame and the
+    // blanks around it, joined by line ends: a file's line, and the path
+    // the window puts on the line under it.
+    std::string windowText() const {
+        std::string joined;
+        std::istringstream in(screens());
+        const std::string side = "\u2502";
+        for (std::string line; std::getline(in, line);) {
+            const size_t from = line.find(side), to = line.rfind(side);
+            if (from == std::string::npos || to == from) continue;
+            std::string inner = line.substr(from + side.size(), to - from - side.size());
+            const size_t b = inner.find_first_not_of(' '), e = inner.find_last_not_of(' ');
+            joined += (b == std::string::npos ? std::string() : inner.substr(b, e - b + 1)) + "\n";
+        }
+        return joined;
+    }
 };
 
 TEST_F(Pit4Proof, TheExportFileHoldsEveryCellInOrder) {
     putMarker();
     // The export answered yes; the run's end.
-    keys(kOpening + kCountAsSummed + kExportYes + summary());
+    watchScreen();
+    keys(kOpening + kCountAsSummed + kExportYes + summary("SNAP ENTER"));
     run("PIT4DW_1", false);
     EXPECT_EQ(notAsked(), kNone);
+    // The window names both files of the export.
+    const std::string shown = windowText();
+    EXPECT_NE(shown.find(kIniWritten + "\n" + kFolder + "PIT4.ini\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(kPdfWritten + "\n" + kFolder + "PIT4.PDF\n"), std::string::npos) << shown;
     // Every cell of the proof, worked out by hand: the demo's first plant
     // (its name with the REGON, town, street, house, no flat), column 1 and
     // the additional amounts, every other column 0, the office last.
@@ -567,8 +595,11 @@ TEST_F(Pit4Proof, ANaturalPersonsProofNamesTheOwner) {
         << text;
 }
 
+// Without the marker file nothing of the export is written, asked (an
+// unanswered question fails the run) or told.
 TEST_F(Pit4Proof, WithoutTheMarkerNeitherExportNorCopy) {
-    keys(kOpening + kCountAsSummed + summary());
+    watchScreen();
+    keys(kOpening + kCountAsSummed + summary("SNAP ENTER"));
     run("PIT4DW_1");
     EXPECT_EQ(notAsked(), kNone);
     EXPECT_FALSE(fs::exists(exportFolder()));
@@ -576,37 +607,117 @@ TEST_F(Pit4Proof, WithoutTheMarkerNeitherExportNorCopy) {
     auto printed = filesBelow("WYDRUKI");
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0].substr(0, 3), "C1-");
+    const std::string shown = windowText();
+    EXPECT_NE(shown.find("Formularze urzędowe (PDF): 1, plik"), std::string::npos) << shown;
+    for (const char* word : {"PIT4", "EKSPORT", "Eksport", "strefy klienta", "Kopi"})
+        EXPECT_EQ(shown.find(word), std::string::npos) << word << "\n" << shown;
 }
 
+// "Nie" to the offer: the PDF copy alone, in a folder made for it, and the
+// window says why the export file is not there.
 TEST_F(Pit4Proof, TheExportRefusedStillCopiesThePdfIntoAFolderMadeForIt) {
     putMarker();
-    keys(kOpening + kCountAsSummed + answer(kExport, "\"N\"") + summary());
+    watchScreen();
+    keys(kOpening + kCountAsSummed + answer(kExport, "\"N\"") + summary("SNAP ENTER"));
     run("PIT4DW_1");
     EXPECT_EQ(notAsked(), kNone);
     EXPECT_FALSE(fs::exists(exportFolder() / "PIT4.ini"));
-    EXPECT_TRUE(fs::exists(exportFolder() / "PIT4.PDF"));
+    EXPECT_EQ(readFile(exportFolder() / "PIT4.PDF").substr(0, 5), "%PDF-");
+    const std::string shown = windowText();
+    EXPECT_NE(shown.find(kPdfWritten + "\n" + kFolder + "PIT4.PDF\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(kOfferRefused), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(kIniWritten), std::string::npos) << shown;
 }
 
+// A month's export already there (the proof as an earlier run sent or
+// printed it) is replaced only at "Tak" to one question, asked once;
+// "Nie" keeps every file of it byte for byte, writes neither file of this
+// run and the window names what it kept.  Nothing there to replace asks
+// nothing.
+TEST_F(Pit4Proof, AnExportAlreadyThereIsReplacedOnlyAtTheClerksWord) {
+    putMarker();
+    const std::string question = "Czy zastąpić istniejące pliki eksportu ?";
+    const std::string oldIni = "[Deklaracja]\r\nwzor=1\r\n\r\n[Pola]\r\nP_1=stary\r\n", oldPdf = "%PDF-stary";
+    struct Case {
+        const char* what;
+        bool iniThere, pdfThere, send;
+        const char* replace;  // the answer to the question; nullptr: not asked
+    } cases[] = {
+        {"both there, sent, kept", true, true, true, "\"N\""},
+        {"both there, sent, replaced", true, true, true, "\"T\""},
+        {"both there, sent, Esc keeps", true, true, true, "ESC"},
+        {"the copy there, not sent, kept", false, true, false, "\"N\""},
+        {"the copy there, sent, kept: no export file beside the old copy", false, true, true, "\"N\""},
+        {"the export file there, not sent: the copy replaces nothing", true, false, false, nullptr},
+        {"the export file there, sent, replaced", true, false, true, "\"T\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(exportFolder());
+        fs::create_directories(exportFolder());
+        if (c.iniThere) std::ofstream(exportFolder() / "PIT4.ini", std::ios::binary) << oldIni;
+        if (c.pdfThere) std::ofstream(exportFolder() / "PIT4.PDF", std::ios::binary) << oldPdf;
+        watchScreen();
+        keys(kOpening + kCountAsSummed + answer(kExport, c.send ? "\"T\"" : "\"N\"") +
+             (c.replace ? answer(question, c.replace, 1) : std::string()) + summary("SNAP ENTER"));
+        run("PIT4DW_1");
+        EXPECT_EQ(notAsked(), kNone);
+        const bool replaced = !c.replace || std::string(c.replace) == "\"T\"";
+        const std::string ini = fs::exists(exportFolder() / "PIT4.ini") ? this->ini() : "(none)";
+        const std::string pdf =
+            fs::exists(exportFolder() / "PIT4.PDF") ? readFile(exportFolder() / "PIT4.PDF") : "(none)";
+        const std::string shown = windowText();
+        if (replaced) {
+            // This run's export file, or the old one left alone.
+            if (c.send)
+                EXPECT_EQ(ini.rfind("[Deklaracja]\r\nwzor=1\r\n\r\n[Pola]\r\nP_1=526-025-02-74\r\n", 0), 0u) << ini;
+            else EXPECT_EQ(ini, c.iniThere ? oldIni : "(none)");
+            EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+            EXPECT_NE(pdf, oldPdf);
+            EXPECT_NE(shown.find(kPdfWritten), std::string::npos) << shown;
+            EXPECT_EQ(shown.find(kIniWritten) != std::string::npos, c.send) << shown;
+            EXPECT_EQ(shown.find("pozostawiono"), std::string::npos) << shown;
+        } else {
+            // Byte for byte as they were, and the window names each.
+            EXPECT_EQ(ini, c.iniThere ? oldIni : "(none)");
+            EXPECT_EQ(pdf, c.pdfThere ? oldPdf : "(none)");
+            EXPECT_EQ(shown.find(kPdfWritten), std::string::npos) << shown;
+            EXPECT_EQ(shown.find(kIniWritten), std::string::npos) << shown;
+            const bool both = c.iniThere && c.send && c.pdfThere;
+            std::string kept = both ? "Eksportu nie zapisano, pozostawiono istniejące pliki:\n" + kFolder +
+                                          "PIT4.ini\n" + kFolder + "PIT4.PDF\n"
+                                    : "Eksportu nie zapisano, pozostawiono istniejący plik\n" + kFolder + "PIT4.PDF\n";
+            EXPECT_NE(shown.find(kept), std::string::npos) << shown;
+        }
+        EXPECT_EQ(shown.find(kOfferRefused) != std::string::npos, !c.send) << shown;
+        // The proof itself is printed whatever the answer.
+        EXPECT_EQ(filesBelow("WYDRUKI").size(), 1u);
+        fs::remove_all(out("WYDRUKI"));
+        fs::remove(out("screen.txt"));
+    }
+}
+
+// A folder that cannot be made takes neither file, and the window says
+// so of each, with why; the proof itself is printed.
 TEST_F(Pit4Proof, AnExportFolderThatCannotBeMadeIsTold) {
     putMarker();
     // A file where the export folders should be.
     const fs::path blocker = fs::path(rt::Path::toHost("C:\\VOVOR\\PRZEDS\\0001")) / "EKSPORT";
     fs::remove_all(blocker);
     std::ofstream(blocker) << "x";
-    // Yes to the export: its message; then the copy's message; then the
-    // run's end.
-    const fs::path screen = out("screen.txt");
-    headless_->setScreenFile(screen.string());
-    keys(kOpening + kCountAsSummed + kExportYes + answer("Dokument wewnętrzny nie został przesłany", "SNAP ENTER") +
-         answer("Kopia PDF dowodu nie zostanie zapisana", "SNAP ENTER") + summary());
+    watchScreen();
+    keys(kOpening + kCountAsSummed + kExportYes + summary("SNAP ENTER"));
     run("PIT4DW_1");
     EXPECT_EQ(notAsked(), kNone);
-    headless_->setScreenFile("");
     fs::remove(blocker);
-    const std::string shown = readFile(screen);
-    EXPECT_NE(shown.find("Dokument wewnętrzny nie został przesłany:"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("Kopia PDF dowodu nie zostanie zapisana."), std::string::npos) << shown;
-    // The proof itself is printed.
+    const std::string shown = windowText();
+    for (const std::string& told :
+         {"Eksport do strefy klienta nie został zapisany:\n" + kFolder +
+              "PIT4.ini\nnie można utworzyć katalogu eksportu",
+          "Kopia PDF formularza nie została zapisana:\n" + kFolder + "PIT4.PDF\nnie można utworzyć katalogu eksportu"})
+        EXPECT_NE(shown.find(told), std::string::npos) << told << "\n" << shown;
+    EXPECT_EQ(shown.find(kIniWritten), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(kPdfWritten), std::string::npos) << shown;
     EXPECT_EQ(filesBelow("WYDRUKI").size(), 1u);
 }
 
