@@ -27,6 +27,7 @@
 #include "family/screen/text_page_front.h"
 #include "family/table_sets.h"
 #include "forms/kit/payer.h"
+#include "rt/text.h"
 
 namespace pit4test {
 namespace {
@@ -776,6 +777,103 @@ TEST_F(Pit4Proof, ATransferOrderWithoutAnAccountIsToldToBeCompletedByHand) {
     }
     formtest::setPlantField("SKARBOWY", "  1");
     formtest::setPlantField("KONTO", kPlantAccount);
+}
+
+// Sets the account of the demo's office "  1" (the first plant's), through
+// the family's table set.
+void setOfficeAccount(const char* text) {
+    ASSERT_TRUE(family::openSet("SKARBOWY", "S"));
+    db::Table& t = *db::areas().find("skarbowy");
+    for (t.goTop(); !t.eof(); t.skip(1))
+        if (t.get("SKARBOWY").asText() == "  1") {
+            ASSERT_TRUE(t.rlock());
+            t.put("KONTO", rt::Value(text));
+            t.commit();
+            t.unlock();
+        }
+    family::closeSet("SKARBOWY");
+}
+
+// The demo's accounts as they were, whatever a test left in them.
+struct DemoAccounts {
+    ~DemoAccounts() {
+        setOfficeAccount(kOfficeAccount);
+        formtest::setPlantField("KONTO", kPlantAccount);
+    }
+};
+
+// An account that is not a Polish account number (26 digits once blanks
+// and dashes are left out, after "PL" where it is written, check digits
+// right by the IBAN rule) would make the bank refuse the order: it is told
+// at the run's end as a missing one is, naming which account and how it
+// is stored, for the office as for the plant (the originator).
+TEST_F(Pit4Test, AnAccountABankWouldRefuseIsTold) {
+    DemoAccounts restore;
+    enum Told { Right, Blank, Wrong };
+    const struct {
+        const char* account;
+        Told told;
+    } accounts[] = {
+        {"", Blank},
+        {"   ", Blank},
+        {"AB CDEF GHIJ KLMN OPQR STUV WXYZ", Wrong},
+        {"82 1010 1010 0014 7122 2300 000", Wrong},   // 25 digits
+        {"821010101000147122230000000", Wrong},       // 27 digits
+        {"83 1010 1010 0014 7122 2300 0000", Wrong},  // a wrong check digit
+        {"82 1010 1010 0014 7122 2300 0001", Wrong},  // a digit of the number wrong
+        {"PL83101010100014712223000000", Wrong},
+        {"DE82101010100014712223000000", Wrong},
+        {"82 1010 1010 0014 7122 2300 0000", Right},
+        {"82101010100014712223000000", Right},
+        {"82-1010-1010-0014-7122-2300-0000", Right},
+        // With the country code (as much as the field's 32 characters hold).
+        {"PL82101010100014712223000000", Right},
+        {"PL 8210101010 0014712223000000", Right},
+        {"pl82 1010101000147122 2300 0000", Right},
+    };
+    for (const bool office : {true, false}) {
+        for (const auto& a : accounts) {
+            SCOPED_TRACE(std::string(office ? "office" : "plant") + " [" + a.account + "]");
+            setOfficeAccount(office ? a.account : kOfficeAccount);
+            formtest::setPlantField("KONTO", office ? kPlantAccount : a.account);
+            family::TableSet tables("ZAKLAD | PODATNIK | SKARBOWY | WLASNOSC | PRZEDS", "sssss");
+            ASSERT_TRUE(tables.isOpen());
+            ASSERT_TRUE(forms::findChosenPlant());
+            ASSERT_TRUE(family::screen::prepareOriginator());
+            const std::vector<std::vector<std::string>> told =
+                family::screen::missingAccounts(forms::pit4::transferOrderFor(
+                    rt::Money::parse("917.00"), rt::Date::fromYmd(2023, 1, 20), true, "12", "2022"));
+            const std::string whose = office ? "urze`du skarbowego" : "zleceniodawcy";
+            std::vector<std::vector<std::string>> expected;
+            if (a.told == Blank) expected = {{"Przelew bez rachunku " + whose + ": nalex`y go uzupel`nic` re`cznie."}};
+            if (a.told == Wrong)
+                expected = {{"Przelew z bl`e`dnym rachunkiem " + whose + ":",
+                             "  " + rt::trim(a.account) + " - nalex`y go poprawic` re`cznie."}};
+            EXPECT_EQ(told, expected);
+        }
+    }
+}
+
+// The run: both accounts wrong, the order printed with them as stored, and
+// the window names each.
+TEST_F(Pit4Proof, AnOrderWithWrongAccountsIsPrintedAsStoredAndTold) {
+    DemoAccounts restore;
+    rt::vars().get("pl_przelp4") = 2;
+    setOfficeAccount("83 1010 1010 0014 7122 2300 0000");
+    formtest::setPlantField("KONTO", "AB CDEF GHIJ");
+    watchScreen();
+    keys(kOpening + kCountAsSummed + kDiskFile + summary("SNAP ENTER"));
+    run("PIT4DW_1");
+    EXPECT_EQ(notAsked(), kNone);
+    const std::string order = rt::cp852ToUtf8(readFile(out("WYDRUKI/PRZELEW.prn")));
+    EXPECT_NE(order.find("rachunek odbiorcy: 83 1010 1010 0014 7122 2300 0000"), std::string::npos) << order;
+    EXPECT_NE(order.find("rachunek zleceniodawcy: AB CDEF GHIJ"), std::string::npos) << order;
+    const std::string shown = windowText();
+    for (const char* told :
+         {"Przelew z błędnym rachunkiem urzędu skarbowego:\n83 1010 1010 0014 7122 2300 0000 - należy go poprawić "
+          "ręcznie.\n",
+          "Przelew z błędnym rachunkiem zleceniodawcy:\nAB CDEF GHIJ - należy go poprawić ręcznie.\n"})
+        EXPECT_NE(shown.find(told), std::string::npos) << told << "\n" << shown;
 }
 
 // A text print made for "Drukarka" with no printer to take it is only in

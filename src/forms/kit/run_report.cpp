@@ -266,8 +266,10 @@ void RunReport::leftOutDismissed() {
     if (std::find(dismissed_.begin(), dismissed_.end(), who) == dismissed_.end()) dismissed_.push_back(std::move(who));
 }
 
-void RunReport::note(std::string storedLine) {
-    if (std::find(notes_.begin(), notes_.end(), storedLine) == notes_.end()) notes_.push_back(std::move(storedLine));
+void RunReport::note(std::string storedLine) { note(std::vector<std::string>{std::move(storedLine)}); }
+
+void RunReport::note(std::vector<std::string> storedLines) {
+    if (std::find(notes_.begin(), notes_.end(), storedLines) == notes_.end()) notes_.push_back(std::move(storedLines));
 }
 
 std::vector<RunReport::Entry> RunReport::withoutFile() const {
@@ -328,7 +330,8 @@ std::vector<std::string> RunReport::lines() const {
         any = true;
     }
     if (!any) out.insert(out.begin(), display("Nie zapisano x`adnego formularza, wydruku ani e-deklaracji."));
-    for (const std::string& n : notes_) wrapped(out, display(n), 2);
+    for (const std::vector<std::string>& n : notes_)
+        for (const std::string& line : n) wrapped(out, display(line), 2);
     if (stopped_) out.push_back(display("Wykonanie przerwano."));
     auto list = [&out](const std::string& storedHeading, const std::vector<Entry>& entries) {
         if (entries.empty()) return;

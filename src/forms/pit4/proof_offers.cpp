@@ -120,13 +120,15 @@ void transferOrder(rt::Money amount, rt::Date date, bool company, const std::str
     // An order that cannot be paid as printed is told at the run's end,
     // beside its file (called by name outside a run, at once): the clerk
     // would learn it at the bank.
-    const std::vector<std::string> missing = family::screen::missingAccounts(order);
+    const std::vector<std::vector<std::string>> missing = family::screen::missingAccounts(order);
     if (missing.empty()) return;
     if (RunContext* run = currentRun()) {
-        for (const std::string& line : missing) run->report().note(line);
+        for (const std::vector<std::string>& notice : missing) run->report().note(notice);
         return;
     }
-    storedMessage(rt::Value::array(std::vector<rt::Value>(missing.begin(), missing.end())));
+    std::vector<rt::Value> shown;
+    for (const std::vector<std::string>& notice : missing) shown.insert(shown.end(), notice.begin(), notice.end());
+    storedMessage(rt::Value::array(std::move(shown)));
 }
 
 }  // namespace forms::pit4
