@@ -1,7 +1,7 @@
 #pragma once
 // What one form run wrote, by kind of file: the official forms and their
-// PDF copies, the text prints and the e-declarations, each where the
-// output layer put it; the files it left as they were because the clerk
+// PDF copies, the text prints, the e-declarations and a proof's export,
+// each where the output layer put it; the files it left as they were because the clerk
 // chose to keep them; and the files it could not write, each with why and
 // whose it was.  The run's end tells the clerk from it how many of each
 // were written and where, and whom a file failed.
@@ -31,8 +31,10 @@ namespace document {
 
 // EDeclarationForViewing: an e-declaration of an edition with no official
 // schema, written to be read and never filed: counted apart.
-enum class FileKind { OfficialForm, PdfCopy, TextPrint, EDeclaration, EDeclarationForViewing };
-inline constexpr size_t kFileKinds = 5;
+// ClientZoneExport: a proof's file for the client zone ("PIT4.ini"), which
+// another program reads; beside its PDF copy, as the run's end names them.
+enum class FileKind { OfficialForm, PdfCopy, ClientZoneExport, TextPrint, EDeclaration, EDeclarationForViewing };
+inline constexpr size_t kFileKinds = 6;
 
 class RunFiles {
 public:

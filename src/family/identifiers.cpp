@@ -22,6 +22,19 @@ std::string digitsOf(std::string_view text) {
     return d;
 }
 
+bool polishAccountValid(std::string_view account) {
+    std::string d;
+    for (char c : account)
+        if (c != ' ' && c != '-') d.push_back(c);
+    if (d.size() >= 2 && (d[0] == 'P' || d[0] == 'p') && (d[1] == 'L' || d[1] == 'l')) d.erase(0, 2);
+    if (d.size() != 26 || !allDigits(d)) return false;
+    // The check digits and the country code (P 25, L 21) moved behind the
+    // number, taken modulo 97 digit by digit: 1 for a right number.
+    int rest = 0;
+    for (char c : d.substr(2) + "2521" + d.substr(0, 2)) rest = (rest * 10 + (c - '0')) % 97;
+    return rest == 1;
+}
+
 bool peselCheckDigitValid(std::string_view pesel) {
     std::string_view p = rt::trimLineView(pesel);
     if (p.size() != 11 || !allDigits(p)) return false;

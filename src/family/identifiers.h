@@ -1,5 +1,6 @@
 #pragma once
-// PESEL and NIP: the real checksums, and the NIP text that forms show.
+// PESEL, NIP and bank account numbers: the real checksums, and the NIP
+// text that forms show.
 
 #include <string>
 #include <string_view>
@@ -26,6 +27,13 @@ std::string formatNip(std::string_view nip);
 // The same text without a copy: a valid NIP written into `room`, anything
 // else a view of `nip` trimmed.
 std::string_view formatNip(std::string_view nip, char (&room)[13]);
+
+// A Polish bank account number, as a bank takes it on a transfer order:
+// 26 digits once blanks and dashes are left out, after the country code
+// "PL" where it is written first (in either case), the first two the
+// check digits, right by the IBAN standard's modulo 97 with the country
+// code PL.  A blank text is no number.
+bool polishAccountValid(std::string_view account);
 
 // The digits of a text, in order (hyphens and blanks dropped).
 std::string digitsOf(std::string_view text);

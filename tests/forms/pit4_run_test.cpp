@@ -27,6 +27,7 @@
 #include "family/screen/text_page_front.h"
 #include "family/table_sets.h"
 #include "forms/kit/payer.h"
+#include "rt/text.h"
 
 namespace pit4test {
 namespace {
@@ -476,6 +477,13 @@ TEST_F(Pit4OnTheDemo, TheDeclarationAndItsProofReadTheSameItems) {
 const std::string kExport = "Czy przesłać dokument wewnętrzny do strefy klienta";
 const std::string kExportYes = answer(kExport, "\"T\"");
 
+// The window's lines of the export: each file written, and why the
+// export file is not there after a "Nie" to the offer.
+const std::string kIniWritten = "Eksport do strefy klienta: 1, plik";
+const std::string kPdfWritten = "Kopie PDF formularzy: 1, plik";
+const std::string kFolder = "C:\\VOVOR\\PRZEDS\\0001\\EKSPORT\\2022\\12\\";
+const std::string kOfferRefused = "Pliku PIT4.ini do strefy klienta nie zapisano (odpowiedź: Nie).";
+
 class Pit4Proof : public Pit4Test {
 protected:
     void SetUp() override {
@@ -483,14 +491,35 @@ protected:
         fs::remove_all(exportFolder());
     }
     std::string ini() const { return readFile(exportFolder() / "PIT4.ini"); }
+    // The lines of the windows snapped, each without the frame and the
+    // blanks around it, joined by line ends: a file's line, and the path
+    // the window puts on the line under it.
+    std::string windowText() const {
+        std::string joined;
+        std::istringstream in(screens());
+        const std::string side = "\u2502";
+        for (std::string line; std::getline(in, line);) {
+            const size_t from = line.find(side), to = line.rfind(side);
+            if (from == std::string::npos || to == from) continue;
+            std::string inner = line.substr(from + side.size(), to - from - side.size());
+            const size_t b = inner.find_first_not_of(' '), e = inner.find_last_not_of(' ');
+            joined += (b == std::string::npos ? std::string() : inner.substr(b, e - b + 1)) + "\n";
+        }
+        return joined;
+    }
 };
 
 TEST_F(Pit4Proof, TheExportFileHoldsEveryCellInOrder) {
     putMarker();
     // The export answered yes; the run's end.
-    keys(kOpening + kCountAsSummed + kExportYes + summary());
+    watchScreen();
+    keys(kOpening + kCountAsSummed + kExportYes + summary("SNAP ENTER"));
     run("PIT4DW_1", false);
     EXPECT_EQ(notAsked(), kNone);
+    // The window names both files of the export.
+    const std::string shown = windowText();
+    EXPECT_NE(shown.find(kIniWritten + "\n" + kFolder + "PIT4.ini\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(kPdfWritten + "\n" + kFolder + "PIT4.PDF\n"), std::string::npos) << shown;
     // Every cell of the proof, worked out by hand: the demo's first plant
     // (its name with the REGON, town, street, house, no flat), column 1 and
     // the additional amounts, every other column 0, the office last.
@@ -567,8 +596,11 @@ TEST_F(Pit4Proof, ANaturalPersonsProofNamesTheOwner) {
         << text;
 }
 
+// Without the marker file nothing of the export is written, asked (an
+// unanswered question fails the run) or told.
 TEST_F(Pit4Proof, WithoutTheMarkerNeitherExportNorCopy) {
-    keys(kOpening + kCountAsSummed + summary());
+    watchScreen();
+    keys(kOpening + kCountAsSummed + summary("SNAP ENTER"));
     run("PIT4DW_1");
     EXPECT_EQ(notAsked(), kNone);
     EXPECT_FALSE(fs::exists(exportFolder()));
@@ -576,37 +608,117 @@ TEST_F(Pit4Proof, WithoutTheMarkerNeitherExportNorCopy) {
     auto printed = filesBelow("WYDRUKI");
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0].substr(0, 3), "C1-");
+    const std::string shown = windowText();
+    EXPECT_NE(shown.find("Formularze urzędowe (PDF): 1, plik"), std::string::npos) << shown;
+    for (const char* word : {"PIT4", "EKSPORT", "Eksport", "strefy klienta", "Kopi"})
+        EXPECT_EQ(shown.find(word), std::string::npos) << word << "\n" << shown;
 }
 
+// "Nie" to the offer: the PDF copy alone, in a folder made for it, and the
+// window says why the export file is not there.
 TEST_F(Pit4Proof, TheExportRefusedStillCopiesThePdfIntoAFolderMadeForIt) {
     putMarker();
-    keys(kOpening + kCountAsSummed + answer(kExport, "\"N\"") + summary());
+    watchScreen();
+    keys(kOpening + kCountAsSummed + answer(kExport, "\"N\"") + summary("SNAP ENTER"));
     run("PIT4DW_1");
     EXPECT_EQ(notAsked(), kNone);
     EXPECT_FALSE(fs::exists(exportFolder() / "PIT4.ini"));
-    EXPECT_TRUE(fs::exists(exportFolder() / "PIT4.PDF"));
+    EXPECT_EQ(readFile(exportFolder() / "PIT4.PDF").substr(0, 5), "%PDF-");
+    const std::string shown = windowText();
+    EXPECT_NE(shown.find(kPdfWritten + "\n" + kFolder + "PIT4.PDF\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(kOfferRefused), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(kIniWritten), std::string::npos) << shown;
 }
 
+// A month's export already there (the proof as an earlier run sent or
+// printed it) is replaced only at "Tak" to one question, asked once;
+// "Nie" keeps every file of it byte for byte, writes neither file of this
+// run and the window names what it kept.  Nothing there to replace asks
+// nothing.
+TEST_F(Pit4Proof, AnExportAlreadyThereIsReplacedOnlyAtTheClerksWord) {
+    putMarker();
+    const std::string question = "Czy zastąpić istniejące pliki eksportu ?";
+    const std::string oldIni = "[Deklaracja]\r\nwzor=1\r\n\r\n[Pola]\r\nP_1=stary\r\n", oldPdf = "%PDF-stary";
+    struct Case {
+        const char* what;
+        bool iniThere, pdfThere, send;
+        const char* replace;  // the answer to the question; nullptr: not asked
+    } cases[] = {
+        {"both there, sent, kept", true, true, true, "\"N\""},
+        {"both there, sent, replaced", true, true, true, "\"T\""},
+        {"both there, sent, Esc keeps", true, true, true, "ESC"},
+        {"the copy there, not sent, kept", false, true, false, "\"N\""},
+        {"the copy there, sent, kept: no export file beside the old copy", false, true, true, "\"N\""},
+        {"the export file there, not sent: the copy replaces nothing", true, false, false, nullptr},
+        {"the export file there, sent, replaced", true, false, true, "\"T\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(exportFolder());
+        fs::create_directories(exportFolder());
+        if (c.iniThere) std::ofstream(exportFolder() / "PIT4.ini", std::ios::binary) << oldIni;
+        if (c.pdfThere) std::ofstream(exportFolder() / "PIT4.PDF", std::ios::binary) << oldPdf;
+        watchScreen();
+        keys(kOpening + kCountAsSummed + answer(kExport, c.send ? "\"T\"" : "\"N\"") +
+             (c.replace ? answer(question, c.replace, 1) : std::string()) + summary("SNAP ENTER"));
+        run("PIT4DW_1");
+        EXPECT_EQ(notAsked(), kNone);
+        const bool replaced = !c.replace || std::string(c.replace) == "\"T\"";
+        const std::string ini = fs::exists(exportFolder() / "PIT4.ini") ? this->ini() : "(none)";
+        const std::string pdf =
+            fs::exists(exportFolder() / "PIT4.PDF") ? readFile(exportFolder() / "PIT4.PDF") : "(none)";
+        const std::string shown = windowText();
+        if (replaced) {
+            // This run's export file, or the old one left alone.
+            if (c.send)
+                EXPECT_EQ(ini.rfind("[Deklaracja]\r\nwzor=1\r\n\r\n[Pola]\r\nP_1=526-025-02-74\r\n", 0), 0u) << ini;
+            else EXPECT_EQ(ini, c.iniThere ? oldIni : "(none)");
+            EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+            EXPECT_NE(pdf, oldPdf);
+            EXPECT_NE(shown.find(kPdfWritten), std::string::npos) << shown;
+            EXPECT_EQ(shown.find(kIniWritten) != std::string::npos, c.send) << shown;
+            EXPECT_EQ(shown.find("pozostawiono"), std::string::npos) << shown;
+        } else {
+            // Byte for byte as they were, and the window names each.
+            EXPECT_EQ(ini, c.iniThere ? oldIni : "(none)");
+            EXPECT_EQ(pdf, c.pdfThere ? oldPdf : "(none)");
+            EXPECT_EQ(shown.find(kPdfWritten), std::string::npos) << shown;
+            EXPECT_EQ(shown.find(kIniWritten), std::string::npos) << shown;
+            const bool both = c.iniThere && c.send && c.pdfThere;
+            std::string kept = both ? "Eksportu nie zapisano, pozostawiono istniejące pliki:\n" + kFolder +
+                                          "PIT4.ini\n" + kFolder + "PIT4.PDF\n"
+                                    : "Eksportu nie zapisano, pozostawiono istniejący plik\n" + kFolder + "PIT4.PDF\n";
+            EXPECT_NE(shown.find(kept), std::string::npos) << shown;
+        }
+        EXPECT_EQ(shown.find(kOfferRefused) != std::string::npos, !c.send) << shown;
+        // The proof itself is printed whatever the answer.
+        EXPECT_EQ(filesBelow("WYDRUKI").size(), 1u);
+        fs::remove_all(out("WYDRUKI"));
+        fs::remove(out("screen.txt"));
+    }
+}
+
+// A folder that cannot be made takes neither file, and the window says
+// so of each, with why; the proof itself is printed.
 TEST_F(Pit4Proof, AnExportFolderThatCannotBeMadeIsTold) {
     putMarker();
     // A file where the export folders should be.
     const fs::path blocker = fs::path(rt::Path::toHost("C:\\VOVOR\\PRZEDS\\0001")) / "EKSPORT";
     fs::remove_all(blocker);
     std::ofstream(blocker) << "x";
-    // Yes to the export: its message; then the copy's message; then the
-    // run's end.
-    const fs::path screen = out("screen.txt");
-    headless_->setScreenFile(screen.string());
-    keys(kOpening + kCountAsSummed + kExportYes + answer("Dokument wewnętrzny nie został przesłany", "SNAP ENTER") +
-         answer("Kopia PDF dowodu nie zostanie zapisana", "SNAP ENTER") + summary());
+    watchScreen();
+    keys(kOpening + kCountAsSummed + kExportYes + summary("SNAP ENTER"));
     run("PIT4DW_1");
     EXPECT_EQ(notAsked(), kNone);
-    headless_->setScreenFile("");
     fs::remove(blocker);
-    const std::string shown = readFile(screen);
-    EXPECT_NE(shown.find("Dokument wewnętrzny nie został przesłany:"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("Kopia PDF dowodu nie zostanie zapisana."), std::string::npos) << shown;
-    // The proof itself is printed.
+    const std::string shown = windowText();
+    for (const std::string& told :
+         {"Eksport do strefy klienta nie został zapisany:\n" + kFolder +
+              "PIT4.ini\nnie można utworzyć katalogu eksportu",
+          "Kopia PDF formularza nie została zapisana:\n" + kFolder + "PIT4.PDF\nnie można utworzyć katalogu eksportu"})
+        EXPECT_NE(shown.find(told), std::string::npos) << told << "\n" << shown;
+    EXPECT_EQ(shown.find(kIniWritten), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(kPdfWritten), std::string::npos) << shown;
     EXPECT_EQ(filesBelow("WYDRUKI").size(), 1u);
 }
 
@@ -665,6 +777,103 @@ TEST_F(Pit4Proof, ATransferOrderWithoutAnAccountIsToldToBeCompletedByHand) {
     }
     formtest::setPlantField("SKARBOWY", "  1");
     formtest::setPlantField("KONTO", kPlantAccount);
+}
+
+// Sets the account of the demo's office "  1" (the first plant's), through
+// the family's table set.
+void setOfficeAccount(const char* text) {
+    ASSERT_TRUE(family::openSet("SKARBOWY", "S"));
+    db::Table& t = *db::areas().find("skarbowy");
+    for (t.goTop(); !t.eof(); t.skip(1))
+        if (t.get("SKARBOWY").asText() == "  1") {
+            ASSERT_TRUE(t.rlock());
+            t.put("KONTO", rt::Value(text));
+            t.commit();
+            t.unlock();
+        }
+    family::closeSet("SKARBOWY");
+}
+
+// The demo's accounts as they were, whatever a test left in them.
+struct DemoAccounts {
+    ~DemoAccounts() {
+        setOfficeAccount(kOfficeAccount);
+        formtest::setPlantField("KONTO", kPlantAccount);
+    }
+};
+
+// An account that is not a Polish account number (26 digits once blanks
+// and dashes are left out, after "PL" where it is written, check digits
+// right by the IBAN rule) would make the bank refuse the order: it is told
+// at the run's end as a missing one is, naming which account and how it
+// is stored, for the office as for the plant (the originator).
+TEST_F(Pit4Test, AnAccountABankWouldRefuseIsTold) {
+    DemoAccounts restore;
+    enum Told { Right, Blank, Wrong };
+    const struct {
+        const char* account;
+        Told told;
+    } accounts[] = {
+        {"", Blank},
+        {"   ", Blank},
+        {"AB CDEF GHIJ KLMN OPQR STUV WXYZ", Wrong},
+        {"82 1010 1010 0014 7122 2300 000", Wrong},   // 25 digits
+        {"821010101000147122230000000", Wrong},       // 27 digits
+        {"83 1010 1010 0014 7122 2300 0000", Wrong},  // a wrong check digit
+        {"82 1010 1010 0014 7122 2300 0001", Wrong},  // a digit of the number wrong
+        {"PL83101010100014712223000000", Wrong},
+        {"DE82101010100014712223000000", Wrong},
+        {"82 1010 1010 0014 7122 2300 0000", Right},
+        {"82101010100014712223000000", Right},
+        {"82-1010-1010-0014-7122-2300-0000", Right},
+        // With the country code (as much as the field's 32 characters hold).
+        {"PL82101010100014712223000000", Right},
+        {"PL 8210101010 0014712223000000", Right},
+        {"pl82 1010101000147122 2300 0000", Right},
+    };
+    for (const bool office : {true, false}) {
+        for (const auto& a : accounts) {
+            SCOPED_TRACE(std::string(office ? "office" : "plant") + " [" + a.account + "]");
+            setOfficeAccount(office ? a.account : kOfficeAccount);
+            formtest::setPlantField("KONTO", office ? kPlantAccount : a.account);
+            family::TableSet tables("ZAKLAD | PODATNIK | SKARBOWY | WLASNOSC | PRZEDS", "sssss");
+            ASSERT_TRUE(tables.isOpen());
+            ASSERT_TRUE(forms::findChosenPlant());
+            ASSERT_TRUE(family::screen::prepareOriginator());
+            const std::vector<std::vector<std::string>> told =
+                family::screen::missingAccounts(forms::pit4::transferOrderFor(
+                    rt::Money::parse("917.00"), rt::Date::fromYmd(2023, 1, 20), true, "12", "2022"));
+            const std::string whose = office ? "urze`du skarbowego" : "zleceniodawcy";
+            std::vector<std::vector<std::string>> expected;
+            if (a.told == Blank) expected = {{"Przelew bez rachunku " + whose + ": nalex`y go uzupel`nic` re`cznie."}};
+            if (a.told == Wrong)
+                expected = {{"Przelew z bl`e`dnym rachunkiem " + whose + ":",
+                             "  " + rt::trim(a.account) + " - nalex`y go poprawic` re`cznie."}};
+            EXPECT_EQ(told, expected);
+        }
+    }
+}
+
+// The run: both accounts wrong, the order printed with them as stored, and
+// the window names each.
+TEST_F(Pit4Proof, AnOrderWithWrongAccountsIsPrintedAsStoredAndTold) {
+    DemoAccounts restore;
+    rt::vars().get("pl_przelp4") = 2;
+    setOfficeAccount("83 1010 1010 0014 7122 2300 0000");
+    formtest::setPlantField("KONTO", "AB CDEF GHIJ");
+    watchScreen();
+    keys(kOpening + kCountAsSummed + kDiskFile + summary("SNAP ENTER"));
+    run("PIT4DW_1");
+    EXPECT_EQ(notAsked(), kNone);
+    const std::string order = rt::cp852ToUtf8(readFile(out("WYDRUKI/PRZELEW.prn")));
+    EXPECT_NE(order.find("rachunek odbiorcy: 83 1010 1010 0014 7122 2300 0000"), std::string::npos) << order;
+    EXPECT_NE(order.find("rachunek zleceniodawcy: AB CDEF GHIJ"), std::string::npos) << order;
+    const std::string shown = windowText();
+    for (const char* told :
+         {"Przelew z błędnym rachunkiem urzędu skarbowego:\n83 1010 1010 0014 7122 2300 0000 - należy go poprawić "
+          "ręcznie.\n",
+          "Przelew z błędnym rachunkiem zleceniodawcy:\nAB CDEF GHIJ - należy go poprawić ręcznie.\n"})
+        EXPECT_NE(shown.find(told), std::string::npos) << told << "\n" << shown;
 }
 
 // A text print made for "Drukarka" with no printer to take it is only in

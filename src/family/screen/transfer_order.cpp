@@ -4,6 +4,7 @@
 
 #include "db/work_areas.h"
 #include "family/amounts.h"
+#include "family/identifiers.h"
 #include "family/screen/args.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/print_front.h"
@@ -163,13 +164,28 @@ rt::Array transferCells(const TransferOrder& order) {
                      o.account};
 }
 
-std::vector<std::string> missingAccounts(const TransferOrder& order) {
+std::vector<std::vector<std::string>> missingAccounts(const TransferOrder& order) {
     const rt::Array cells = transferCells(order);
-    auto blank = [&cells](size_t cell) { return !cells[cell - 1].isText() || rt::isBlank(cells[cell - 1].asText()); };
-    std::vector<std::string> lines;
-    if (blank(2)) lines.push_back("Przelew bez rachunku urze`du skarbowego: nalex`y go uzupel`nic` re`cznie.");
-    if (blank(14)) lines.push_back("Przelew bez rachunku zleceniodawcy: nalex`y go uzupel`nic` re`cznie.");
-    return lines;
+    std::vector<std::vector<std::string>> notices;
+    // A number that is not an account (letters, a digit too many or too
+    // few, a wrong check digit) is printed as stored, and the bank refuses
+    // the order: the clerk is told as of an account missing.
+    auto check = [&cells, &notices](size_t cell, const char* whose) {
+        std::string account = cells[cell - 1].isText() ? rt::trim(cells[cell - 1].asText()) : std::string();
+        if (account.empty()) {
+            notices.push_back({std::string("Przelew bez rachunku ") + whose + ": nalex`y go uzupel`nic` re`cznie."});
+            return;
+        }
+        if (polishAccountValid(account)) return;
+        // A control character of the table would move the window's text.
+        for (char& c : account)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+        notices.push_back({std::string("Przelew z bl`e`dnym rachunkiem ") + whose + ":",
+                           "  " + account + " - nalex`y go poprawic` re`cznie."});
+    };
+    check(2, "urze`du skarbowego");
+    check(14, "zleceniodawcy");
+    return notices;
 }
 
 bool printTransferOrder(const TransferOrder& order) {

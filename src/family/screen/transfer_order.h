@@ -46,10 +46,12 @@ std::string transferAmountText(rt::Money amount, int amountForm);
 // 14 the originator's account (the plant's, whoever the payer is).
 rt::Array transferCells(const TransferOrder& order);
 
-// What the order lacks to be paid as it is printed, a line each (stored
-// notation) for the clerk: the office's account, the originator's.  Empty
-// when it has both.
-std::vector<std::string> missingAccounts(const TransferOrder& order);
+// What the order lacks to be paid as it is printed, a notice each in its
+// lines (stored notation) for the clerk: the office's account, the
+// originator's, each either missing or not a Polish account number
+// (polishAccountValid; the notice gives it as stored, on a line of its
+// own).  Empty when both are right.
+std::vector<std::vector<std::string>> missingAccounts(const TransferOrder& order);
 
 // DR_PRZEL: prints the order after INI_ORGPRZEL; false (told) when the
 // template is missing or no device could be opened, and when the user

@@ -52,6 +52,8 @@ constexpr KindWords kKinds[document::kFileKinds] = {
      "Nie zapisano formularzy urze`dowych"},
     {FileKind::PdfCopy, "Kopie PDF formularzy", "Kopia PDF formularza nie zostal`a zapisana", "kopia PDF",
      "Nie zapisano kopii PDF formularzy"},
+    {FileKind::ClientZoneExport, "Eksport do strefy klienta", "Eksport do strefy klienta nie zostal` zapisany",
+     "eksport", "Nie zapisano pliko`w eksportu"},
     {FileKind::TextPrint, "Wydruki tekstowe", "Wydruk tekstowy nie zostal` zapisany", "wydruk",
      "Nie zapisano wydruko`w tekstowych"},
     {FileKind::EDeclaration, "E-deklaracje", "E-deklaracja nie zostal`a zapisana", "e-deklaracja",
@@ -59,6 +61,12 @@ constexpr KindWords kKinds[document::kFileKinds] = {
     {FileKind::EDeclarationForViewing, "E-deklaracje do wgla`du", "E-deklaracja nie zostal`a zapisana", "e-deklaracja",
      "Nie zapisano e-deklaracji do wgla`du"},
 };
+constexpr bool inOrderOfFileKind() {
+    for (size_t k = 0; k < document::kFileKinds; ++k)
+        if (kKinds[k].kind != static_cast<FileKind>(k)) return false;
+    return true;
+}
+static_assert(inOrderOfFileKind(), "kKinds is read by FileKind");
 const KindWords& wordsOf(FileKind kind) { return kKinds[static_cast<size_t>(kind)]; }
 
 // A file or folder as the clerk knows it: its DOS name.
@@ -258,8 +266,10 @@ void RunReport::leftOutDismissed() {
     if (std::find(dismissed_.begin(), dismissed_.end(), who) == dismissed_.end()) dismissed_.push_back(std::move(who));
 }
 
-void RunReport::note(std::string storedLine) {
-    if (std::find(notes_.begin(), notes_.end(), storedLine) == notes_.end()) notes_.push_back(std::move(storedLine));
+void RunReport::note(std::string storedLine) { note(std::vector<std::string>{std::move(storedLine)}); }
+
+void RunReport::note(std::vector<std::string> storedLines) {
+    if (std::find(notes_.begin(), notes_.end(), storedLines) == notes_.end()) notes_.push_back(std::move(storedLines));
 }
 
 std::vector<RunReport::Entry> RunReport::withoutFile() const {
@@ -307,8 +317,21 @@ std::vector<std::string> RunReport::lines() const {
         out.push_back(display("Kopii PDF nie zapisano, pozostawiono istnieja`ce pliki: ") + std::to_string(kept));
         any = true;
     }
+    // A month's export is the one or two files of one folder: each named,
+    // so that the clerk knows what the client zone still holds.
+    if (const std::vector<std::string> kept = files_.keptFiles(FileKind::ClientZoneExport); !kept.empty()) {
+        if (kept.size() == 1) {
+            withPath(out, display("Eksportu nie zapisano, pozostawiono istnieja`cy plik"), dosName(kept.front()));
+        } else {
+            out.push_back(display("Eksportu nie zapisano, pozostawiono istnieja`ce pliki:"));
+            for (const std::string& file : kept)
+                for (const std::string& l : family::screen::wrapPath(dosName(file))) out.push_back("  " + l);
+        }
+        any = true;
+    }
     if (!any) out.insert(out.begin(), display("Nie zapisano x`adnego formularza, wydruku ani e-deklaracji."));
-    for (const std::string& n : notes_) wrapped(out, display(n), 2);
+    for (const std::vector<std::string>& n : notes_)
+        for (const std::string& line : n) wrapped(out, display(line), 2);
     if (stopped_) out.push_back(display("Wykonanie przerwano."));
     auto list = [&out](const std::string& storedHeading, const std::vector<Entry>& entries) {
         if (entries.empty()) return;

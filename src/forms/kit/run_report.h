@@ -75,6 +75,9 @@ public:
     // A line about the whole run (stored notation): a declaration not made
     // and why.
     void note(std::string storedLine);
+    // The same in several lines, each begun on a line of the window (a
+    // number the clerk compares, kept whole on a line of its own).
+    void note(std::vector<std::string> storedLines);
     // The run ended before its first employee: the lines (stored notation)
     // say why, naming the table by its DOS name, what is wrong with it and
     // what to do; the window shows them first.
@@ -101,7 +104,7 @@ private:
     std::vector<Entry> passedOver_, withoutFile_;
     std::vector<std::string> dismissed_;  // who, as in Entry
     bool dismissedAsked_ = false;
-    std::vector<std::string> notes_;
+    std::vector<std::vector<std::string>> notes_;
     std::vector<std::string> notStarted_;
     bool stopped_ = false;
 };

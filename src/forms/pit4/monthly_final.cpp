@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "declaration/payment_data.h"
-#include "family/export_folder.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/print_front.h"
 #include "forms/kit/box_cells.h"
@@ -111,25 +110,14 @@ bool markerFileExists() {
     return std::filesystem::is_regular_file(rt::Path::toHost("KLEPOT"), ec);
 }
 
-// The proof's outputs: the export offer, the official form with its PDF
-// copy in the export folder, the transfer offer.
+// The proof's outputs: the export where the marker file is (the offer,
+// and the PDF copy in the export folder), the official form, the transfer
+// offer.
 void proofOutput(const MonthlyRun& run, rt::Money due) {
     const MonthlyEdition& e = run.edition;
     const rt::Date firstDay = rt::Date::fromYmd(run.context.year, run.month, 1);
-    const bool marker = markerFileExists();
-    if (marker && askYesNo(false, "Czy przesl`ac` dokument wewne`trzny do strefy klienta ?"))
-        exportProof(dane(), firstDay);
     std::optional<std::string> copy;
-    if (marker) {
-        // The copy goes to the month's export folder, made here when the
-        // export was not: a copy asked into a folder that is not there
-        // would be lost.
-        const std::string folder = family::intExportPath(firstDay);
-        if (family::makePath(folder)) copy = folder + "PIT4.PDF";
-        else
-            storedMessage(
-                lines({"Nie mox`na utworzyc` katalogu eksportu:", folder, "Kopia PDF dowodu nie zostanie zapisana."}));
-    }
+    if (markerFileExists()) copy = exportProof(run.context.report(), dane(), firstDay);
     const bool before = runvar::pl_wyd_org().flag();
     runvar::pl_wyd_org().set(true);
     // A form not written is the run's record's, with why.

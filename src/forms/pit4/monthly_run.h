@@ -3,6 +3,7 @@
 // (PIT4_17, PIT4DW_1): one run skeleton, one per-employee step and one
 // final step, the edition chosen by its row.
 
+#include <optional>
 #include <string>
 
 #include "family/screen/transfer_order.h"
@@ -38,10 +39,16 @@ void addCurrentEmployee(MonthlyRun& run);
 // outputs of the edition.
 void finalStep(MonthlyRun& run);
 
-// EKSPORT_DEKL: the proof's cells into "PIT4.ini" in the export folder of
-// the month of `firstDay`.  Every failure is told; the file is written
-// whole or not at all.  True when written.
-bool exportProof(const rt::Array& dane, rt::Date firstDay);
+// The month's export of the proof, where the client zone's marker file
+// is: the offer "Czy przesl`ac` dokument wewne`trzny do strefy klienta ?",
+// the export folder of the month of `firstDay`, and EKSPORT_DEKL, the
+// proof's cells into "PIT4.ini" (written whole or not at all) when the
+// offer is taken.  An export already there (PIT4.ini, PIT4.PDF) is
+// replaced only at "Tak" to one question; "Nie" keeps it as it stands.
+// The DOS path of the PDF copy that the proof's print is to write beside
+// it ("PIT4.PDF"), or nothing when none is to be written.  The run's
+// record (`report`) says what was written, kept or not written, and why.
+std::optional<std::string> exportProof(RunReport& report, const rt::Array& dane, rt::Date firstDay);
 
 // PRZELEW_DEKL: the order as handed to the family's printer (DR_PRZEL),
 // and the call.

@@ -1,9 +1,15 @@
-// What the PIT-4 DW proof offers after its payment data: the export file
-// "PIT4.ini" for the client zone (EKSPORT_DEKL) and the transfer order to
-// the tax office (PRZELEW_DEKL).
+// What the PIT-4 DW proof offers after its payment data: the month's
+// export for the client zone, "PIT4.ini" (EKSPORT_DEKL) and the place of
+// the proof's PDF copy beside it, and the transfer order to the tax office
+// (PRZELEW_DEKL).
 
+#include <tuple>
+#include <vector>
+
+#include "document/run_files.h"
 #include "family/export_folder.h"
 #include "family/ini_writer.h"
+#include "family/screen/family_dialogs.h"
 #include "family/screen/notice_window.h"
 #include "family/text_helpers.h"
 #include "forms/kit/questions.h"
@@ -11,33 +17,80 @@
 #include "forms/kit/run_variables.h"
 #include "forms/pit4/monthly_run.h"
 #include "rt/codepage.h"
+#include "rt/error.h"
 #include "rt/numfmt.h"
+#include "rt/path.h"
 
 namespace forms::pit4 {
 
-bool exportProof(const rt::Array& cells, rt::Date firstDay) {
-    family::screen::Notice notice("Przygotowanie deklaracji do eksportu");
-    const std::string folder = family::intExportPath(firstDay);
-    // A folder that cannot be made, or a file the disk refuses, is told:
-    // the clerk must not take the proof for sent.  The file is written
-    // whole or not at all.
-    if (!family::makePath(folder)) {
-        storedMessage(lines(
-            {"Dokument wewne`trzny nie zostal` przesl`any:", "nie mox`na utworzyc` katalogu eksportu " + folder}));
-        return false;
+namespace {
+
+const char* const kIniName = "PIT4.ini";
+const char* const kPdfName = "PIT4.PDF";
+
+// The host path of a DOS path; empty where it maps nowhere (nothing can
+// be written there, and the window then names no file).
+std::string hostOf(const std::string& dosPath) {
+    try {
+        return rt::Path::toHost(dosPath);
+    } catch (const rt::Error&) {
+        return {};
     }
-    family::createIniFile(folder + "PIT4.ini");
+}
+
+bool stands(const std::string& hostPath) { return !hostPath.empty() && rt::pathStands(hostPath); }
+
+// EKSPORT_DEKL proper: the proof's cells into "PIT4.ini" in a folder that
+// stands; the run's record says whether it was written, and why not.
+void writeExportFile(const rt::Array& cells, const std::string& folder, const std::string& host) {
+    family::screen::Notice notice("Przygotowanie deklaracji do eksportu");
+    family::createIniFile(folder + kIniName);
     family::writeIni("Deklaracja", "wzor", rt::Value("1"));
     for (size_t n = 1; n <= cells.size(); ++n) family::writeIni("Pola", "P_" + std::to_string(n), cells[n - 1]);
-    rt::Status written = family::updateIniFile();
+    const rt::Status written = family::updateIniFile();
     family::destroyIniFile();
-    if (!written) {
-        storedMessage(
-            lines({"Dokument wewne`trzny nie zostal` przesl`any:", "bl`a`d zapisu pliku " + folder + "PIT4.ini",
-                   rt::toBackquote(rt::utf8ToCp852(written.message()))}));
-        return false;
+    if (written) document::noteWritten(document::FileKind::ClientZoneExport, host);
+    else document::noteNotWritten(document::FileKind::ClientZoneExport, host, rt::failureReason(written));
+}
+
+}  // namespace
+
+std::optional<std::string> exportProof(RunReport& report, const rt::Array& cells, rt::Date firstDay) {
+    using document::FileKind;
+    const bool send = askYesNo(false, "Czy przesl`ac` dokument wewne`trzny do strefy klienta ?");
+    // The clerk who expects the file in the client zone is told why there
+    // is none.
+    if (!send) report.note("Pliku PIT4.ini do strefy klienta nie zapisano (odpowiedz`: Nie).");
+    const std::string folder = family::intExportPath(firstDay);
+    const std::string ini = hostOf(folder + kIniName), pdf = hostOf(folder + kPdfName);
+    // A folder that cannot be made takes neither file: the clerk must not
+    // take the proof for sent, nor look there for its copy.
+    if (!family::makePath(folder)) {
+        const std::string why = rt::fromBackquote("nie mox`na utworzyc` katalogu eksportu");
+        if (send) document::noteNotWritten(FileKind::ClientZoneExport, ini, why);
+        document::noteNotWritten(FileKind::PdfCopy, pdf, why);
+        return std::nullopt;
     }
-    return true;
+    // A file of the month's export already there is the proof as an
+    // earlier run sent it (or printed it): a file of this run takes its
+    // place only at the clerk's word, asked once, as the e-declarations
+    // and the PDF copies ask.  "Nie" keeps the month's export as it
+    // stands, and this run writes neither file (its export file beside the
+    // earlier copy would not be of one proof).
+    std::vector<std::string> standing;
+    std::string first;
+    for (const auto& [host, name, wanted] : {std::tuple{ini, kIniName, send}, std::tuple{pdf, kPdfName, true}}) {
+        if (!wanted || !stands(host)) continue;
+        standing.push_back(host);
+        if (first.empty()) first = name;
+    }
+    if (!standing.empty() &&
+        !family::screen::askToReplaceFiles({"pliki eksportu", "eksportu", "pliko`w eksportu"}, first)) {
+        for (const std::string& host : standing) document::noteKept(FileKind::ClientZoneExport, host);
+        return std::nullopt;
+    }
+    if (send) writeExportFile(cells, folder, ini);
+    return folder + kPdfName;
 }
 
 family::screen::TransferOrder transferOrderFor(rt::Money amount, rt::Date date, bool company, const std::string& month,
@@ -67,13 +120,15 @@ void transferOrder(rt::Money amount, rt::Date date, bool company, const std::str
     // An order that cannot be paid as printed is told at the run's end,
     // beside its file (called by name outside a run, at once): the clerk
     // would learn it at the bank.
-    const std::vector<std::string> missing = family::screen::missingAccounts(order);
+    const std::vector<std::vector<std::string>> missing = family::screen::missingAccounts(order);
     if (missing.empty()) return;
     if (RunContext* run = currentRun()) {
-        for (const std::string& line : missing) run->report().note(line);
+        for (const std::vector<std::string>& notice : missing) run->report().note(notice);
         return;
     }
-    storedMessage(rt::Value::array(std::vector<rt::Value>(missing.begin(), missing.end())));
+    std::vector<rt::Value> shown;
+    for (const std::vector<std::string>& notice : missing) shown.insert(shown.end(), notice.begin(), notice.end());
+    storedMessage(rt::Value::array(std::move(shown)));
 }
 
 }  // namespace forms::pit4
