@@ -175,7 +175,7 @@ bool decide(bool yes, const std::string& question, const std::vector<std::string
 bool askToReplaceFiles(const ReplacedFiles& kind, const std::string& file) {
     return decide(false, rt::fromBackquote(std::string("Czy zasta`pic` istnieja`ce ") + kind.files + " ?"),
                   {rt::fromBackquote(std::string("W katalogu ") + kind.folder + " jest jux` plik"), file.substr(0, 60),
-                   rt::fromBackquote("zapisany przez inny wzo`r lub wczes`niejsze wykonanie."),
+                   rt::fromBackquote(std::string("zapisany przez ") + kind.writer + "."),
                    rt::fromBackquote("Tak: zasta`pi go i kolejne takie pliki w tym wykonaniu;"),
                    rt::fromBackquote(std::string("Nie: zostawi je, a tych ") + kind.these + " nie zapisze.")});
 }

@@ -38,6 +38,8 @@ struct ReplacedFiles {
     const char* files;
     const char* folder;
     const char* these;
+    // Who may have written the file there ("zapisany przez ...").
+    const char* writer = "inny wzo`r lub wczes`niejsze wykonanie";
 };
 bool askToReplaceFiles(const ReplacedFiles& kind, const std::string& file);
 

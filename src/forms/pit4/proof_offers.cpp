@@ -85,7 +85,8 @@ std::optional<std::string> exportProof(RunReport& report, const rt::Array& cells
         if (first.empty()) first = name;
     }
     if (!standing.empty() &&
-        !family::screen::askToReplaceFiles({"pliki eksportu", "eksportu", "pliko`w eksportu"}, first)) {
+        !family::screen::askToReplaceFiles(
+            {"pliki eksportu", "eksportu", "pliko`w eksportu", "wczes`niejsze wykonanie dla tego miesia`ca"}, first)) {
         for (const std::string& host : standing) document::noteKept(FileKind::ClientZoneExport, host);
         return std::nullopt;
     }
