@@ -36,6 +36,11 @@ bool names(const std::string& text, const std::string& name) {
 }
 }  // namespace
 
+std::string placeInScript(const std::string& subject, int line, const std::string& text) {
+    return (subject.empty() ? std::string("Linia ") : subject + ", linia ") + std::to_string(line) + " skryptu (" +
+           text + ").";
+}
+
 void noteEmptySlots(EmptySlots slots) { g_emptySlots = std::move(slots); }
 void forgetEmptySlots() { g_emptySlots.reset(); }
 

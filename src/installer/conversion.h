@@ -28,6 +28,9 @@ struct Action {
 // error block can mend: a table of the installed system found damaged
 // while the conversion works on its copy, or a write of a table of the
 // conversion that the disk refuses (no room, a quota, a file-size limit).
+// The check before the first change refuses a script with one too, for a
+// table of the system its conversion could not convert whole (missing in
+// an enterprise, damaged, kept by another user).
 // The conversion stops with nothing of the folder put in place and tells
 // the clerk which table, by the names the clerk knows (not the installer's
 // working copy or the table engine's temporary file), and why: a damaged

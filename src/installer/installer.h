@@ -145,6 +145,10 @@ private:
 };
 ScriptError scriptError(int line, const std::string& what);
 
+// Where a message's table stands in the script: "<subject>, linia 12
+// skryptu (<text>)." ("Linia 12 skryptu (<text>)." without a subject).
+std::string placeInScript(const std::string& subject, int line, const std::string& text);
+
 // The slots a version section left empty because a version file it names
 // was not there: the failure of a closure of the script that reads one of
 // them is likely that file's, not the closure's.  versionSection notes

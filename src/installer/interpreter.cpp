@@ -128,13 +128,6 @@ std::vector<ScriptFiles::TableToHold> checkScript(const std::vector<Section>& se
     return files.tablesToHold();
 }
 
-// The line of the script at `line`, as it is written.
-std::string lineOf(const ScriptLines& lines, int line) {
-    for (const ScriptLine& l : lines)
-        if (l.line == line) return l.text;
-    return {};
-}
-
 // Every table the script will open exclusively, held by the run from
 // before its first change to its end: a table another user has open (a
 // clerk's program) would otherwise stop the installation half way, after
@@ -147,8 +140,8 @@ bool holdTables(InstallRun& run, const std::vector<ScriptFiles::TableToHold>& ta
         const rt::Status held = run.hold(t.path);
         if (held) continue;
         message({held.message() + ".",
-                 (t.enterprise.empty() ? "Linia " : "Przedsie`biorstwo " + t.enterprise + ", linia ") +
-                     std::to_string(t.line) + " skryptu (" + lineOf(lines, t.line) + ").",
+                 placeInScript(t.enterprise.empty() ? std::string() : "Przedsie`biorstwo " + t.enterprise, t.line,
+                               lineText(lines, t.line)),
                  "Instalacja potrzebuje jej na wyl`a`cznos`c`: nalex`y zakon`czyc` prace` z nia`",
                  "w innych programach i uruchomic` instalacje` ponownie.",
                  "W systemie niczego nie zmieniono. Instalacja zostanie przerwana."},
@@ -214,7 +207,7 @@ private:
             }
             std::vector<std::string> told{e.what()};
             if (const auto* fault = dynamic_cast<const ScriptError*>(&e)) {
-                const std::vector<std::string> cause = likelyCauseOf(fault->line(), lineOf(script_, fault->line()));
+                const std::vector<std::string> cause = likelyCauseOf(fault->line(), lineText(script_, fault->line()));
                 told.insert(told.end(), cause.begin(), cause.end());
             }
             told.push_back("Instalacja zostanie przerwana.");

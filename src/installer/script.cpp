@@ -139,4 +139,10 @@ bool scrambleFile(const std::string& from, const std::string& to, std::string* w
     return true;
 }
 
+std::string lineText(const ScriptLines& lines, int line) {
+    for (const ScriptLine& l : lines)
+        if (l.line == line) return l.text;
+    return {};
+}
+
 }  // namespace installer

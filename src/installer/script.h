@@ -50,6 +50,10 @@ private:
     int loneCr_ = 0;
 };
 
+// The text of the line that stands on file line `line`, for a message
+// that names it; "" when none does.
+std::string lineText(const ScriptLines& lines, int line);
+
 // The whole of a plain or scrambled script text, read line by line (tests
 // and the fuzz target: the same reader over a memory file).
 ScriptLines readAllLines(const std::string& bytes, bool plain);

@@ -175,8 +175,8 @@ const std::vector<ScriptFiles::Enterprise>& ScriptFiles::enterprisesOf(const std
 
 void ScriptFiles::needEnterprises(const ScriptLine& line, const std::string& dir) {
     if (const std::string& why = walk(dir).fault; !why.empty())
-        throw TableFailure({why + ".", "Tabela przedsie`biorstw " + dir + "PRZEDS.DBF, linia " +
-                                           std::to_string(line.line) + " skryptu (" + line.text + ")."});
+        throw TableFailure(
+            {why + ".", placeInScript("Tabela przedsie`biorstw " + dir + "PRZEDS.DBF", line.line, line.text)});
 }
 
 std::string ScriptFiles::enterpriseOf(const std::string& dir, const std::string& path) {

@@ -247,19 +247,13 @@ private:
     rt::FieldResolver* outer_;
 };
 
-// The line of the script at `line`, for a message that names it.
-std::string lineText(const ScriptLines& lines, int line) {
-    for (const ScriptLine& l : lines)
-        if (l.line == line) return l.text;
-    return {};
-}
-
 // A table of the installed system that a definition's run could not open
 // or convert, told before anything is changed: why, and which enterprise
 // and line of the script it is.
 TableFailure tableRefused(const ScriptLines& lines, int line, const std::string& enterprise, const std::string& why) {
-    return TableFailure({why + ".", (enterprise.empty() ? "Linia " : "Przedsie`biorstwo " + enterprise + ", linia ") +
-                                        std::to_string(line) + " skryptu (" + lineText(lines, line) + ")."});
+    return TableFailure(
+        {why + ".", placeInScript(enterprise.empty() ? std::string() : "Przedsie`biorstwo " + enterprise, line,
+                                  lineText(lines, line))});
 }
 
 // The table sets a definition's run will open, read as they stand: one for
