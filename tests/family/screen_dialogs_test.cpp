@@ -297,6 +297,135 @@ TEST_F(ScreenDialogs, MessageWaitsForAKeyAndRestores) {
     EXPECT_EQ(tui::lastKey(), key::Esc);
 }
 
+// The text rows of the message box in each snap of a screen file: what
+// stands between its sides, trimmed, and the column it starts in.
+struct BoxRow {
+    size_t col;
+    std::string text;
+};
+std::vector<std::vector<BoxRow>> boxRows(const std::string& file) {
+    const std::string side = "\u2502";
+    std::vector<std::vector<BoxRow>> snaps;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("=== SNAP", 0) == 0) {
+            snaps.emplace_back();
+            continue;
+        }
+        const size_t from = line.find(side), to = line.rfind(side);
+        if (snaps.empty() || from == std::string::npos || to == from) continue;
+        const std::string inner = line.substr(from + side.size(), to - from - side.size());
+        const size_t b = inner.find_first_not_of(' ');
+        if (b == std::string::npos) continue;  // the blank row under the title
+        size_t col = 0;                        // in characters, from the screen's left
+        for (size_t i = 0; i < from + side.size() + b; ++i) col += (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80;
+        snaps.back().push_back({col, inner.substr(b, inner.find_last_not_of(' ') - b + 1)});
+    }
+    return snaps;
+}
+
+size_t characters(const std::string& utf8) {
+    size_t n = 0;
+    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// A line wider than the box is wrapped, every character of it shown: at
+// the last blank that fits, hard within a word longer than a line, a
+// Polish letter one column; the box grows to hold the rows, and the
+// pieces of a line in a list stand in one column.
+TEST_F(ScreenDialogs, ALineWiderThanTheBoxIsWrappedWithNothingLost) {
+    const std::string word(100, 'x');
+    const std::string polish = "Zax`o`l`c` ge`s`la` jaz`n`";
+    const std::string polishShown = "Zażółć gęślą jaźń";
+    const struct {
+        const char* what;
+        rt::Value message;
+        int row;  // KOM3's row, 0: its default place
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"a text a little too long",
+         "Rok 0 nie jest rokiem uzyskania dochodo`w: podaj rok, za kto`ry jest deklaracja.",
+         0,
+         {"Rok 0 nie jest rokiem uzyskania dochodów: podaj rok, za który jest", "deklaracja."}},
+        {"a word longer than a line",
+         "Plik " + word + " jest",
+         0,
+         {"Plik", word.substr(0, 74), word.substr(74) + " jest"}},
+        {"Polish letters",
+         polish + " " + polish + " " + polish + " " + polish + " " + polish,
+         0,
+         {polishShown + " " + polishShown + " " + polishShown + " " + polishShown, polishShown}},
+        {"a list with a long line",
+         rt::Value::array({"Pierwsza linia",
+                           "Kopia PDF formularza nie zostal`a zapisana, bo w katalogu wydruko`w brak "
+                           "miejsca na dysku.",
+                           "Ostatnia"}),
+         0,
+         {"Pierwsza linia", "Kopia PDF formularza nie została zapisana, bo w katalogu wydruków brak",
+          "miejsca na dysku.", "Ostatnia"}},
+        {"a list placed too low for its lines",
+         rt::Value::array({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}),
+         18,
+         {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}},
+    };
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("wrapped_" + std::to_string(::getpid()))).string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(file);
+        headless_->setScreenFile(file);
+        keys("SNAP ENTER");
+        call("KOM3", {c.message, c.row, 0});
+        EXPECT_EQ(keysLeft(), 0u);
+        const auto snaps = boxRows(file);
+        ASSERT_EQ(snaps.size(), 1u);
+        std::vector<std::string> shown;
+        for (const BoxRow& r : snaps[0]) {
+            EXPECT_LE(characters(r.text), 74u) << r.text;
+            shown.push_back(r.text);
+        }
+        EXPECT_EQ(shown, c.rows);
+        // The two pieces of the list's long line, one under the other.
+        if (c.message.isArray() && c.rows.size() == 4) {
+            EXPECT_EQ(snaps[0][1].col, snaps[0][2].col);
+        }
+    }
+    std::filesystem::remove(file);
+}
+
+// More lines than the screen holds come page by page, each page saying
+// which it is; a key shows the next, Esc closes the message at once.
+TEST_F(ScreenDialogs, AMessageTallerThanTheScreenComesPageByPage) {
+    std::vector<rt::Value> lines;
+    for (int i = 1; i <= 30; ++i) lines.emplace_back("Wiersz " + std::to_string(i));
+    const rt::Value message = rt::Value::array(std::move(lines));
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("pages_" + std::to_string(::getpid()))).string();
+    headless_->setScreenFile(file);
+    keys("SNAP ENTER SNAP ENTER");
+    call("KOM3", {message});
+    EXPECT_EQ(keysLeft(), 0u);
+    auto snaps = boxRows(file);
+    ASSERT_EQ(snaps.size(), 2u);
+    std::vector<std::string> shown;
+    for (const auto& snap : snaps) {
+        ASSERT_FALSE(snap.empty());
+        for (size_t i = 0; i + 1 < snap.size(); ++i) shown.push_back(snap[i].text);
+    }
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 30; ++i) expected.push_back("Wiersz " + std::to_string(i));
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(snaps[0].back().text, "(strona 1 z 2, dalej: Enter)");
+    EXPECT_EQ(snaps[1].back().text, "(strona 2 z 2)");
+    // Esc on the first page: nothing more is shown, Esc is the last key.
+    keys("ESC");
+    call("KOM3", {message});
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(tui::lastKey(), key::Esc);
+    std::filesystem::remove(file);
+}
+
 TEST_F(ScreenDialogs, KeyboardPollAndStopCheck) {
     // E_INKEY with nothing waiting clears a stale Esc.
     keys("ESC");

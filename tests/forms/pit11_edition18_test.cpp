@@ -70,6 +70,11 @@ TEST_F(Pit11Test, Edition18TextRunBoxByBoxAndEveryPosition) {
         ASSERT_NE(found, std::string::npos) << p;
         at = found;
     }
+    // The form's code with the edition's schema version.
+    EXPECT_TRUE(has(doc,
+                    "<KodFormularza kodSystemowy=\"PIT-11 (18)\" kodPodatku=\"PIT\" rodzajZobowiazania=\"Z\" "
+                    "wersjaSchemy=\"1-0\">PIT-11</KodFormularza>"))
+        << doc;
     // The taxpayer by NIP and PESEL both, no Zalaczniki.
     EXPECT_TRUE(has(doc, "<PESEL>75031401078</PESEL>")) << doc;
     EXPECT_FALSE(has(doc, "Zalaczniki"));

@@ -578,14 +578,14 @@ TEST_F(Pit40Run, EditionsUpTo21RefuseAPayerWithoutPostOffice) {
 }
 
 TEST_F(Pit40Run, Edition21CorrectionPrintsItsJustificationAfterThePages) {
-    // A correction with two justification lines (Ctrl-W keeps them; its
-    // window is named only by its keys' line), the print to a file; edition
-    // 21 asks more of its employees (Müller's and Novak's foreign
-    // addresses: the message and the stop question).
+    // A correction with two justification lines in the window titled for
+    // them (Ctrl-W keeps them), the print to a file; edition 21 asks more
+    // of its employees (Müller's and Novak's foreign addresses: the
+    // message and the stop question).
     rt::vars().assign("pl_edekl", 1);
     keys(kYear + answer(kDismissed, "\"N\"") + answer("Cel złożenia formularza", "DOWN ENTER") +
-         support::answerIf("Wprowadź dane", "Enter/Ctrl-W-Zatwierdzenie", "\"Bledna kwota\" ENTER \"w marcu\" CTRL-W") +
-         kDiskFile + employees() + summary());
+         answer("Uzasadnienie przyczyn korekty", "\"Bledna kwota\" ENTER \"w marcu\" CTRL-W") + kDiskFile +
+         employees() + summary());
     run(21);
     EXPECT_EQ(notAsked(), kNone);
     std::vector<std::string> files = filesBelow("WYDRUKI");

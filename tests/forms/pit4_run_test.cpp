@@ -482,7 +482,7 @@ const std::string kExportYes = answer(kExport, "\"T\"");
 const std::string kIniWritten = "Eksport do strefy klienta: 1, plik";
 const std::string kPdfWritten = "Kopie PDF formularzy: 1, plik";
 const std::string kFolder = "C:\\VOVOR\\PRZEDS\\0001\\EKSPORT\\2022\\12\\";
-const std::string kOfferRefused = "Pliku PIT4.ini do strefy klienta nie zapisano (odpowiedź: Nie).";
+const std::string kOfferRefused = "Pliku PIT4.ini do strefy klienta nie zapisano (odpowiedź: Nie)";
 
 class Pit4Proof : public Pit4Test {
 protected:
@@ -626,7 +626,7 @@ TEST_F(Pit4Proof, TheExportRefusedStillCopiesThePdfIntoAFolderMadeForIt) {
     EXPECT_EQ(readFile(exportFolder() / "PIT4.PDF").substr(0, 5), "%PDF-");
     const std::string shown = windowText();
     EXPECT_NE(shown.find(kPdfWritten + "\n" + kFolder + "PIT4.PDF\n"), std::string::npos) << shown;
-    EXPECT_NE(shown.find(kOfferRefused), std::string::npos) << shown;
+    EXPECT_NE(shown.find(kOfferRefused + ".\n"), std::string::npos) << shown;
     EXPECT_EQ(shown.find(kIniWritten), std::string::npos) << shown;
 }
 
@@ -634,7 +634,8 @@ TEST_F(Pit4Proof, TheExportRefusedStillCopiesThePdfIntoAFolderMadeForIt) {
 // printed it) is replaced only at "Tak" to one question, asked once;
 // "Nie" keeps every file of it byte for byte, writes neither file of this
 // run and the window names what it kept.  Nothing there to replace asks
-// nothing.
+// nothing.  An earlier PIT4.ini that a "Nie" to the offer leaves there is
+// named, beside this run's PIT4.PDF where the run wrote one.
 TEST_F(Pit4Proof, AnExportAlreadyThereIsReplacedOnlyAtTheClerksWord) {
     putMarker();
     const std::string question = "Czy zastąpić istniejące pliki eksportu ?";
@@ -651,6 +652,8 @@ TEST_F(Pit4Proof, AnExportAlreadyThereIsReplacedOnlyAtTheClerksWord) {
         {"the copy there, sent, kept: no export file beside the old copy", false, true, true, "\"N\""},
         {"the export file there, not sent: the copy replaces nothing", true, false, false, nullptr},
         {"the export file there, sent, replaced", true, false, true, "\"T\""},
+        {"both there, not sent, the copy replaced", true, true, false, "\"T\""},
+        {"both there, not sent, kept", true, true, false, "\"N\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -691,6 +694,14 @@ TEST_F(Pit4Proof, AnExportAlreadyThereIsReplacedOnlyAtTheClerksWord) {
             EXPECT_NE(shown.find(kept), std::string::npos) << shown;
         }
         EXPECT_EQ(shown.find(kOfferRefused) != std::string::npos, !c.send) << shown;
+        // Not sent: why, and the earlier export file that stays.
+        if (!c.send) {
+            const std::string refused = !c.iniThere ? kOfferRefused + ".\n"
+                                                    : kOfferRefused + "; w katalogu\n" + kFolder +
+                                                          "\npozostał plik PIT4.ini z wcześniejszego wykonania" +
+                                                          (replaced ? ", obok nowego PIT4.PDF.\n" : ".\n");
+            EXPECT_NE(shown.find(refused), std::string::npos) << refused << "\n" << shown;
+        }
         // The proof itself is printed whatever the answer.
         EXPECT_EQ(filesBelow("WYDRUKI").size(), 1u);
         fs::remove_all(out("WYDRUKI"));

@@ -92,6 +92,21 @@ TEST_F(Pit8cRun, ThePersonsRecordIsLockedWhileHisInformationIsMade) {
     EXPECT_FALSE(*otherGotIt);
 }
 
+// A correction asks its justification in the window titled for it, and
+// the declaration carries what was typed as its attachment.
+TEST_F(Pit8cRun, ACorrectionsJustificationIsAskedUnderItsTitleAndAttached) {
+    keys(support::answer("Rok uzyskania dochodów", "\"2022\"") +
+         support::answer("Czy uwzględniać pracowników zwolnionych", "\"N\"") +
+         answer("Cel złożenia formularza", "DOWN ENTER") +
+         answer("Uzasadnienie przyczyn korekty", "\"Bledna kwota\" CTRL-W") +
+         formtest::placeholderNoticeOf(editionRow(7)) + summary());
+    rt::functions().call("PIT8C_07", {rt::Value(false)});
+    EXPECT_EQ(notAsked(), kNone);
+    const std::string xml = formtest::readFile(out("EDEKLAR/2022/Kowalski_Jan_75031401078_PIT-8C.xml"));
+    EXPECT_NE(xml.find("<CelZlozenia>2</CelZlozenia>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<Zalaczniki>\n    <P_13>Bledna kwota"), std::string::npos) << xml;
+}
+
 // The official form: one PDF of layout C07 and no declaration. The person
 // window shows a long name with Polish letters cut at the border, the
 // number in its column at the right.

@@ -22,35 +22,74 @@ namespace family::screen {
 
 namespace key = tui::key;
 
+namespace {
+
+// The most rows of lines a box holds on the screen: a list's window from
+// row 0 to row 23, one text's from row 0 to row 22 with its shadow under
+// it; the status line under either names the box's keys.
+constexpr size_t kListRows = 21;
+constexpr size_t kTextRows = 20;
+
+// One box of a message, a page of it when the screen cannot hold it all
+// ("strona 1 z 2" and the keys on its last row); false when Esc closed it.
+bool messagePage(ui::MessageSpec& m, size_t page, size_t pages) {
+    const bool last = page == pages;
+    if (pages > 1) {
+        m.lines.push_back("(strona " + std::to_string(page) + " z " + std::to_string(pages) +
+                          (last ? ")" : ", dalej: Enter)"));
+        m.follows.push_back(false);
+    }
+    // The box waits for a key: its own, not those of the screen under it.
+    StatusOverlay keys(disp(last ? "Enter-Zamknij" : "Enter-Dalej  Esc-Zamknij"));
+    ui::messageBox(m);
+    return last || ui::port::lastKey() != key::Esc;
+}
+
+}  // namespace
+
 void message(const std::vector<std::string>& lines, bool list, int row, int col, int set) {
+    // Every line is shown whole: one wider than the box is wrapped (at
+    // blanks, hard within a longer word) and the box grows to hold it;
+    // what the screen cannot hold comes page by page, a key for each (Esc
+    // closes the message at once).
+    std::vector<std::string> shown;
+    std::vector<bool> follows;
+    for (const std::string& l : lines) {
+        bool first = true;
+        for (std::string& piece : ui::wrapText(l)) {
+            follows.push_back(!first);
+            shown.push_back(std::move(piece));
+            first = false;
+        }
+    }
+    if (shown.empty() && !list) shown.emplace_back();
     ui::MessageSpec m;
     m.list = list;
-    m.lines = lines;
     m.set = set;
     if (row > 0) m.row = row;
     if (col > 0) m.col = col;
-    if (!list && m.lines.empty()) m.lines.push_back(std::string());
-    for (auto& l : m.lines) l = ui::cut74(l);
-    // The box waits for a key: its own, not those of the screen under it.
-    StatusOverlay keys(disp("Enter-Zamknij"));
-    ui::messageBox(m);
+    const size_t rows = list ? kListRows : kTextRows;
+    if (shown.size() <= rows) {
+        m.lines = std::move(shown);
+        m.follows = std::move(follows);
+        messagePage(m, 1, 1);
+        return;
+    }
+    // A page keeps its last row for what page it is.
+    const size_t perPage = rows - 1, pages = (shown.size() + perPage - 1) / perPage;
+    for (size_t page = 1; page <= pages; ++page) {
+        const size_t from = (page - 1) * perPage, to = std::min(shown.size(), from + perPage);
+        m.lines.assign(shown.begin() + static_cast<long>(from), shown.begin() + static_cast<long>(to));
+        m.follows.assign(follows.begin() + static_cast<long>(from), follows.begin() + static_cast<long>(to));
+        // The page's first row stands as a line of its own.
+        m.follows.front() = false;
+        if (!messagePage(m, page, pages)) return;
+    }
 }
 
 void message(const std::string& displayText, int set) { message({displayText}, false, 0, 0, set); }
 
-std::vector<std::string> wrapLines(std::string_view line) {
-    constexpr size_t kWidth = 74;
-    std::vector<std::string> out;
-    while (line.size() > kWidth) {
-        size_t cut = line.rfind(' ', kWidth);
-        if (cut == std::string_view::npos || cut == 0) cut = kWidth;
-        out.emplace_back(line.substr(0, cut));
-        line.remove_prefix(cut);
-        while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
-    }
-    out.emplace_back(line);
-    return out;
-}
+std::vector<std::string> wrapLines(std::string_view line) { return ui::wrapText(line); }
 
 std::vector<std::string> wrapPath(std::string_view path) {
     constexpr size_t kWidth = 74;

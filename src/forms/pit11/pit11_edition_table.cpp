@@ -90,7 +90,7 @@ const Pit11Edition kEditionRows[] = {
         .stopQuestions = false, .asksXmlOnly = false, .justification = false,
         .ownerCheckOfWorkingYear = true, .payerAddressCheck = true,
         .textPages = 2, .textTitle = "Deklaracja PIT-11 (wzo`r 18)",
-        .positions = &positions19(), .xmlShifts = {}, .schemaVersion = "1-0E",
+        .positions = &positions19(), .xmlShifts = {}, .schemaVersion = "1-0",
         .infoNumberPosition = 0, .residencePosition = 0, .costOptionPosition = 34,
         .closingPosition = 81,
         .ownerNipRequired = false, .polishAddressNode = true, .payerSeat = true,

@@ -116,13 +116,14 @@ bool markerFileExists() {
 void proofOutput(const MonthlyRun& run, rt::Money due) {
     const MonthlyEdition& e = run.edition;
     const rt::Date firstDay = rt::Date::fromYmd(run.context.year, run.month, 1);
-    std::optional<std::string> copy;
-    if (markerFileExists()) copy = exportProof(run.context.report(), dane(), firstDay);
+    std::optional<ProofExport> exported;
+    if (markerFileExists()) exported = exportProof(dane(), firstDay);
     const bool before = runvar::pl_wyd_org().flag();
     runvar::pl_wyd_org().set(true);
     // A form not written is the run's record's, with why.
-    printForm(e.formCode, e.title, copy, {e.payer.name});
+    printForm(e.formCode, e.title, exported ? exported->pdfCopy : std::nullopt, {e.payer.name});
     runvar::pl_wyd_org().set(before);
+    if (exported) tellRefusedExport(run.context.report(), *exported);
 
     const double przelew = runvar::pl_przelp4().num();
     if (due > rt::Money() &&

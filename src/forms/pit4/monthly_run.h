@@ -45,10 +45,22 @@ void finalStep(MonthlyRun& run);
 // proof's cells into "PIT4.ini" (written whole or not at all) when the
 // offer is taken.  An export already there (PIT4.ini, PIT4.PDF) is
 // replaced only at "Tak" to one question; "Nie" keeps it as it stands.
-// The DOS path of the PDF copy that the proof's print is to write beside
-// it ("PIT4.PDF"), or nothing when none is to be written.  The run's
-// record (`report`) says what was written, kept or not written, and why.
-std::optional<std::string> exportProof(RunReport& report, const rt::Array& dane, rt::Date firstDay);
+// The run's record says what was written, kept or not written, and why.
+struct ProofExport {
+    bool sent = false;  // the offer taken
+    // The DOS path of the PDF copy that the proof's print is to write
+    // beside it ("PIT4.PDF"), or nothing when none is to be written.
+    std::optional<std::string> pdfCopy;
+    std::string folder;       // the export folder (DOS path)
+    std::string pdfHost;      // the copy's host path, as the run's record names it
+    bool earlierIni = false;  // not sent, and a PIT4.ini of an earlier run stands there
+};
+ProofExport exportProof(const rt::Array& dane, rt::Date firstDay);
+// After the proof's print: why the run's record names no export file when
+// the offer was refused, and, where an earlier run's PIT4.ini stands in
+// the folder, that it stays there (beside this run's PIT4.PDF where the
+// print wrote one).
+void tellRefusedExport(RunReport& report, const ProofExport& e);
 
 // PRZELEW_DEKL: the order as handed to the family's printer (DR_PRZEL),
 // and the call.

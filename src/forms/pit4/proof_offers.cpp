@@ -55,22 +55,26 @@ void writeExportFile(const rt::Array& cells, const std::string& folder, const st
 
 }  // namespace
 
-std::optional<std::string> exportProof(RunReport& report, const rt::Array& cells, rt::Date firstDay) {
+ProofExport exportProof(const rt::Array& cells, rt::Date firstDay) {
     using document::FileKind;
-    const bool send = askYesNo(false, "Czy przesl`ac` dokument wewne`trzny do strefy klienta ?");
-    // The clerk who expects the file in the client zone is told why there
-    // is none.
-    if (!send) report.note("Pliku PIT4.ini do strefy klienta nie zapisano (odpowiedz`: Nie).");
+    ProofExport e;
+    e.sent = askYesNo(false, "Czy przesl`ac` dokument wewne`trzny do strefy klienta ?");
+    const bool send = e.sent;
     const std::string folder = family::intExportPath(firstDay);
+    e.folder = folder;
     const std::string ini = hostOf(folder + kIniName), pdf = hostOf(folder + kPdfName);
+    e.pdfHost = pdf;
     // A folder that cannot be made takes neither file: the clerk must not
     // take the proof for sent, nor look there for its copy.
     if (!family::makePath(folder)) {
         const std::string why = rt::fromBackquote("nie mox`na utworzyc` katalogu eksportu");
         if (send) document::noteNotWritten(FileKind::ClientZoneExport, ini, why);
         document::noteNotWritten(FileKind::PdfCopy, pdf, why);
-        return std::nullopt;
+        return e;
     }
+    // Not sent, an earlier run's export file stays where the client zone
+    // reads it.
+    e.earlierIni = !send && stands(ini);
     // A file of the month's export already there is the proof as an
     // earlier run sent it (or printed it): a file of this run takes its
     // place only at the clerk's word, asked once, as the e-declarations
@@ -88,10 +92,28 @@ std::optional<std::string> exportProof(RunReport& report, const rt::Array& cells
         !family::screen::askToReplaceFiles(
             {"pliki eksportu", "eksportu", "pliko`w eksportu", "wczes`niejsze wykonanie dla tego miesia`ca"}, first)) {
         for (const std::string& host : standing) document::noteKept(FileKind::ClientZoneExport, host);
-        return std::nullopt;
+        return e;
     }
     if (send) writeExportFile(cells, folder, ini);
-    return folder + kPdfName;
+    e.pdfCopy = folder + kPdfName;
+    return e;
+}
+
+void tellRefusedExport(RunReport& report, const ProofExport& e) {
+    if (e.sent) return;
+    // The clerk who expects the file in the client zone is told why there
+    // is none, and that the one there is not of this proof.
+    if (!e.earlierIni) {
+        report.note("Pliku PIT4.ini do strefy klienta nie zapisano (odpowiedz`: Nie).");
+        return;
+    }
+    const document::RunFiles* files = document::RunFiles::current();
+    const bool newCopy = e.pdfCopy && files && files->wrote(e.pdfHost);
+    std::vector<std::string> lines{"Pliku PIT4.ini do strefy klienta nie zapisano (odpowiedz`: Nie); w katalogu"};
+    for (const std::string& l : family::screen::wrapPath(e.folder)) lines.push_back("  " + l);
+    lines.push_back(std::string("pozostal` plik PIT4.ini z wczes`niejszego wykonania") +
+                    (newCopy ? ", obok nowego PIT4.PDF." : "."));
+    report.note(std::move(lines));
 }
 
 family::screen::TransferOrder transferOrderFor(rt::Money amount, rt::Date date, bool company, const std::string& month,

@@ -45,6 +45,9 @@ std::string messageBox(const MessageSpec& spec) {
         // there and the screen clips its top.
         if (r < 1 && !spec.clipAtEdges) r = 1;
         if (spec.row && *spec.row > 0) r = *spec.row + 1;
+        // Placed by its row, it is moved up rather than lose its last lines
+        // under the screen's edge (or stand on the status line).
+        if (!spec.clipAtEdges && r + n + 1 > 23) r = std::max(1, 22 - n);
         if (spec.col && *spec.col > 0) c = std::min(*spec.col, std::max(0, 80 - m - 4));
         w.type = 2;
         w.top = r - 1;
@@ -52,25 +55,41 @@ std::string messageBox(const MessageSpec& spec) {
         w.bottom = spec.clipAtEdges ? r + n + 1 : std::min(r + n + 1, 24);
         w.right = c + m + 3;
         handle = openWindow(w);
+        auto follows = [&spec](int i) { return i < static_cast<int>(spec.follows.size()) && spec.follows[i]; };
+        int column = c + 2;
         for (int i = 0; i < n && r + i + 1 < w.bottom; ++i) {
             const std::string& l = spec.lines[i];
-            port::put(r + i + 1, c + 2 + (m - static_cast<int>(l.size())) / 2, l);
+            if (!follows(i)) {
+                // A line with the pieces it was wrapped into, centred as one.
+                int width = static_cast<int>(l.size());
+                for (int j = i + 1; j < n && follows(j); ++j)
+                    width = std::max(width, static_cast<int>(spec.lines[j].size()));
+                column = c + 2 + (m - width) / 2;
+            }
+            port::put(r + i + 1, column, l);
         }
     } else {
-        std::string text = spec.lines.empty() ? std::string() : cut74(spec.lines[0]);
-        int len = static_cast<int>(text.size());
+        // One text, on as many rows as it was wrapped into.
+        std::vector<std::string> cut;
+        if (spec.lines.size() <= 1) cut.push_back(spec.lines.empty() ? std::string() : cut74(spec.lines[0]));
+        const std::vector<std::string>& text = spec.lines.size() <= 1 ? cut : spec.lines;
+        const int rows = static_cast<int>(text.size());
+        int len = 0;
+        for (const auto& l : text) len = std::max(len, static_cast<int>(l.size()));
         int c = (80 - len - 4) / 2;
         int top = 10;
         if (spec.row && *spec.row > 0) top = std::min(*spec.row, 20);
+        // Its shadow stays above row 23.
+        if (rows > 1) top = std::max(0, std::min(top, 20 - rows));
         if (spec.col && *spec.col > 0) c = std::min(*spec.col, std::max(0, 80 - len - 6));
         w.type = -2;
         w.top = top;
         w.left = c;
-        w.bottom = top + 3;
+        w.bottom = top + 2 + rows;
         // The region saved with the shadow must stay within column 79.
         w.right = spec.clipAtEdges ? c + len + 3 : std::min(c + len + 3, 77);
         handle = openWindow(w);
-        port::put(top + 2, c + 2, text);
+        for (int i = 0; i < rows && top + 2 + i < port::kRows; ++i) port::put(top + 2 + i, c + 2, text[i]);
     }
     port::flush();
     if (spec.wait) {

@@ -14,8 +14,15 @@
 namespace ui {
 
 struct MessageSpec {
-    bool list = false;               // lines (a list box) or one text
-    std::vector<std::string> lines;  // for one text: lines[0]
+    bool list = false;  // lines (a list box) or one text
+    // For one text: lines[0], or the lines of a text wrapped to fit, each
+    // on a row of its own from the text's column.  Lines wider than 74 are
+    // the caller's to cut or wrap.
+    std::vector<std::string> lines;
+    // In a list: follows[i] marks lines[i] as the rest of the line above,
+    // wrapped: it stands at that line's column, the pieces of one line
+    // centred together.  Empty: every line stands alone.
+    std::vector<bool> follows;
     int set = 38;
     bool wait = true;  // wait for a key and close
     std::string title = "Uwaga !";
