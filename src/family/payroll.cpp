@@ -250,13 +250,11 @@ private:
 };
 FieldBytes yearBytes, monthBytes, dateBytes;
 
-}  // namespace
-
-int writePayrollInput(std::string_view kod, std::string_view nrPrac, rt::Money amount, int month, int year) {
-    std::string k = rt::trim(kod);
-    if (k.empty() || k.size() > 2 || rt::trim(nrPrac).empty()) return 1;
-    std::string nr = padLeft(nrPrac, 5);
-    db::AreaGuard guard;
+// The month a payroll input of employee `nr` (five characters) is for:
+// `month`/`year` as given, or for 0, 0 the employee's open month (the month
+// after his last archived one, from MAIN; without MAIN the month of the
+// working date).  false when it cannot be had, or is no month.
+bool inputMonth(const std::string& nr, int& month, int& year) {
     if (month == 0 || year == 0) {
         // The employee's open month.
         TempArea tm;
@@ -291,12 +289,30 @@ int writePayrollInput(std::string_view kod, std::string_view nrPrac, rt::Money a
             month = open % 12 + 1;
         } else {
             rt::Date d = currentContext().workDate;
-            if (d.empty()) return 1;
+            if (d.empty()) return false;
             year = d.year();
             month = d.month();
         }
     }
-    if (month < 1 || month > 12 || year < 1900 || year > 9999) return 1;
+    return month >= 1 && month <= 12 && year >= 1900 && year <= 9999;
+}
+
+// The DANE_WE key of a row: NR_PRAC, KOD, ROK, MIES as the five characters,
+// the item's two, the year's four digits, the month right-aligned in two.
+std::string inputKey(const std::string& nr, const std::string& kod, int year, int month) {
+    std::string key = nr + padRight(kod, 2) + std::to_string(year);
+    if (month < 10) key += ' ';
+    return key + std::to_string(month);
+}
+
+}  // namespace
+
+int writePayrollInput(std::string_view kod, std::string_view nrPrac, rt::Money amount, int month, int year) {
+    std::string k = rt::trim(kod);
+    if (k.empty() || k.size() > 2 || rt::trim(nrPrac).empty()) return 1;
+    std::string nr = padLeft(nrPrac, 5);
+    db::AreaGuard guard;
+    if (!inputMonth(nr, month, year)) return 1;
     TempArea td;
     static const TableDef* const inputDef = findTable("DANE_WE");
     db::Table* dw = useTable(inputDef, td);
@@ -307,11 +323,7 @@ int writePayrollInput(std::string_view kod, std::string_view nrPrac, rt::Money a
     const std::string amountText = amount.toString();
     if (!amountFits(dw->fields()[fieldAt(*dw, inputFields.find(*dw, kInputFields), kInputFields, 5)], amountText))
         return 4;
-    // NR_PRAC, KOD, ROK, MIES: the five characters, the item's two, the
-    // year's four digits, the month right-aligned in two.
-    std::string key = nr + padRight(k, 2) + std::to_string(year);
-    if (month < 10) key += ' ';
-    key += std::to_string(month);
+    const std::string key = inputKey(nr, k, year, month);
     // The key is held from the seek to the append: two clerks writing the
     // same difference at once must leave one row, not two for the payroll
     // to pay.
@@ -347,7 +359,7 @@ int writePayrollInput(std::string_view kod, std::string_view nrPrac, rt::Money a
                     dw->putText(at(1), padRight(k, 2));
                     dw->putFieldBytes(at(2), bytesOf(yearBytes, 2, rt::Value(year)));
                     dw->putFieldBytes(at(3), bytesOf(monthBytes, 3, rt::Value(month)));
-                    dw->putText(at(4), "VEVEVEZ ");
+                    dw->putText(at(4), kOwnInputSource);
                     setAmount();
                 },
                 false))
@@ -356,6 +368,64 @@ int writePayrollInput(std::string_view kod, std::string_view nrPrac, rt::Money a
     dw->commit();
     dw->unlock();
     return 0;
+}
+
+RemovedInput removePayrollInput(std::string_view kod, std::string_view nrPrac, std::string_view source, int month,
+                                int year) {
+    const std::string k = rt::trim(kod), from = rt::trim(source);
+    if (k.empty() || k.size() > 2 || from.empty() || rt::trim(nrPrac).empty()) return {1, {}};
+    const std::string nr = padLeft(nrPrac, 5);
+    db::AreaGuard guard;
+    if (!inputMonth(nr, month, year)) return {1, {}};
+    TempArea td;
+    static const TableDef* const inputDef = findTable("DANE_WE");
+    db::Table* dw = useTable(inputDef, td);
+    if (!dw || dw->mode() == db::OpenMode::ReadOnly || dw->orderCount() == 0) return {2, {}};
+    const std::string key = inputKey(nr, k, year, month);
+    // The key held as a writer holds it: a write of the same row by another
+    // run goes before or after, never between the seek and the deletion.
+    db::KeyLock held;
+    if (!held.acquire(*dw, key)) return {2, {}};
+    db::WriteBatch batch(*dw);
+    const auto& f = inputFields.find(*dw, kInputFields);
+    auto at = [&](size_t i) { return fieldAt(*dw, f, kInputFields, i); };
+    const auto ours = [&] {
+        const rt::Value z = dw->get(at(4));
+        return z.isText() && rt::trim(z.asText()) == from;
+    };
+    const auto number = [&](size_t i) {
+        const rt::Value v = dw->get(at(i));
+        return v.isNumber() ? static_cast<int>(v.asNum()) : 0;
+    };
+    const auto sameKey = [&] {
+        const rt::Value n = dw->get(at(0)), c = dw->get(at(1));
+        return n.isText() && n.asText() == nr && c.isText() && rt::trim(c.asText()) == k && number(2) == year &&
+               number(3) == month;
+    };
+    // Every row of the key (one, unless another program added a second):
+    // those of the source go, the others stay.
+    std::vector<uint32_t> rows;
+    const int ord = dw->order();
+    dw->setOrder(1);
+    if (dw->seek(rt::Value(key), false))
+        for (; !dw->eof() && sameKey(); dw->skip(1))
+            if (ours()) rows.push_back(dw->recNo());
+    dw->setOrder(ord);
+    RemovedInput removed{5, {}};
+    for (const uint32_t rec : rows) {
+        dw->goTo(rec);
+        // Another user works on the row: it stays, with what it holds.
+        if (dw->shared() && !dw->rlock()) return {3, dw->money(at(5))};
+        // Read again under the lock: the row as it stands now is what goes.
+        if (!dw->deleted() && sameKey() && ours()) {
+            removed.status = 0;
+            removed.amount += dw->money(at(5));
+            dw->deleteRecord();
+            dw->commit();
+        }
+        dw->unlock();
+    }
+    return removed;
 }
 
 bool enterpriseIsCompany(std::string_view przeds, int year) {

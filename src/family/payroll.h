@@ -49,6 +49,9 @@ struct PayrollItem {
 // 15.  The number of items loaded; -1 when the catalogue cannot be opened.
 int loadPayrollCatalogue(int n);
 
+// The source (DANE_WE's ZRODLO) of the rows this program writes.
+inline constexpr std::string_view kOwnInputSource = "VEVEVEZ";
+
 // CHG_SKL: writes `amount` as the payroll input item `kod` of employee
 // `nrPrac` for the month `month`/`year` (0, 0: the employee's open month,
 // from MAIN; without MAIN the month of the working date).  A second write
@@ -56,6 +59,20 @@ int loadPayrollCatalogue(int n);
 // written; 1 bad arguments, 2 DANE_WE cannot be opened, 3 the record
 // cannot be locked, 4 the amount does not fit the field KWOTA.
 int writePayrollInput(std::string_view kod, std::string_view nrPrac, rt::Money amount, int month, int year);
+
+// The row of payroll input item `kod` of employee `nrPrac` for the month
+// `month`/`year` (0, 0: the employee's open month, as writePayrollInput
+// takes it) that `source` wrote (its ZRODLO, kOwnInputSource for this program's)
+// deleted: a row of another source stays.  `status` 0 deleted (`amount`
+// what it held); 5 no row of that source; 1 bad arguments, 2 DANE_WE
+// cannot be opened for writing, 3 the row cannot be locked (`amount` what
+// it holds, kept).
+struct RemovedInput {
+    int status = 5;
+    rt::Money amount;
+};
+RemovedInput removePayrollInput(std::string_view kod, std::string_view nrPrac, std::string_view source, int month,
+                                int year);
 
 // SPOLKA(enterprise, -, year): true when the enterprise's payer is not a
 // natural person in that year.  False when WLASNOSC names a natural-person

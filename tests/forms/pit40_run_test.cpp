@@ -624,6 +624,92 @@ TEST_F(Pit40Run, Edition21AskedForDeclarationsSaysOnceThatItMakesNone) {
     EXPECT_NE(std::find(rows.begin(), rows.end(), "    1 -2747.00"), rows.end());
 }
 
+// The window's text with its frame and the wrapping of its lines taken
+// away: what the clerk reads, one blank between the words.
+std::string readAsOneLine(const std::string& screens) {
+    std::string text;
+    std::istringstream lines(screens);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t from = line.find("│"), to = line.rfind("│");
+        if (from == std::string::npos || to == from) continue;
+        std::istringstream words(line.substr(from + 3, to - from - 3));
+        for (std::string w; words >> w;) text += w + " ";
+    }
+    return text;
+}
+
+// The run again after the clerk changed an employee's data so that his
+// checks fail: DANE_WE keeps no difference the first run wrote for him,
+// and the window names its amount; the others' rows are as the first run
+// left them.  Every edition, through its one routine.  A run stopped at an
+// employee keeps his row, and those of the employees after him, whom it did
+// not reach (though their data changed too), and a row another program
+// wrote stays.
+TEST_F(Pit40Run, ARunAgainRemovesTheEarlierDifferenceOfAnEmployeeItWritesNoneFor) {
+    struct {
+        int edition;
+        const char* item;
+        std::vector<const char*> changed;  // those whose town is blanked before the second run
+        bool stopAtSecond = false;         // "Tak" to the stop question at the second of them
+        bool anotherSource = false;        // the first run's row of employee 1 taken by another program
+        std::vector<const char*> gone;     // whose rows the second run removes
+    } cases[] = {
+        {19, "P1", {"    1"}, false, false, {"    1"}},
+        {20, "P2", {"    1"}, false, false, {"    1"}},
+        {21, "P3", {"    1"}, false, false, {"    1"}},
+        {22, "P4", {"    1"}, false, false, {"    1"}},
+        {22, "P5", {"    1", "    2", "    3"}, true, false, {"    1"}},
+        {22, "P6", {"    1"}, false, true, {}},
+    };
+    rt::vars().assign("pl_edekl", 1);
+    const std::string removed = "usunięto różnicę -2 747,00 zł z wcześniejszego wykonania";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.edition) + " " + c.item);
+        rt::vars().assign("pl_roznica", c.item);
+        std::filesystem::remove_all(out("WYDRUKI"));
+        keys(opening() + employees() + summary());
+        run(c.edition);
+        EXPECT_EQ(notAsked(), kNone);
+        const std::vector<std::string> first = differences(c.item);
+        ASSERT_NE(std::find(first.begin(), first.end(), "    1 -2747.00"), first.end());
+        if (c.anotherSource) {
+            ASSERT_TRUE(family::openSet("DANE_WE", "S"));
+            db::Table* dw = db::areas().find("dane_we");
+            for (dw->goTop(); !dw->eof(); dw->skip(1))
+                if (dw->get("NR_PRAC").asText() == "    1" && dw->get("KOD").asText() == c.item) break;
+            ASSERT_TRUE(dw->rlock());
+            dw->put("ZRODLO", rt::Value("PLACE"));
+            dw->commit();
+            dw->unlock();
+            family::closeSet("DANE_WE");
+        }
+        std::vector<rt::Value> towns;
+        for (const char* nr : c.changed)
+            towns.push_back(formtest::putEmployeeField("MAIN_2", nr, "MIASTO", rt::Value(std::string())));
+
+        std::filesystem::remove_all(out("WYDRUKI"));
+        watchScreen();
+        // Stopped: "Nie" at the first, "Tak" at the second; those after
+        // them are not asked about.
+        const std::string answers = c.stopAtSecond ? answer(kStopAll, "\"N\"", 1) + answer(kStopAll, "\"T\"") +
+                                                         support::optionalAnswers(employees())
+                                                   : employees();
+        keys(opening() + answers + summary("SNAP ENTER"));
+        run(c.edition);
+        for (size_t i = 0; i < towns.size(); ++i)
+            formtest::putEmployeeField("MAIN_2", c.changed[i], "MIASTO", towns[i]);
+        EXPECT_EQ(notAsked(), kNone);
+        std::vector<std::string> expected;
+        for (const std::string& row : first)
+            if (std::none_of(c.gone.begin(), c.gone.end(), [&](const char* nr) { return row.substr(0, 5) == nr; }))
+                expected.push_back(row);
+        EXPECT_EQ(differences(c.item), expected);
+        const std::string shown = readAsOneLine(screens());
+        EXPECT_EQ(shown.find(removed) != std::string::npos, !c.gone.empty()) << shown;
+        EXPECT_NE(shown.find("1 Kowalski Jan - brak wymaganych danych"), std::string::npos) << shown;
+    }
+}
+
 TEST_F(Pit40Run, OfficialFormIsPrintedAndNoTextOrDeclarationIsMade) {
     // The official run chooses no device: the year, dismissed no, filing.
     // Not the Windows printer, so no question between the employees.

@@ -1,6 +1,7 @@
 // The annual difference written into DANE_WE: replaced, never added to;
-// nothing written for a difference that is not known to be right; a row
-// another user holds locked is left alone and the user is told.
+// nothing written for a difference that is not known to be right, and then
+// no row this program wrote before left standing; a row another user holds
+// locked is left alone and the user is told.
 
 #include <filesystem>
 
@@ -14,6 +15,7 @@
 namespace {
 
 using forms::pit40::DifferenceToWrite;
+using forms::pit40::EarlierDifference;
 using forms::pit40::WriteBack;
 using forms::pit40::writeDifference;
 
@@ -67,6 +69,59 @@ TEST_F(Pit40WriteBack, NothingWrittenForADifferenceNotKnownToBeRight) {
     for (const auto& c : cases) EXPECT_EQ(writeDifference(c.d), c.expected);
     EXPECT_TRUE(rows("    2", "R2").empty());
     EXPECT_TRUE(rows("     ", "R2").empty());
+}
+
+// Where nothing is written for an employee the run came to, the row this
+// program wrote him before (for his item and open month) is removed and
+// its amount told; a row of another program, and the row of one at whom
+// the run was stopped, stay.
+TEST_F(Pit40WriteBack, WhereNoneIsWrittenTheEarlierRowOfThisProgramGoes) {
+    using Fate = EarlierDifference::Fate;
+    const rt::Money earlier = rt::Money::parse("-913.00");
+    struct {
+        const char* item;
+        const char* source;  // who wrote the row there before: nullptr none
+        DifferenceToWrite d;
+        WriteBack expected;
+        Fate fate;
+        std::vector<std::string> left;
+    } cases[] = {
+        // clang-format off
+        {"E1", "VEVEVEZ", {"E1", "    1", rt::Money::parse("10.00"), false}, WriteBack::ChecksFailed, Fate::Removed, {}},
+        {"E2", "VEVEVEZ", {"E2", "    1", rt::Money::parse("10.00"), true, false}, WriteBack::TaxUnknown,
+         Fate::Removed, {}},
+        {"E3", "VEVEVEZ", {"E3", "    1", rt::Money::parse("10.00"), true, true, false}, WriteBack::FormNotMade,
+         Fate::Removed, {}},
+        {"E4", "VEVEVEZ", {"E4", "    1", rt::Money::parse("-100000000.00")}, WriteBack::TooWide, Fate::Removed, {}},
+        // Stopped at him: he is left as the employees the run did not reach.
+        {"E5", "VEVEVEZ", {"E5", "    1", rt::Money::parse("10.00"), false, true, true, true}, WriteBack::ChecksFailed,
+         Fate::None, {"-913.00"}},
+        {"E6", "PLACE", {"E6", "    1", rt::Money::parse("10.00"), false}, WriteBack::ChecksFailed, Fate::None,
+         {"-913.00"}},
+        {"E7", nullptr, {"E7", "    1", rt::Money::parse("10.00"), false}, WriteBack::ChecksFailed, Fate::None, {}},
+        {"E8", "VEVEVEZ", {"E8", "    1", rt::Money::parse("10.00")}, WriteBack::Written, Fate::None, {"10.00"}},
+        // clang-format on
+    };
+    db::Table* dw = db::areas().find("dane_we");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        if (c.source) {
+            ASSERT_EQ(writeDifference({c.item, "    1", earlier}), WriteBack::Written);
+            dw->rlock();
+            dw->put("ZRODLO", rt::Value(std::string(c.source)));
+            dw->commit();
+            dw->unlock();
+        }
+        keys(c.expected == WriteBack::TooWide ? kTold : "");
+        EarlierDifference what;
+        EXPECT_EQ(writeDifference(c.d, &what), c.expected);
+        EXPECT_EQ(notAsked(), kNone);
+        EXPECT_EQ(what.fate, c.fate);
+        if (c.fate == Fate::Removed) {
+            EXPECT_EQ(what.amount.toString(), "-913.00");
+        }
+        EXPECT_EQ(rows("    1", c.item), c.left);
+    }
 }
 
 // A difference wider than DANE_WE's KWOTA (N(12,2): 999 999 999,99 at
@@ -170,6 +225,58 @@ TEST_F(Pit40WriteBack, RowsTheFileRefusesAtTheHoldsEndArePassedOverInTheRunsRepo
         << lines;
 }
 
+// The earlier rows as the run's report tells them, each on its employee's
+// entry with its amount: one an earlier run wrote, removed; one this run
+// wrote him before it came to him again, removed, and he is no longer
+// counted among the differences written; one another user holds locked,
+// kept.  An employee written again after his removal is counted.
+TEST_F(Pit40WriteBack, EarlierRowsAreToldWithTheirAmountsOnTheirEmployeesEntries) {
+    using Fate = EarlierDifference::Fate;
+    db::Table* main = db::areas().find("main");
+    const auto standOn = [main](const std::string& nr) {
+        for (main->goTop(); !main->eof(); main->skip(1))
+            if (main->get("NR_PRAC").asText() == nr) return forms::employeeNamed();
+        ADD_FAILURE() << nr;
+        return std::string();
+    };
+    forms::RunReport report;
+    forms::pit40::WrittenDifferences differences;
+    const std::string first = standOn("    1");
+    report.passOver(forms::PassOver::DifferenceNotWritten);
+    differences.earlier("    1", {Fate::Removed, rt::Money::parse("-2747.00")});
+    const std::string second = standOn("    2");
+    differences.written("    2");
+    report.passOver(forms::PassOver::DifferenceNotWritten);
+    differences.earlier("    2", {Fate::Removed, rt::Money::parse("1234567.05")});
+    const std::string third = standOn("    3");
+    report.passOver(forms::PassOver::DifferenceNotWritten);
+    differences.earlier("    3", {Fate::Kept, rt::Money::parse("0.40")});
+    standOn("    4");
+    differences.earlier("    4", {Fate::Removed, rt::Money::parse("-5.00")});
+    differences.written("    4");
+    differences.tell(report, true);
+
+    const std::string notWritten = "ro`x`nica nie zostal`a zapisana w DANE_WE";
+    const std::vector<forms::RunReport::Entry> expected = {
+        {first, {notWritten, "usunie`to ro`x`nice` -2 747,00 zl` z wczes`niejszego wykonania"}},
+        {second, {notWritten, "usunie`to ro`x`nice` 1 234 567,05 zl` zapisana` wczes`niej w tym wykonaniu"}},
+        {third,
+         {notWritten, "nie usunie`to wczes`niejszej ro`x`nicy 0,40 zl`: wiersz zablokowany przez innego ux`ytkownika"}},
+        {standOn("    4"), {"usunie`to ro`x`nice` -5,00 zl` z wczes`niejszego wykonania"}},
+    };
+    ASSERT_EQ(report.passedOver().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(report.passedOver()[i].who, expected[i].who);
+        EXPECT_EQ(report.passedOver()[i].why, expected[i].why);
+    }
+    std::string lines;
+    for (const std::string& l : report.lines()) lines += l + "\n";
+    EXPECT_NE(lines.find(forms::display("Ro`x`nice roczne zapisane w DANE_WE: 1, dla pracowniko`w:\n  " +
+                                        standOn("    4") + "\n")),
+              std::string::npos)
+        << lines;
+}
+
 TEST_F(Pit40WriteBack, ARowLockedByAnotherUserIsLeftWholeAndTheUserTold) {
     DifferenceToWrite d{"R3", "    1", rt::Money::parse("120.00")};
     ASSERT_EQ(writeDifference(d), WriteBack::Written);
@@ -191,9 +298,13 @@ TEST_F(Pit40WriteBack, ARowLockedByAnotherUserIsLeftWholeAndTheUserTold) {
 
     keys(kTold);  // the message
     d.difference = rt::Money::parse("-55.00");
-    EXPECT_EQ(writeDifference(d), WriteBack::Failed);
+    EarlierDifference earlier;
+    EXPECT_EQ(writeDifference(d, &earlier), WriteBack::Failed);
     EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(rows("    1", "R3"), std::vector<std::string>{"120.00"});
+    // Nor can it be removed: it stays, and what it holds is told.
+    EXPECT_EQ(earlier.fate, EarlierDifference::Fate::Kept);
+    EXPECT_EQ(earlier.amount.toString(), "120.00");
 
     other.unlock();
     wa.close(otherArea);

@@ -33,6 +33,7 @@ const char* reasonText(PassOver why) {
         case PassOver::NoForm: return "deklaracja nie zostal`a wykonana";
         case PassOver::FileNotWritten: return "";  // the detail says it all
         case PassOver::DifferenceNotWritten: return "ro`x`nica nie zostal`a zapisana w DANE_WE";
+        case PassOver::EarlierDifference: return "";  // the detail says it all
         case PassOver::Stopped: return "wykonanie przerwane";
         case PassOver::Failed: return "wykonanie przerwano z powodu bl`e`du";
         case PassOver::NotReached: return "wykonanie przerwano, zanim do niego doszl`o";

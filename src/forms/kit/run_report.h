@@ -32,6 +32,7 @@ enum class PassOver {
     NoForm,                // the form (or the file) was not made; the detail says why
     FileNotWritten,        // a file of his not written; the detail says which file and why
     DifferenceNotWritten,  // the annual difference not written into DANE_WE; the detail says why
+    EarlierDifference,     // what became of the difference an earlier run left in DANE_WE; the detail says it
     Stopped,               // the run was stopped at him
     Failed,                // an error at him ended the run (the window tells the error)
     NotReached,            // the run was stopped before the walk came to him

@@ -17,6 +17,28 @@ namespace {
 // Whose a row of DANE_WE is, as the warning of a failed write names him.
 std::string rowOwner(const std::string& nrPrac) { return "pracownik " + rt::trim(nrPrac); }
 
+// The report's name of the employee MAIN stands on: as the run's record
+// made it for his files, not made again.
+std::string nameOfEmployee() {
+    document::RunFiles* run = document::RunFiles::current();
+    const std::string* name = run ? run->ownerName() : nullptr;
+    return name ? *name : employeeNamed();
+}
+
+// An amount as the clerk reads it (stored notation): "-2 747,00 zl`".
+std::string amountNamed(rt::Money amount) {
+    const std::string plain = amount.toString();  // "-2747.00"
+    const size_t point = plain.find('.');
+    const bool negative = plain.front() == '-';
+    const std::string whole = plain.substr(negative ? 1 : 0, point - (negative ? 1 : 0));
+    std::string grouped;
+    for (size_t i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0) grouped += ' ';
+        grouped += whole[i];
+    }
+    return (negative ? "-" : "") + grouped + "," + plain.substr(point + 1) + " zl`";
+}
+
 }  // namespace
 
 WriteBack writeBackDecision(const DifferenceToWrite& d) {
@@ -29,18 +51,43 @@ WriteBack writeBackDecision(const DifferenceToWrite& d) {
     return WriteBack::Written;
 }
 
-WriteBack writeDifference(const DifferenceToWrite& d) {
+namespace {
+
+// The run came to the employee and writes him nothing: no difference of an
+// earlier run may stay for him.  Not without an item or an employee, nor
+// where the run was stopped at him: he is left as a stop leaves those it
+// did not come to.
+bool takesEarlierAway(const DifferenceToWrite& d, WriteBack w) {
+    return w != WriteBack::Written && w != WriteBack::NoItem && w != WriteBack::NoEmployee && !d.runStopped;
+}
+
+EarlierDifference removeEarlier(const DifferenceToWrite& d) {
+    // The same month as the write takes: the employee's open one.
+    const family::RemovedInput r = family::removePayrollInput(d.item, d.nrPrac, family::kOwnInputSource, 0, 0);
+    if (r.status == 0) return {EarlierDifference::Fate::Removed, r.amount};
+    if (r.status == 3) return {EarlierDifference::Fate::Kept, r.amount};
+    return {};
+}
+
+}  // namespace
+
+WriteBack writeDifference(const DifferenceToWrite& d, EarlierDifference* earlier) {
     WriteBack w = writeBackDecision(d);
-    if (w != WriteBack::Written) return w;
-    // The walk's rows go into DANE_WE together when its write holds are
-    // given back; a failure then names the employees whose rows were lost.
-    db::RowOwner owner(rowOwner(d.nrPrac));
-    // Month and year 0: the employee's open month, as the payroll takes it.
-    if (const int refused = family::writePayrollInput(d.item, d.nrPrac, d.difference, 0, 0); refused != 0) {
-        storedMessage(rt::Value("Wysta`pil` bl`a`d w czasie przekazywania danej do bazy DANE_WE !"));
-        return refused == 4 ? WriteBack::TooWide : WriteBack::Failed;
+    if (w == WriteBack::Written) {
+        // The walk's rows go into DANE_WE together when its write holds are
+        // given back; a failure then names the employees whose rows were lost.
+        db::RowOwner owner(rowOwner(d.nrPrac));
+        // Month and year 0: the employee's open month, as the payroll takes it.
+        if (const int refused = family::writePayrollInput(d.item, d.nrPrac, d.difference, 0, 0); refused != 0) {
+            storedMessage(rt::Value("Wysta`pil` bl`a`d w czasie przekazywania danej do bazy DANE_WE !"));
+            w = refused == 4 ? WriteBack::TooWide : WriteBack::Failed;
+        }
     }
-    return WriteBack::Written;
+    if (takesEarlierAway(d, w)) {
+        const EarlierDifference gone = removeEarlier(d);
+        if (earlier) *earlier = gone;
+    }
+    return w;
 }
 
 std::string notWrittenReason(WriteBack w) {
@@ -65,6 +112,11 @@ void WrittenDifferences::written(const std::string& nrPrac) {
     ends_.push_back(name ? named_.append(*name).size() : named_.append(employeeNamed()).size());
 }
 
+void WrittenDifferences::earlier(const std::string& nrPrac, const EarlierDifference& what) {
+    if (what.fate == EarlierDifference::Fate::None) return;
+    earlier_.push_back({rowOwner(nrPrac), nameOfEmployee(), what, ends_.size()});
+}
+
 void WrittenDifferences::tell(RunReport& report, bool naming) {
     // Each row's owner once, in the order first written, with the name he
     // had the last time (an employee written twice is named so): an entry
@@ -73,6 +125,8 @@ void WrittenDifferences::tell(RunReport& report, bool naming) {
     struct Written {
         std::string_view owner, name;
         bool lost = false;
+        bool removed = false;            // his row removed after his last write
+        size_t firstAt = 0, lastAt = 0;  // where in ends_ his first and last writes end
     };
     std::vector<Written> owners;
     owners.reserve(ends_.size() / 2);
@@ -88,9 +142,30 @@ void WrittenDifferences::tell(RunReport& report, bool naming) {
         const uint32_t hash = rt::PlaceIndex::hashOf(owner);
         if (const uint32_t at = find(owner, hash)) {
             owners[at - 1].name = name;
+            owners[at - 1].lastAt = i + 2;
         } else {
-            owners.push_back({owner, name});
+            owners.push_back({owner, name, false, false, i + 2, i + 2});
             places.add(hash, static_cast<uint32_t>(owners.size()));
+        }
+    }
+    // The earlier rows: a run's before this one, or this run's own where it
+    // came to him again and wrote him none; the last of his writes and
+    // removals decides whether his difference is in DANE_WE.
+    for (const Earlier& e : earlier_) {
+        const uint32_t at = find(e.owner, rt::PlaceIndex::hashOf(e.owner));
+        Written* w = at ? &owners[at - 1] : nullptr;
+        const bool ownRow = w && w->firstAt <= e.after;
+        const std::string amount = amountNamed(e.what.amount);
+        if (e.what.fate == EarlierDifference::Fate::Removed) {
+            if (w) w->removed = w->lastAt <= e.after;
+            report.passOverLater(
+                e.name, PassOver::EarlierDifference,
+                "usunie`to ro`x`nice` " + amount +
+                    (ownRow ? " zapisana` wczes`niej w tym wykonaniu" : " z wczes`niejszego wykonania"));
+        } else {
+            report.passOverLater(
+                e.name, PassOver::EarlierDifference,
+                "nie usunie`to wczes`niejszej ro`x`nicy " + amount + ": wiersz zablokowany przez innego ux`ytkownika");
         }
     }
     size_t lost = 0;
@@ -102,13 +177,15 @@ void WrittenDifferences::tell(RunReport& report, bool naming) {
                 if (!w.lost) ++lost;
                 w.lost = true;
             }
-    const size_t count = owners.size() - lost;
+    size_t removed = 0;
+    for (const Written& w : owners) removed += w.removed && !w.lost;
+    const size_t count = owners.size() - lost - removed;
     const bool listed = naming && count > 0;
     report.note("Ro`x`nice roczne zapisane w DANE_WE: " + std::to_string(count) +
                 (listed ? ", dla pracowniko`w:" : ""));
     if (!listed) return;
     for (const Written& w : owners)
-        if (!w.lost) report.note("  " + std::string(w.name));
+        if (!w.lost && !w.removed) report.note("  " + std::string(w.name));
 }
 
 }  // namespace forms::pit40

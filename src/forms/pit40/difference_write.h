@@ -5,6 +5,14 @@
 // month and item, replaced on every write and never added to, so that the
 // "Powto`rz" answer and a second run write the same value again.
 //
+// After a run DANE_WE holds, for each employee the run reached, this run's
+// difference or none: where it writes him none, the row an earlier run of
+// the program left for his item and month (ZRODLO "VEVEVEZ") is removed,
+// lest the payroll pay what the clerk's data no longer give.  Rows of
+// other sources, and the employees the run did not reach (another range,
+// a stop before them, the one at whom it was stopped, the dismissed it left
+// out), are left as they are.
+//
 // Only the difference of an employee whose form was made is written: not
 // when the employee's data checks failed, not when his form was refused
 // (his residence undetermined, the form not printed, the print stopped),
@@ -48,11 +56,23 @@ struct DifferenceToWrite {
 // Whether the difference is to be written, and why not.
 WriteBack writeBackDecision(const DifferenceToWrite& d);
 
+// What became of the row an earlier run wrote for the employee where this
+// one writes none: there was none (or none of this program's), it was
+// removed, or it is kept as another user holds it locked; its amount.
+struct EarlierDifference {
+    enum class Fate { None, Removed, Kept };
+    Fate fate = Fate::None;
+    rt::Money amount;
+};
+
 // Writes the difference into the employee's open month when the decision
 // allows it; a refused write (also an amount too wide for the table's
 // field) shows "Wysta`pil` bl`ad w czasie przekazywania danej do bazy
 // DANE_WE !", nothing is written for the employee and the run goes on.
-WriteBack writeDifference(const DifferenceToWrite& d);
+// Where nothing is written for an employee the run reached and was not
+// stopped at, the earlier row is removed, and `earlier` (when given) says
+// what became of it.
+WriteBack writeDifference(const DifferenceToWrite& d, EarlierDifference* earlier = nullptr);
 
 // Why a difference was not written, as the clerk reads it in the run's
 // report (stored notation); "" for a written one and where there is
@@ -62,16 +82,21 @@ std::string notWrittenReason(WriteBack w);
 // The rows of the differences go into DANE_WE together, when the walk's
 // write holds are given back (db::KeptWriteBatches): a row the file then
 // refuses is left out after its employee's routine counted it written.
-// The run notes each employee whose difference was written and, after its
-// walk, tells in its report how many are in DANE_WE, and those whose rows
-// were left out as not written (with the system's reason), as a write
-// refused at once is told.
+// The run notes each employee whose difference was written, and each whose
+// earlier row was removed or kept, and, after its walk, tells in its report
+// how many are in DANE_WE, those whose rows were left out as not written
+// (with the system's reason), as a write refused at once is told, and the
+// earlier rows with their amounts: removed (a run's earlier one, or this
+// run's own where it came to the employee again), or kept.
 class WrittenDifferences {
 public:
     // Rows left out before the run are not its own (their warning told them).
     WrittenDifferences();
     // The difference of the employee MAIN stands on (`nrPrac`) was written.
     void written(const std::string& nrPrac);
+    // The earlier row of the employee MAIN stands on was removed or kept
+    // (Fate::None notes nothing).
+    void earlier(const std::string& nrPrac, const EarlierDifference& what);
     // After the walk: each noted employee whose row was left out since,
     // passed over in `report`; how many differences are in DANE_WE, and,
     // with `naming` (a run that ended before its last employee, whose
@@ -85,6 +110,15 @@ private:
     // for every employee would cost the walk more than his row's write).
     std::string named_;
     std::vector<size_t> ends_;
+    // The earlier rows, few (only where a run comes again to employees
+    // whose difference it no longer writes): owner, name, what became of
+    // the row, and how many ends_ stood before it.
+    struct Earlier {
+        std::string owner, name;
+        EarlierDifference what;
+        size_t after = 0;
+    };
+    std::vector<Earlier> earlier_;
 };
 
 }  // namespace forms::pit40

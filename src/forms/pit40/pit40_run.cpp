@@ -380,6 +380,17 @@ bool askExtraData(EmployeeJob& job) {
     return true;
 }
 
+// The employee's difference into DANE_WE, or, where he gets none and the
+// run was not stopped at him, the row an earlier run left him removed (the
+// run's end names its amount), noted for the run's end.
+WriteBack settleDifference(EmployeeJob& job, const DifferenceToWrite& d) {
+    EarlierDifference earlier;
+    const WriteBack written = writeDifference(d, &earlier);
+    if (written == WriteBack::Written) job.run.differences.written(d.nrPrac);
+    else job.run.differences.earlier(d.nrPrac, earlier);
+    return written;
+}
+
 // The taxpayer's cells, the calculation and the checks.  Without the
 // country dictionary he gets nothing.
 bool taxpayerAndCalculation(EmployeeJob& job) {
@@ -387,6 +398,10 @@ bool taxpayerAndCalculation(EmployeeJob& job) {
     if (!taxpayerCells(e, job.run.countries, job.context)) {
         job.context.report().passOver(PassOver::NoForm, kNoCountryDictionary);
         if (!rt::isBlank(job.run.differenceItem)) job.context.report().passOver(PassOver::DifferenceNotWritten);
+        // No form and no difference: none of an earlier run stays either.
+        settleDifference(
+            job,
+            {job.run.differenceItem, std::string(mainFields().text(2)), {}, true, true, false, job.context.stopped()});
         return false;
     }
     job.residenceKnown = !e.residence || !cellText(kResidence).empty();
@@ -441,18 +456,19 @@ bool output(EmployeeJob& job) {
 
 // The difference of an employee whose form was made is written; one whose
 // checks failed, whose form was refused or whose tax could not be computed
-// gets none (his entry in the report says why; a write refused says its
-// own), and neither does one at whom the run was stopped: his forms are
-// made, then the run ends before his difference, and the report says so.
-// A stop asked for at him ends the walk after him (the walk reads the
+// gets none, and loses the one an earlier run wrote him (his entry in the
+// report says why; a write refused says its own).  Nor is it written for
+// one at whom the run was stopped: his forms are made, then the run ends
+// before his difference, leaving his row as it was, and the report says
+// so.  A stop asked for at him ends the walk after him (the walk reads the
 // run's stop).
 bool writeBack(EmployeeJob& job) {
     const std::string number(mainFields().text(2));
     const WriteBack written =
-        writeDifference({job.run.differenceItem, number, job.result.difference, job.checks.passed(),
-                         job.result.taxDetermined, job.formMade, job.context.stopped()});
-    if (written == WriteBack::Written) job.run.differences.written(number);
-    else if (written == WriteBack::Failed || written == WriteBack::TooWide || written == WriteBack::RunStopped)
+        settleDifference(job, {job.run.differenceItem, number, job.result.difference, job.checks.passed(),
+                               job.result.taxDetermined, job.formMade, job.context.stopped()});
+    if (written == WriteBack::Written) return true;
+    if (written == WriteBack::Failed || written == WriteBack::TooWide || written == WriteBack::RunStopped)
         job.context.report().passOver(PassOver::DifferenceNotWritten, notWrittenReason(written));
     else if (!notWrittenReason(written).empty()) job.context.report().passOver(PassOver::DifferenceNotWritten);
     return true;
