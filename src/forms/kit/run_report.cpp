@@ -93,15 +93,29 @@ void withPath(std::vector<std::string>& out, const std::string& head, const std:
 }
 
 // Lines of a text (display form) no wider than the window, the ones after
-// the first indented by `indent` blanks.
+// the first indented by `indent` blanks: each cut at the last blank that
+// lets it fit with its indent (a word longer than a line where the line
+// ends), so that a line begun by the indent always goes on the entry
+// above it.
 void wrapped(std::vector<std::string>& out, const std::string& text, size_t indent) {
-    std::vector<std::string> parts = family::screen::wrapLines(text);
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (i == 0 || parts[i].size() + indent > kWidth) {
-            out.push_back(parts[i]);
-            continue;
+    std::string_view rest = text;
+    const size_t lead = std::min(rest.find_first_not_of(' '), rest.size());
+    size_t width = kWidth;
+    std::string_view margin;
+    const std::string blanks(indent, ' ');
+    for (;;) {
+        size_t cut = rest.size();
+        if (cut > width) {
+            cut = rest.rfind(' ', width);
+            // A blank of the first line's own margin is no place to cut.
+            if (cut == std::string_view::npos || cut == 0 || (margin.empty() && cut < lead)) cut = width;
         }
-        out.push_back(std::string(indent, ' ') + parts[i]);
+        out.push_back(std::string(margin).append(rest.substr(0, cut)));
+        rest.remove_prefix(cut);
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+        if (rest.empty()) return;
+        margin = blanks;
+        width = kWidth - indent;
     }
 }
 
