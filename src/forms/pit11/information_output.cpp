@@ -211,8 +211,7 @@ bool outputStage(EmployeeJob& job) {
             makeDeclaration(job);
         }
     } else {
-        if (job.dataMissing) passOver(job, PassOver::DataMissing);
-        if (job.noIdentifier) passOver(job, PassOver::NoIdentifier);
+        if (RunReport* report = job.run().report()) annual::passOverFailedChecks(*report, job.checks);
         // Not asked of a run stopped already: no answer would go on.
         if (runvar::ky_zakres().num() != 3 && !job.run().stopped() &&
             askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) {
