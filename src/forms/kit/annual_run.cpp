@@ -177,6 +177,17 @@ void passOverFailedChecks(RunReport& report, const PersonChecks& checks) {
     if (checks.noIdentifier) report.passOver(PassOver::NoIdentifier);
 }
 
+void checkPrintedNumber(RunReport& report, NumberCarrier carrier) {
+    const bool byNip = taxpayerIdentifiedByNip();
+    const IdentifierKind kind = byNip ? IdentifierKind::Nip : IdentifierKind::Pesel;
+    // A number of other digits than a PESEL's or a NIP's is printed as the
+    // register holds it; only the e-declaration refuses it.
+    const std::string digits = identifierDigits(cellText(byNip ? cells::kTaxpayerNip : cells::kPesel), kind);
+    if (digits.empty()) return;
+    if (const std::optional<NumberFault> fault = numberFault(digits, !byNip))
+        report.numbers().add(employeeNamed(), *fault, digits, carrier);
+}
+
 bool askStop(RunContext& context, const char* question) {
     if (context.stopped() || !askYesNo(false, question)) return false;
     context.stop();

@@ -170,6 +170,12 @@ void askStopAfterFailedChecks(RunContext& context);
 // what they found missing.
 void passOverFailedChecks(RunReport& report, const PersonChecks& checks);
 
+// The number the person's printed form (`carrier`: the official form or
+// the text print) names him by, his PESEL or, where the forms name him by
+// it, his NIP, noted in `report` for the run's end when its check digit
+// (or a PESEL's birth date) is wrong: the form is printed all the same.
+void checkPrintedNumber(RunReport& report, NumberCarrier carrier);
+
 // The declaration's message where the person's tax office has no code.
 extern const char* const kOfficeMissing;  // "Nie wypel`niony KOD urze`du skarbowego pracownika!"
 

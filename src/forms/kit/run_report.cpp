@@ -205,6 +205,18 @@ void notPrintedLines(std::vector<std::string>& out, const std::vector<std::strin
         wrapped(out, "  Brak drukarki: wydruku " + dosBaseName(f) + " nie wydrukowano, jest tylko w pliku.", 4);
 }
 
+// The carriers of numbers to check the run has files of.
+uint8_t carriersWritten(const document::RunFiles& files) {
+    uint8_t made = 0;
+    auto mark = [&](bool any, NumberCarrier carrier) {
+        if (any) made |= static_cast<uint8_t>(carrier);
+    };
+    mark(files.count(FileKind::EDeclaration) + files.count(FileKind::EDeclarationForViewing) > 0, NumberCarrier::File);
+    mark(files.count(FileKind::OfficialForm) > 0, NumberCarrier::OfficialForm);
+    mark(files.count(FileKind::TextPrint) > 0, NumberCarrier::TextPrint);
+    return made;
+}
+
 }  // namespace
 
 std::string employeeNamed() {
@@ -228,7 +240,11 @@ bool writeDeclaration(RunReport* report, const declaration::DeclarationEdition& 
     if (!report) return declaration::writeDeclarationFile(edition);
     const document::RunFiles& files = report->files();
     const size_t kept = files.keptCount(FileKind::EDeclaration), failed = files.failures().size();
-    if (declaration::writeDeclarationFile(edition)) return true;
+    // The numbers its builder warns of stand for a file written only.
+    report->numbers().fileSettled(false);
+    const bool written = declaration::writeDeclarationFile(edition);
+    report->numbers().fileSettled(written);
+    if (written) return true;
     // A file the system refused is the record's, with why.
     if (files.failures().size() != failed) return false;
     // The run's one declaration kept at the clerk's word is told by the
@@ -363,6 +379,10 @@ std::vector<std::string> RunReport::lines() const {
     };
     list("Pominie`ci pracownicy: ", passedOver_);
     list("Pracownicy bez zapisanego pliku: ", withoutFile());
+    std::vector<Entry> numbers;
+    for (NumbersToCheck::Entry& n : numbers_.entries(carriersWritten(files_)))
+        numbers.push_back({std::move(n.who), {std::move(n.why)}});
+    list("Numery do sprawdzenia: ", numbers);
     // Whom the walk did not take for being dismissed: the heading says why.
     std::vector<Entry> dismissed;
     for (const std::string& who : dismissed_) dismissed.push_back({who, {}});
