@@ -207,8 +207,8 @@ TEST_F(Pit40Run, WithoutATaxTableNoFormAndNoDifferenceIsMadeForATaxedBase) {
     // The run's end names them with the reason.
     EXPECT_NE(shown.find("1 Kowalski Jan - deklaracja nie została wykonana: nie wskazano tabeli"), std::string::npos)
         << shown;
-    EXPECT_NE(shown.find("20 Jankowski Adam - brak wymaganych danych; różnica nie została zapisana"), std::string::npos)
-        << shown;
+    EXPECT_NE(shown.find("20 Jankowski Adam - brak wymaganych danych: adres ("), std::string::npos) << shown;
+    EXPECT_NE(shown.find("uzyskania przychodu; różnica nie została zapisana w DANE_WE"), std::string::npos) << shown;
     std::vector<std::string> prints = filesBelow("WYDRUKI");
     ASSERT_EQ(prints.size(), 1u);
     const std::string printed = formtest::readFile(out("WYDRUKI/" + prints[0]));

@@ -1,6 +1,9 @@
 #include "forms/kit/annual_run.h"
 
+#include <algorithm>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 #include "algorithms/run_engine.h"
 #include "db/field_list.h"
@@ -69,6 +72,51 @@ const family::TaxTable* chosenTaxTable() {
     return rt::isBlank(table) ? nullptr : family::preparedTable(table);
 }
 
+namespace {
+
+// The cells from `from` to `to` not in `exceptions` that the data check
+// finds blank (a text blank once trimmed, or past the box vector's end);
+// `all` whether every one it tests is.
+std::vector<size_t> blankCells(const rt::Value& d, int from, int to, const std::vector<int>& exceptions, bool& all) {
+    std::vector<size_t> blank;
+    size_t tested = 0;
+    for (int c = from; c <= to; ++c) {
+        if (std::find(exceptions.begin(), exceptions.end(), c) != exceptions.end()) continue;
+        ++tested;
+        const size_t cell = static_cast<size_t>(c);
+        if (!d.isArray() || cell > d.asArray().size()) {
+            blank.push_back(cell);
+            continue;
+        }
+        const rt::Value& v = cellIn(d.asArray(), cell);
+        if (v.isText() && rt::isBlank(v.asText())) blank.push_back(cell);
+    }
+    all = !blank.empty() && blank.size() == tested;
+    return blank;
+}
+
+}  // namespace
+
+std::string MissingData::words() const {
+    std::string out;
+    auto add = [&out](std::string_view part) { out.append(out.empty() ? "" : ", ").append(part); };
+    if (incomePeriod) add("okres uzyskiwania dochodo`w");
+    if (!addressCells.empty()) {
+        // The parts in the order the address check's message lists them.
+        static constexpr std::pair<size_t, const char*> kParts[] = {
+            {22, "kraj"}, {23, "wojewo`dztwo"}, {24, "powiat"},        {25, "gmina"},
+            {30, "kod"},  {31, "poczta"},       {29, "miejscowos`c`"}, {27, "nr domu"}};
+        std::string parts;
+        for (const auto& [cell, name] : kParts)
+            if (std::find(addressCells.begin(), addressCells.end(), cell) != addressCells.end())
+                parts.append(parts.empty() ? "" : ", ").append(name);
+        add(addressWhole || parts.empty() ? "adres" : "adres (" + parts + ")");
+    }
+    if (taxOffice) add("urza`d skarbowy");
+    if (costs) add("koszty uzyskania przychodu");
+    return out;
+}
+
 PersonChecks personChecks(const PersonCheckRules& rules) {
     const rt::Value* found = runvar::dane().find();
     const rt::Value& d = found ? *found : runvar::dane().get();
@@ -88,8 +136,8 @@ PersonChecks personChecks(const PersonCheckRules& rules) {
                                                                              : shortAddress;
     if (!declaration::checkDeclarationCells(22, 31, d, address.exceptions,
                                             "Brak wymaganych danych adresowych podatnika. Sprawdz`:", address.what))
-        result.dataMissing = true;
-    if (!declaration::checkDeclarationCells(3, 3, d, {}, rules.officeMissing, "")) result.dataMissing = true;
+        result.missing.addressCells = blankCells(d, 22, 31, address.exceptions, result.missing.addressWhole);
+    if (!declaration::checkDeclarationCells(3, 3, d, {}, rules.officeMissing, "")) result.missing.taxOffice = true;
     switch (rules.identifier) {
         case IdentifierRule::None: break;
         case IdentifierRule::PeselOrNip: {
@@ -114,7 +162,7 @@ PersonChecks personChecks(const PersonCheckRules& rules) {
     if (koszty.isNil() || (koszty.isNumber() && koszty.asNum() == 0)) {
         const char* told = "Brak informacji o kosztach uzyskania przychodu !";
         storedMessage(rules.costsToldAsList ? lines({told}) : rt::Value(told), 12, 0);
-        result.dataMissing = true;
+        result.missing.costs = true;
     }
     return result;
 }
@@ -125,8 +173,19 @@ PersonChecks personChecks(bool fullAddress, bool identifierRequired) {
 }
 
 void passOverFailedChecks(RunReport& report, const PersonChecks& checks) {
-    if (checks.dataMissing) report.passOver(PassOver::DataMissing);
+    if (checks.missing.any()) report.passOver(PassOver::DataMissing, checks.missing.words());
     if (checks.noIdentifier) report.passOver(PassOver::NoIdentifier);
+}
+
+void checkPrintedNumber(RunReport& report, NumberCarrier carrier) {
+    const bool byNip = taxpayerIdentifiedByNip();
+    const IdentifierKind kind = byNip ? IdentifierKind::Nip : IdentifierKind::Pesel;
+    // A number of other digits than a PESEL's or a NIP's is printed as the
+    // register holds it; only the e-declaration refuses it.
+    const std::string digits = identifierDigits(cellText(byNip ? cells::kTaxpayerNip : cells::kPesel), kind);
+    if (digits.empty()) return;
+    if (const std::optional<NumberFault> fault = numberFault(digits, !byNip))
+        report.numbers().add(employeeNamed(), *fault, digits, carrier);
 }
 
 bool askStop(RunContext& context, const char* question) {

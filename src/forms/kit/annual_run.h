@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "family/screen/print_front.h"
 #include "family/tax_scale.h"
@@ -132,10 +134,22 @@ struct PersonCheckRules {
     // not as one message.
     bool costsToldAsList = false;
 };
+// What the checks found missing, told apart so that the run's report
+// names it, each in a few words of the run's own message.
+struct MissingData {
+    std::vector<size_t> addressCells;  // the address's cells required and blank (22 to 31)
+    bool addressWhole = false;         // ... and none of them given
+    bool taxOffice = false;
+    bool costs = false;         // no cost option
+    bool incomePeriod = false;  // the PIT-11's income period without a date
+    bool any() const { return !addressCells.empty() || taxOffice || costs || incomePeriod; }
+    // "adres (kod, miejscowos`c`), urza`d skarbowy" (stored notation).
+    std::string words() const;
+};
 struct PersonChecks {
-    bool dataMissing = false;   // the address, the tax office or the cost option
+    MissingData missing;        // the address, the tax office or the cost option
     bool noIdentifier = false;  // no identifier the rule wants
-    bool passed() const { return !dataMissing && !noIdentifier; }
+    bool passed() const { return !missing.any() && !noIdentifier; }
 };
 PersonChecks personChecks(const PersonCheckRules& rules);
 // The PIT-40's and PIT-8C's rules: the whole Polish address when
@@ -152,8 +166,15 @@ bool askStop(RunContext& context, const char* question);
 // whether to stop for all, as askStop.
 void askStopAfterFailedChecks(RunContext& context);
 
-// The person passed over in `report` for the checks that failed.
+// The person passed over in `report` for the checks that failed, with
+// what they found missing.
 void passOverFailedChecks(RunReport& report, const PersonChecks& checks);
+
+// The number the person's printed form (`carrier`: the official form or
+// the text print) names him by, his PESEL or, where the forms name him by
+// it, his NIP, noted in `report` for the run's end when its check digit
+// (or a PESEL's birth date) is wrong: the form is printed all the same.
+void checkPrintedNumber(RunReport& report, NumberCarrier carrier);
 
 // The declaration's message where the person's tax office has no code.
 extern const char* const kOfficeMissing;  // "Nie wypel`niony KOD urze`du skarbowego pracownika!"

@@ -5,7 +5,6 @@
 
 #include "db/field_list.h"
 #include "family/box_vector.h"
-#include "family/identifiers.h"
 #include "family/layout_names.h"
 #include "forms/kit/box_cells.h"
 #include "forms/kit/cells.h"
@@ -64,29 +63,32 @@ std::string identifierDigits(std::string_view stored, IdentifierKind kind) {
     return digits.size() == length ? digits : std::string();
 }
 
-void identifierElement(XmlSteps& s, std::string_view element, IdentifierKind kind, std::string_view stored,
-                       const char* who, const char* blankMessage, int maxLen, bool bare) {
-    if (!s.ok) return;
+std::optional<NumberFault> identifierElement(XmlSteps& s, std::string_view element, IdentifierKind kind,
+                                             std::string_view stored, const char* who, const char* blankMessage,
+                                             int maxLen, bool bare) {
+    if (!s.ok) return std::nullopt;
     const bool pesel = kind == IdentifierKind::Pesel;
     const char* name = pesel ? "PESEL" : "NIP";
     const std::string_view shown = rt::trimView(stored);
     if (shown.find_first_not_of('-') == std::string_view::npos) {
         s.missing(blankMessage);
-        return;
+        return std::nullopt;
     }
     const std::string digits = identifierDigits(stored, kind);
     if (digits.empty()) {
         s.missing(std::string(who) + ". " + name + " \"" + std::string(shown) + "\" nie jest numerem z " +
                   (pesel ? "11" : "10") + " cyfr!");
-        return;
+        return std::nullopt;
     }
-    if (pesel ? !family::peselCheckDigitValid(digits) : !family::nipValid(digits))
-        s.warn(std::string(who) + ". " + name + " " + digits + " ma bl`e`dna` cyfre` kontrolna`!",
-               "Plik zostanie zapisany; sprawdz` numer.");
-    else if (pesel && !family::peselValid(digits))
+    const std::optional<NumberFault> fault = numberFault(digits, pesel);
+    if (fault == NumberFault::PeselBirthDate)
         s.warn(std::string(who) + ". PESEL " + digits + " nie zawiera poprawnej daty urodzenia!",
                "Plik zostanie zapisany; sprawdz` numer.");
+    else if (fault)
+        s.warn(std::string(who) + ". " + name + " " + digits + " ma bl`e`dna` cyfre` kontrolna`!",
+               "Plik zostanie zapisany; sprawdz` numer.");
     s.elem(element, digits, maxLen, bare);
+    return fault;
 }
 
 std::string isoDate(const std::string& d) {
@@ -260,14 +262,24 @@ void taxpayerPart(XmlSteps& s, const TaxpayerPart& t) {
     const bool foreignNumber = t.id != Id::Own && !both && !rt::isBlank(cells.text(126));
     const bool ownNip = !rt::isBlank(cells.text(17));
     const std::string_view ownPesel = cells.text(21);
+    // A number the clerk was warned of is named again at the run's end,
+    // once the file is written.
+    auto toCheck = [&](std::optional<NumberFault> fault, std::string_view stored, IdentifierKind kind) {
+        RunContext* run = currentRun();
+        if (fault && run) run->report().numbers().inFile(employeeNamed(), *fault, identifierDigits(stored, kind));
+    };
     // No file goes without the taxpayer's identifier: a foreign number
     // stands for it, else the PESEL or the NIP by the common rule; where the
     // edition names him by both, one of them, and each that he has.
     auto nipElement = [&](bool bare) {
-        identifierElement(s, "NIP", IdentifierKind::Nip, cells.text(17), "Podatnik", kNoTaxpayerIdentifier, 18, bare);
+        toCheck(identifierElement(s, "NIP", IdentifierKind::Nip, cells.text(17), "Podatnik", kNoTaxpayerIdentifier, 18,
+                                  bare),
+                cells.text(17), IdentifierKind::Nip);
     };
     auto peselElement = [&](bool bare) {
-        identifierElement(s, "PESEL", IdentifierKind::Pesel, ownPesel, "Podatnik", kNoTaxpayerIdentifier, 11, bare);
+        toCheck(
+            identifierElement(s, "PESEL", IdentifierKind::Pesel, ownPesel, "Podatnik", kNoTaxpayerIdentifier, 11, bare),
+            ownPesel, IdentifierKind::Pesel);
     };
     const bool ownNipGiven = rt::trimView(cells.text(17)).find_first_not_of('-') != std::string_view::npos;
     if (both) {

@@ -8,10 +8,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "declaration/dispatch_table.h"
+#include "forms/kit/numbers_to_check.h"
 #include "forms/kit/xml_steps.h"
 #include "rt/money.h"
 #include "rt/value.h"
@@ -75,9 +77,11 @@ std::string identifierDigits(std::string_view stored, IdentifierKind kind);
 // message that shows it (`who`: "Podatnik", "Pl`atnik"); no office takes
 // either.  A number whose check digit (or, of a PESEL, the birth date in
 // it) is wrong is written, after a warning: the number may be the
-// person's own all the same, and the clerk is the one to look.
-void identifierElement(XmlSteps& s, std::string_view element, IdentifierKind kind, std::string_view stored,
-                       const char* who, const char* blankMessage, int maxLen, bool bare);
+// person's own all the same, and the clerk is the one to look.  What it
+// warned of, if anything.
+std::optional<NumberFault> identifierElement(XmlSteps& s, std::string_view element, IdentifierKind kind,
+                                             std::string_view stored, const char* who, const char* blankMessage,
+                                             int maxLen, bool bare);
 
 // ---- header ------------------------------------------------------------------------
 struct HeaderPart {

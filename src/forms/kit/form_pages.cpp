@@ -12,6 +12,8 @@ void FormPages::printed(int page) {
     if (page >= 1 && static_cast<size_t>(page) <= printed_.size()) printed_[static_cast<size_t>(page) - 1] = true;
 }
 
+bool FormPages::anyPrinted() const { return std::find(printed_.begin(), printed_.end(), true) != printed_.end(); }
+
 std::optional<std::string> FormPages::lacking() const {
     std::vector<int> missing;
     for (size_t i = 0; i < printed_.size(); ++i)

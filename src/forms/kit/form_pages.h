@@ -25,6 +25,8 @@ public:
 
     // Page `page` of the form went to the print.
     void printed(int page);
+    // Whether any page of it did.
+    bool anyPrinted() const;
     // The chooser was given up and the pages left are not printed: the
     // employee MAIN stands on is named in `report` when his print lacks a
     // page it was to have.

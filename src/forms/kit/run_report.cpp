@@ -94,15 +94,29 @@ void withPath(std::vector<std::string>& out, const std::string& head, const std:
 }
 
 // Lines of a text (display form) no wider than the window, the ones after
-// the first indented by `indent` blanks.
+// the first indented by `indent` blanks: each cut at the last blank that
+// lets it fit with its indent (a word longer than a line where the line
+// ends), so that a line begun by the indent always goes on the entry
+// above it.
 void wrapped(std::vector<std::string>& out, const std::string& text, size_t indent) {
-    std::vector<std::string> parts = family::screen::wrapLines(text);
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (i == 0 || parts[i].size() + indent > kWidth) {
-            out.push_back(parts[i]);
-            continue;
+    std::string_view rest = text;
+    const size_t lead = std::min(rest.find_first_not_of(' '), rest.size());
+    size_t width = kWidth;
+    std::string_view margin;
+    const std::string blanks(indent, ' ');
+    for (;;) {
+        size_t cut = rest.size();
+        if (cut > width) {
+            cut = rest.rfind(' ', width);
+            // A blank of the first line's own margin is no place to cut.
+            if (cut == std::string_view::npos || cut == 0 || (margin.empty() && cut < lead)) cut = width;
         }
-        out.push_back(std::string(indent, ' ') + parts[i]);
+        out.push_back(std::string(margin).append(rest.substr(0, cut)));
+        rest.remove_prefix(cut);
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+        if (rest.empty()) return;
+        margin = blanks;
+        width = kWidth - indent;
     }
 }
 
@@ -192,6 +206,18 @@ void notPrintedLines(std::vector<std::string>& out, const std::vector<std::strin
         wrapped(out, "  Brak drukarki: wydruku " + dosBaseName(f) + " nie wydrukowano, jest tylko w pliku.", 4);
 }
 
+// The carriers of numbers to check the run has files of.
+uint8_t carriersWritten(const document::RunFiles& files) {
+    uint8_t made = 0;
+    auto mark = [&](bool any, NumberCarrier carrier) {
+        if (any) made |= static_cast<uint8_t>(carrier);
+    };
+    mark(files.count(FileKind::EDeclaration) + files.count(FileKind::EDeclarationForViewing) > 0, NumberCarrier::File);
+    mark(files.count(FileKind::OfficialForm) > 0, NumberCarrier::OfficialForm);
+    mark(files.count(FileKind::TextPrint) > 0, NumberCarrier::TextPrint);
+    return made;
+}
+
 }  // namespace
 
 std::string employeeNamed() {
@@ -215,7 +241,11 @@ bool writeDeclaration(RunReport* report, const declaration::DeclarationEdition& 
     if (!report) return declaration::writeDeclarationFile(edition);
     const document::RunFiles& files = report->files();
     const size_t kept = files.keptCount(FileKind::EDeclaration), failed = files.failures().size();
-    if (declaration::writeDeclarationFile(edition)) return true;
+    // The numbers its builder warns of stand for a file written only.
+    report->numbers().fileSettled(false);
+    const bool written = declaration::writeDeclarationFile(edition);
+    report->numbers().fileSettled(written);
+    if (written) return true;
     // A file the system refused is the record's, with why.
     if (files.failures().size() != failed) return false;
     // The run's one declaration kept at the clerk's word is told by the
@@ -350,6 +380,10 @@ std::vector<std::string> RunReport::lines() const {
     };
     list("Pominie`ci pracownicy: ", passedOver_);
     list("Pracownicy bez zapisanego pliku: ", withoutFile());
+    std::vector<Entry> numbers;
+    for (NumbersToCheck::Entry& n : numbers_.entries(carriersWritten(files_)))
+        numbers.push_back({std::move(n.who), {std::move(n.why)}});
+    list("Numery do sprawdzenia: ", numbers);
     // Whom the walk did not take for being dismissed: the heading says why.
     std::vector<Entry> dismissed;
     for (const std::string& who : dismissed_) dismissed.push_back({who, {}});

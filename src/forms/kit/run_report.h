@@ -3,8 +3,10 @@
 // PDF copies, text prints and e-declarations it wrote and where, the
 // first and the last of them (the output layer notes each file once it is
 // whole under its name, document::RunFiles), the files it kept as they
-// were at the clerk's word, the files it could not write and why, and
-// every employee it passed over or left without a file of his, with why.
+// were at the clerk's word, the files it could not write and why,
+// every employee it passed over or left without a file of his, with why,
+// and the numbers on the forms and files it made that the clerk is to
+// check (NumbersToCheck).
 // The per-employee messages that would say the same (a form kept in a
 // file, a difference not written) give way to it.
 //
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "document/run_files.h"
+#include "forms/kit/numbers_to_check.h"
 #include "rt/value.h"
 
 namespace declaration {
@@ -91,6 +94,9 @@ public:
     // (document::RunFiles::failures).
     std::vector<Entry> withoutFile() const;
     const document::RunFiles& files() const { return files_; }
+    // The PESEL and NIP numbers a person's forms and files carry that the
+    // clerk is to check, named under a heading of their own.
+    NumbersToCheck& numbers() { return numbers_; }
 
     // The window's lines in display form, at most 74 columns each.
     std::vector<std::string> lines() const;
@@ -102,6 +108,7 @@ private:
     std::vector<Entry>& listOf(PassOver why) { return why == PassOver::FileNotWritten ? withoutFile_ : passedOver_; }
 
     document::RunFiles files_;  // from the run's start: every file it writes
+    NumbersToCheck numbers_;
     std::vector<Entry> passedOver_, withoutFile_;
     std::vector<std::string> dismissed_;  // who, as in Entry
     bool dismissedAsked_ = false;

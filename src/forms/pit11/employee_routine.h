@@ -10,6 +10,7 @@
 #include <string>
 
 #include "document/text_template.h"
+#include "forms/kit/annual_run.h"
 #include "forms/kit/other_income.h"
 #include "forms/kit/pdf_copies.h"
 #include "forms/kit/run_report.h"
@@ -127,7 +128,7 @@ struct EmployeeJob {
     bool checksPassed = false;  // the taxpayer's data passed the checks: the form is made
     // What the checks found missing: the address, the office, the cost
     // option or the income period; neither a PESEL nor a NIP.
-    bool dataMissing = false, noIdentifier = false;
+    annual::PersonChecks checks;
     std::string idCaption;                   // `dopisek_120`: the text print's caption of cell 120
     rt::Money foreignSocial, foreignHealth;  // the foreign contributions typed
     BoxAmounts amounts;

@@ -127,6 +127,8 @@ bool textPrint(EmployeeJob& job) {
         if (!allPages) break;
         if (page > ed.textPages && ask && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?")) page = 1;
     }
+    if (RunReport* report = job.run().report(); report && pages.anyPrinted())
+        annual::checkPrintedNumber(*report, NumberCarrier::TextPrint);
     // A correction's justification, on a page of its own after the form.
     if (ed.justification && job.run().context)
         declaration::printEmployeeJustification(cellText(cells::kSurname), cellText(cells::kFirstName),
@@ -200,6 +202,8 @@ bool outputStage(EmployeeJob& job) {
         } else if (job.run().original()) {
             // A form not printed is the run's record's, with why.
             zwrot = printOriginal(job);
+            if (RunReport* report = job.run().report(); report && zwrot == 0)
+                annual::checkPrintedNumber(*report, NumberCarrier::OfficialForm);
         } else if (hasTextPrint) {
             if (!textPrint(job)) {
                 passOver(job, PassOver::Stopped);
@@ -211,8 +215,7 @@ bool outputStage(EmployeeJob& job) {
             makeDeclaration(job);
         }
     } else {
-        if (job.dataMissing) passOver(job, PassOver::DataMissing);
-        if (job.noIdentifier) passOver(job, PassOver::NoIdentifier);
+        if (RunReport* report = job.run().report()) annual::passOverFailedChecks(*report, job.checks);
         // Not asked of a run stopped already: no answer would go on.
         if (runvar::ky_zakres().num() != 3 && !job.run().stopped() &&
             askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) {

@@ -243,15 +243,10 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     rules.foreignIdCell = cells::kForeignNumber;
     rules.officeMissing = job.edition->officeMissing;
     rules.costsToldAsList = true;
-    const annual::PersonChecks checks = annual::personChecks(rules);
-    job.dataMissing = checks.dataMissing;
-    job.noIdentifier = checks.noIdentifier;
-    job.checksPassed = checks.passed();
+    job.checks = annual::personChecks(rules);
     // The income period was told of when the amounts were read.
-    if (!job.periodKnown) {
-        job.checksPassed = false;
-        job.dataMissing = true;
-    }
+    if (!job.periodKnown) job.checks.missing.incomePeriod = true;
+    job.checksPassed = job.checks.passed();
     return true;
 }
 

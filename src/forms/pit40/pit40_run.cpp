@@ -227,6 +227,8 @@ bool printTextPages(const Pit40Edition& e, RunReport& report) {
             return false;
         }
         printTemplatePage(e.formCode, page);
+        // The number his print names him by, once, with its first page.
+        if (!pages.anyPrinted()) checkPrintedNumber(report, NumberCarrier::TextPrint);
         pages.printed(page);
         ++page;
         if (page == 4 && askPage.flag() && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?")) page = 1;
@@ -434,6 +436,7 @@ bool output(EmployeeJob& job) {
     } else if (job.context.original) {
         // A form not printed is the run's record's, with why.
         job.formMade = printOfficial(job.e);
+        if (job.formMade) checkPrintedNumber(report, NumberCarrier::OfficialForm);
     } else {
         const size_t failed = report.files().failures().size();
         try {

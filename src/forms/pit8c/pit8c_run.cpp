@@ -91,7 +91,8 @@ void output(const Pit8cEdition& e, RunContext& context) {
         setCell(kIdentifier, removeHyphens(cellText(kIdentifier)));
         setCell(kPayerNip, removeHyphens(cellText(kPayerNip)));
         // A form not printed is the run's record's, with why.
-        printForm(e.formCode, e.title, std::nullopt, {kCompanyName});
+        if (printForm(e.formCode, e.title, std::nullopt, {kCompanyName}) == 0)
+            checkPrintedNumber(report, NumberCarrier::OfficialForm);
         return;
     }
     if (context.stopped()) {
