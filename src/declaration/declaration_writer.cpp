@@ -99,6 +99,7 @@ std::string identifierInName(const DeclarationIdentity::Person& p, ForeignNumber
 // only here, for a file there: the run's own payer from the tree just
 // built.
 std::optional<std::string> keptAtClerksWord(WriterRun& run, const std::string& target, const std::string& longName) {
+    if (run.replace.allReplaced()) return std::nullopt;
     const std::optional<document::FilePayer> there = document::payerOfFile(target);
     std::optional<document::FilePayer> ours;
     if (const document::XmlTree* tree = openXmlTree()) ours = document::treeDeclarationPayer(tree->top());

@@ -171,8 +171,8 @@ private:
 
     std::string_view name() {
         const size_t from = at_;
-        while (at_ < xml_.size() && !isSpace(xml_[at_]) && xml_[at_] != '>' && xml_[at_] != '/' &&
-               xml_[at_] != '=' && xml_[at_] != '<')
+        while (at_ < xml_.size() && !isSpace(xml_[at_]) && xml_[at_] != '>' && xml_[at_] != '/' && xml_[at_] != '=' &&
+               xml_[at_] != '<')
             ++at_;
         return xml_.substr(from, at_ - from);
     }
@@ -276,7 +276,9 @@ const XmlNode* findPayerNode(const XmlNode& node) {
 
 // ---- a PDF's document information ----------------------------------------------
 
-constexpr std::string_view kSubjectHead = "P\xC5\x82" "atnik: ";  // "Płatnik: " in UTF-8
+constexpr std::string_view kSubjectHead =
+    "P\xC5\x82"
+    "atnik: ";  // "Płatnik: " in UTF-8
 
 bool isPdfSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0'; }
 
@@ -407,8 +409,8 @@ std::string textString(const std::string& bytes) {
         for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
             char32_t u = static_cast<unsigned char>(bytes[i]) << 8 | static_cast<unsigned char>(bytes[i + 1]);
             if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
-                const char32_t low = static_cast<unsigned char>(bytes[i + 2]) << 8 |
-                                     static_cast<unsigned char>(bytes[i + 3]);
+                const char32_t low =
+                    static_cast<unsigned char>(bytes[i + 2]) << 8 | static_cast<unsigned char>(bytes[i + 3]);
                 if (low >= 0xDC00 && low <= 0xDFFF) {
                     u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
                     i += 2;
@@ -445,7 +447,8 @@ size_t objectOffset(std::string_view pdf, uint64_t number) {
             s.spaces();
             const bool inUse = s.word("n");
             if (!inUse && !s.word("f")) return std::string_view::npos;
-            if (first + k == number) return inUse && offset < pdf.size() ? static_cast<size_t>(offset) : std::string_view::npos;
+            if (first + k == number)
+                return inUse && offset < pdf.size() ? static_cast<size_t>(offset) : std::string_view::npos;
         }
     }
 }

@@ -45,8 +45,7 @@ TEST(FilePayer, ADeclarationsPayerIsReadWhateverItsEditionsLayout) {
         std::string xml;
         const char *nip, *pesel, *name;  // UTF-8; null nip: nothing read
     } cases[] = {
-        {"a company, the form's namespace", declaration(kCompany), "5260250274", "",
-         "Kompleks & Partnerzy Sp. z o.o."},
+        {"a company, the form's namespace", declaration(kCompany), "5260250274", "", "Kompleks & Partnerzy Sp. z o.o."},
         {"a company, every element of the types' namespace",
          declaration("<etd:Podmiot1 rola='Płatnik'><etd:OsobaNiefizyczna><etd:NIP>5260250274</etd:NIP>"
                      "<etd:PelnaNazwa>Kompleks</etd:PelnaNazwa><etd:REGON>012345675</etd:REGON>"
@@ -67,12 +66,11 @@ TEST(FilePayer, ADeclarationsPayerIsReadWhateverItsEditionsLayout) {
          declaration("<Podmiot1><OsobaNiefizyczna><PelnaNazwa>X</PelnaNazwa></OsobaNiefizyczna></Podmiot1>"), nullptr,
          nullptr, nullptr},
         {"cut short", declaration(kCompany).substr(0, 400), nullptr, nullptr, nullptr},
-        {"tags that do not nest", declaration("<Podmiot1><NIP>5260250274</Podmiot1></NIP>"), nullptr, nullptr,
-         nullptr},
+        {"tags that do not nest", declaration("<Podmiot1><NIP>5260250274</Podmiot1></NIP>"), nullptr, nullptr, nullptr},
         {"an unknown entity", declaration("<Podmiot1><NIP>52602&nbsp;50274</NIP></Podmiot1>"), nullptr, nullptr,
          nullptr},
-        {"an attribute without quotes", declaration("<Podmiot1 rola=Platnik><NIP>5260250274</NIP></Podmiot1>"),
-         nullptr, nullptr, nullptr},
+        {"an attribute without quotes", declaration("<Podmiot1 rola=Platnik><NIP>5260250274</NIP></Podmiot1>"), nullptr,
+         nullptr, nullptr},
         {"a second root", declaration(kCompany) + "<Deklaracja/>", nullptr, nullptr, nullptr},
         {"no XML", "%PDF-1.5 <Podmiot1><NIP>5260250274</NIP></Podmiot1>", nullptr, nullptr, nullptr},
     };
@@ -93,7 +91,9 @@ TEST(FilePayer, ADeclarationsPayerIsReadWhateverItsEditionsLayout) {
 TEST(FilePayer, ATreesPayerIsReadAsItsFileWouldBe) {
     document::XmlTree tree;
     ASSERT_TRUE(tree.addNode("Deklaracja") && tree.childNode());
-    ASSERT_TRUE(tree.addNode("Podmiot1 rola=\"P\x88" "atnik\"") && tree.childNode());
+    ASSERT_TRUE(tree.addNode("Podmiot1 rola=\"P\x88"
+                             "atnik\"") &&
+                tree.childNode());
     ASSERT_TRUE(tree.addNode("OsobaFizyczna") && tree.childNode());
     ASSERT_TRUE(tree.addText("etd:NIP", "7770000005"));
     ASSERT_TRUE(tree.addText("etd:ImiePierwsze", "Ryszard"));
@@ -142,7 +142,8 @@ TEST(FilePayer, AFormCopyNamesItsPayerHoweverItWasDrawn) {
         document::FilePayer payer;
         const char* subject;  // UTF-8
     } payers[] = {
-        {"a company", {"5260250274", "", rt::utf8ToCp852("Kompleks & Partnerzy (Łódź)")},
+        {"a company",
+         {"5260250274", "", rt::utf8ToCp852("Kompleks & Partnerzy (Łódź)")},
          "Płatnik: NIP 5260250274, Kompleks & Partnerzy (Łódź)"},
         {"a person by a PESEL", {"", "60010101234", ""}, "Płatnik: PESEL 60010101234"},
     };

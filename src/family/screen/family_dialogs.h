@@ -64,7 +64,9 @@ public:
     // when it is another payer's, the payer the file names.
     bool allowed(const ReplacedFiles& kind, const std::string& file,
                  const std::optional<document::FilePayer>& otherPayer);
-    bool asked() const { return own_.has_value(); }
+    // Every file there is to be replaced, whoever's it is: the clerk said
+    // "Tak" of both kinds, and no file needs to be read for its payer.
+    bool allReplaced() const { return own_.value_or(false) && others_.value_or(false); }
 
 private:
     std::optional<bool> own_, others_;

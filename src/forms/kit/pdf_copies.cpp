@@ -47,7 +47,7 @@ bool PdfCopies::mayWrite(const std::string& dosPath, RunReport* report, const do
         host = rt::Path::toHost(dosPath);
         stands = rt::pathStands(host);
     } catch (const rt::Error&) {}
-    if (stands) {
+    if (stands && !replace_.allReplaced()) {
         // Whose copy it is: read from what this program put in it; a file
         // that says nothing of it is asked about as any other.
         const std::optional<document::FilePayer> there = document::payerOfFile(host);
