@@ -9,7 +9,8 @@
 //
 // One person employed by both enterprises of the demo, the e-declarations
 // of both in one folder, names one file too: a file there of the other
-// payer's is replaced only at a question that names that payer.
+// payer's is replaced only at a question that names that payer (the
+// PIT-11, the PIT-40 and the PIT-8C, Kowalski given an income of its kind).
 
 #include <chrono>
 #include <functional>
@@ -21,6 +22,8 @@
 #include "forms/pit11/pit11_run.h"
 #include "forms/pit40/pit40_edition_table.h"
 #include "forms/pit40/pit40_run.h"
+#include "forms/pit8c/pit8c_edition_table.h"
+#include "forms/pit8c/pit8c_run.h"
 #include "support/editions.h"
 
 namespace {
@@ -150,8 +153,26 @@ TEST_F(DeclarationNames, AnotherPayersDeclarationIsReplacedOnlyAtAQuestionThatNa
          "2022/Kowalski_Jan_75031401078_PIT-11.xml"},
         {"PIT-40", [] { forms::pit40::runPit40(support::newestEdition(forms::pit40::kEditions), rt::Value(false)); },
          answer("Wybierz urządzenie wydruku", "DOWN ENTER"), "2022/Kowalski_Jan_75031401078_PIT-40.xml"},
+        {"PIT-8C", [] { forms::pit8c::runPit8c(support::newestEdition(forms::pit8c::kEditions), rt::Value(false)); },
+         "", "2022/Kowalski_Jan_75031401078_PIT-8C.xml"},
     };
     const formtest::KowalskiInBoth both;
+    // Kowalski's income of another kind, which the PIT-8C informs of, in
+    // both enterprises.
+    for (bool inSecond : {false, true}) {
+        std::optional<formtest::SecondEnterprise> second;
+        if (inSecond) second.emplace();
+        {
+            formtest::FixtureTable alg("ALGORYTM", false);
+            formtest::algorithmRow(alg, " 91    ", "K1");
+        }
+        {
+            formtest::FixtureTable items("DANEPLAC", false);
+            formtest::payrollItem(items, "K1", "Prawa autorskie");
+        }
+        formtest::FixtureTable arch("ARCHIW", false);
+        formtest::archiveRow(arch, "    1", "K1", "1200.05");
+    }
     rt::vars().get("ky_zakres") = 3;
     rt::vars().get("ky_tab") = "    1";
     for (const Form& f : forms) {
