@@ -328,6 +328,8 @@ TEST_F(Pit11Test, AnotherPayersPdfCopyIsReplacedOnlyAtAQuestionThatNamesHim) {
             EXPECT_NE(readFile(copy), first);
             ASSERT_TRUE(document::payerOfFile(copy.string()));
             EXPECT_NE(document::payerOfFile(copy.string())->nip, "5260250274");
+            // The owner who pays, by his names.
+            EXPECT_FALSE(document::payerOfFile(copy.string())->name.empty());
             EXPECT_TRUE(has(shown, "Kopie PDF formularzy: 1, plik")) << shown;
         }
     }

@@ -13,17 +13,17 @@
 
 namespace forms {
 
-document::FilePayer payerOfForm() {
+document::FilePayer payerOfForm(size_t personCell) {
     const family::BoxCells cells;
     document::FilePayer p;
     std::string id;
     for (char c : cells.text(cells::kPayerNip))
         if (c != '-' && c != ' ') id += c;
     (id.size() == 11 ? p.pesel : p.nip) = id;
-    const std::string name = ampUnescape(cells.text(cells::kPayerName));
     if (tickText(cells::kPayerKind) == "1") {
-        p.name = splitRegon(name).name;
+        p.name = splitRegon(ampUnescape(cells.text(cells::kPayerName))).name;
     } else {
+        const std::string name = ampUnescape(cells.text(personCell));
         // "surname, first name, birth date"
         const size_t first = name.find(',');
         const size_t second = first == std::string::npos ? first : name.find(',', first + 1);

@@ -13,6 +13,7 @@
 // and again at the first copy that is another payer's (the payer this
 // program names in each copy it writes, document::formCopySubject).
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -26,9 +27,9 @@ class RunReport;
 // The payer of the form in the run's `dane`, as its copy names him
 // (document::formCopySubject): the NIP of cell 1, or the owner's PESEL
 // that a natural person without a NIP has there (eleven digits), and the
-// name of cell 6 (a company's without its REGON, a person's first name and
-// surname).
-document::FilePayer payerOfForm();
+// name: a company's of cell 6 without its REGON, a natural person's first
+// name and surname from `personCell` ("surname, first name, ...").
+document::FilePayer payerOfForm(size_t personCell);
 
 class PdfCopies {
 public:

@@ -55,7 +55,7 @@ int printOriginal(EmployeeJob& job) {
     // The copy names its payer, so that a later run of another payer (one
     // person employed by two enterprises names one copy) says whose copy
     // it would replace.
-    const document::FilePayer payer = payerOfForm();
+    const document::FilePayer payer = payerOfForm(ed.payerPeselInName ? cells::kPayerName : cells::kOwner);
     if (!copy) passOver(job, PassOver::FileNotWritten, "kopia PDF: bl`a`d tworzenia katalogu kopii");
     else if (!job.run().pdfCopies.mayWrite(*copy, job.run().report(), payer)) copy.reset();
     return printForm(ed.formCode, ed.title, copy, kNameCells, copy ? document::formCopySubject(payer) : std::string());
