@@ -1,5 +1,6 @@
 #include "document/file_payer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <vector>
