@@ -10,6 +10,7 @@
 #include "declaration/declaration_tree.h"
 #include "declaration/dispatch_table.h"
 #include "declaration/service_helpers.h"
+#include "document/file_payer.h"
 #include "document/run_files.h"
 #include "family/layout_names.h"
 #include "family/screen/family_dialogs.h"
@@ -92,14 +93,26 @@ std::string identifierInName(const DeclarationIdentity::Person& p, ForeignNumber
     return identifier;
 }
 
-// The clerk's answer to replacing a declaration already there: asked once
-// per run, before the first such file.
-bool replaceAllowed(WriterRun& run, const std::string& longName) {
-    if (run.replaceAsked) return run.replaceAllowed;
-    run.replaceAsked = true;
-    run.replaceAllowed =
-        family::screen::askToReplaceFiles({"pliki e-deklaracji", "e-deklaracji", "e-deklaracji"}, longName);
-    return run.replaceAllowed;
+// The clerk's answer to replacing the declaration already there at
+// `target`, asked as WriterRun says; nothing when it may be replaced,
+// otherwise why it stays (stored notation).  Whose the file is, is read
+// only here, for a file there: the run's own payer from the tree just
+// built.
+std::optional<std::string> keptAtClerksWord(WriterRun& run, const std::string& target, const std::string& longName) {
+    if (run.replace.allReplaced()) return std::nullopt;
+    const std::optional<document::FilePayer> there = document::payerOfFile(target);
+    std::optional<document::FilePayer> ours;
+    if (const document::XmlTree* tree = openXmlTree()) ours = document::treeDeclarationPayer(tree->top());
+    const bool another = there && ours && document::anotherPayer(*there, *ours);
+    static constexpr family::screen::ReplacedFiles kDeclarations{
+        .files = "pliki e-deklaracji",
+        .folder = "e-deklaracji",
+        .these = "e-deklaracji",
+        .one = "e-deklaracje`",
+        .withOne = "e-deklaracja`",
+    };
+    if (run.replace.allowed(kDeclarations, longName, another ? there : std::nullopt)) return std::nullopt;
+    return family::screen::keptFileWhy(there, another);
 }
 
 // Once per run, before the first file whose namespace is a placeholder.
@@ -306,9 +319,11 @@ bool writeDeclarationFile(const DeclarationEdition& row, bool mayHandOver) {
         return notWritten(*taken);
     // One handed over and not yet written stands there already; the year
     // directory's listing, kept for the run, answers for the rest.
-    if ((rt::backgroundWritePending(target) || rt::pathStands(target)) && !replaceAllowed(run, longName)) {
-        document::noteKept(document::FileKind::EDeclaration, target);
-        return notWritten("pozostawiono istnieja`cy plik");
+    if (rt::backgroundWritePending(target) || rt::pathStands(target)) {
+        if (std::optional<std::string> kept = keptAtClerksWord(run, target, longName)) {
+            document::noteKept(document::FileKind::EDeclaration, target);
+            return notWritten(std::move(*kept));
+        }
     }
     std::string templatePath;
     templatePath.reserve(row.templateName.size() + 8);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "declaration/dispatch_table.h"
+#include "family/screen/family_dialogs.h"
 
 namespace declaration {
 
@@ -29,7 +30,11 @@ namespace declaration {
 // whose file it is.  Once per run (see WriterRun):
 // before the first file that would replace one already there (an earlier
 // run's, another edition's), the clerk is asked whether to replace it and
-// every later one (no: those declarations are not written); before the
+// every later one (no: those declarations are not written), and asked
+// again at the first that is another payer's (its Podmiot1 names another
+// NIP than this declaration's: one person employed by two enterprises)
+// when the question so far spoke only of this payer's files
+// (family::screen::ReplaceAnswers); before the
 // first file of an edition whose namespace is a marked placeholder, he is
 // told that the file cannot be filed electronically.
 bool writeDeclarationFile(const DeclarationEdition& edition, bool mayHandOver = true);
@@ -78,8 +83,7 @@ public:
 
     static WriterRun* current();
 
-    bool replaceAsked = false;
-    bool replaceAllowed = false;
+    family::screen::ReplaceAnswers replace;
     bool placeholderTold = false;
 
     // The year directory of the last declaration, as checked while the

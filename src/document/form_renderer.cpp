@@ -319,6 +319,9 @@ rt::Result<std::string> drawFormPdf(const FormLayout& layout, const rt::Array& c
         return fail(rt::fromBackquote("Nie mox`na rozpocza`c` pliku PDF"));
     if (!options.title.empty())
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, rt::cp852ToUtf8(options.title).c_str());
+    if (!options.subject.empty())
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_SUBJECT,
+                                       rt::cp852ToUtf8(options.subject).c_str());
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "vevevez");
     std::unique_ptr<cairo_t, ContextFree> cr(cairo_create(surface.get()));
     for (const FormPage* page : pages) {

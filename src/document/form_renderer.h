@@ -54,7 +54,10 @@ std::vector<FormMark> formMarks(const FormPage& page, const rt::Array& cells, rt
                                 bool zeroValues = true);
 
 struct FormRenderOptions {
-    std::string title;       // the PDF's title, code page 852 (already converted for display)
+    std::string title;  // the PDF's title, code page 852 (already converted for display)
+    // The PDF's subject, the same way (document::formCopySubject: whose
+    // form it is, which a later run reads back); empty: none.
+    std::string subject;
     rt::Date prepared;       // the date the form was prepared; empty: none
     std::vector<int> pages;  // pages to draw, in this order; empty: every page of the layout
     bool zeroValues = true;  // false: values that are zero are left empty (see formMarks)

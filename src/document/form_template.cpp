@@ -638,6 +638,7 @@ std::optional<std::string> FormTemplate::render(const rt::Array& cells, const Fo
     begin(infoObject_);
     pdf += "<< /Creator (vevevez)\n";
     if (!options.title.empty()) pdf += "   /Title " + utf16Hex(rt::cp852ToUtf8(options.title)) + "\n";
+    if (!options.subject.empty()) pdf += "   /Subject " + utf16Hex(rt::cp852ToUtf8(options.subject)) + "\n";
     pdf += ">>\nendobj\n";
     const size_t xref = pdf.size();
     pdf += "xref\n0 " + std::to_string(offsets.size()) + "\n0000000000 65535 f \n";

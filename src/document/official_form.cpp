@@ -456,6 +456,7 @@ OfficialFormOutcome printOfficialForm(const OfficialFormRequest& request, const 
 
     FormRenderOptions opt;
     opt.title = request.title;
+    opt.subject = request.subject;
     opt.prepared = request.prepared;
     opt.pages = request.pages;
     opt.zeroValues = request.zeroValues;

@@ -19,6 +19,7 @@ namespace document {
 struct OfficialFormRequest {
     std::string code;                              // template code, "M25": the layout data/forms/M25.txt
     std::string title;                             // the form's title in code page 852, converted for display
+    std::string subject;                           // whose form it is, the same way (FormRenderOptions)
     rt::Date prepared;                             // the date the form was prepared; empty: none shown
     std::filesystem::path layoutDir;               // the folder of the layouts (data/forms)
     std::filesystem::path printDir;                // where the printed form is kept

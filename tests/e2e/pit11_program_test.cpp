@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "db/work_areas.h"
+#include "document/file_payer.h"
+#include "family/context.h"
+#include "family/table_sets.h"
 #include "forms/pit11/pit11_edition_table.h"
 #include "program_run.h"
 #include "support/answers.h"
@@ -148,6 +152,81 @@ TEST(VevevezProgram, Edition17OfficialFormsFromTheMenu) {
     // mandate, which the form has no box for, none.
     EXPECT_EQ(forms, 18u) << p.screen();
     EXPECT_FALSE(fs::exists(root / "EDEKLAR" / "2022"));
+}
+
+// One person employed by both enterprises of the demo, their e-declarations
+// in one folder: the second enterprise's employee 1 made Jan Kowalski with
+// his PESEL, the first's employee 1.  The first enterprise's run writes
+// his declaration; the second's (PRZEDS=0002 in VOVOR.INI) asks about it
+// naming its payer: "Nie" keeps it byte for byte and the window says whose
+// it is, "Tak" puts the second payer's in its place.
+TEST(VevevezProgram, OnePersonInBothEnterprisesAndOneDeclarationsFolder) {
+    if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    e2e::ProgramRun p("vevevez_two_payers");
+    ASSERT_EQ(p.error(), "");
+    const fs::path root = p.root();
+    const std::vector<rt::SavedVariable> parameters{{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}};
+    p.saveParameters(parameters);
+    rt::writeSavedVariablesFile((root / "VOVOR" / "PRZEDS" / "0002" / "SPEC" / "vevevez.plt").string(), parameters);
+    {
+        // As the payroll would keep him there.
+        family::WorkingContext ctx = family::currentContext();
+        for (std::string* s : {&ctx.przeds, &ctx.enterpriseDir, &ctx.specDir}) s->replace(s->find("0001"), 4, "0002");
+        family::applyContext(ctx);
+        for (const auto& [table, field, value] :
+             {std::tuple{"MAIN", "NAZWISKO", "Kowalski"}, std::tuple{"MAIN", "IMIE", "Jan"},
+              std::tuple{"MAIN_2", "NR_PESEL", "75031401078"}}) {
+            ASSERT_TRUE(family::openSet(table, "S"));
+            db::Table* t = db::areas().find(table);
+            ASSERT_TRUE(t && t->seek(rt::Value("    1"), false));
+            ASSERT_TRUE(t->rlock());
+            t->put(field, rt::Value(value));
+            t->commit();
+            t->unlock();
+            family::closeSet(table);
+        }
+        db::areas().closeAll();
+    }
+    const fs::path file = root / "EDEKLAR" / "2022" / "Kowalski_Jan_75031401078_PIT-11.xml";
+    ASSERT_EQ(p.run(e2e::kPit11FromTheMenu + e2e::pit11ToTheEnd("ENTER ESC ESC ESC")), 0) << p.screen();
+    const std::string first = readAll(file);
+    ASSERT_NE(first.find("<NIP>5260250274</NIP>"), std::string::npos);
+
+    const fs::path ini = root / "SYS_TOR" / "VOVOR.INI";
+    std::string config = readAll(ini);
+    ASSERT_NE(config.find("PRZEDS=0001"), std::string::npos);
+    config.replace(config.find("PRZEDS=0001"), 11, "PRZEDS=0002");
+    e2e::writeAll(ini, config);
+    const struct {
+        const char* answer;
+        bool replaced;
+    } answers[] = {{"\"N\"", false}, {"\"T\"", true}};
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.answer);
+        ASSERT_EQ(p.run(e2e::kPit11FromTheMenu +
+                        answer("Czy zastąpić e-deklarację innego płatnika", std::string("SNAP ") + a.answer) +
+                        e2e::pit11ToTheEnd("SNAP ENTER ESC ESC ESC")),
+                  0)
+            << p.screen();
+        const std::string shown = e2e::windowText(p.screen());
+        for (const char* line : {"Czy zastąpić e-deklarację innego płatnika ?", "Kowalski_Jan_75031401078_PIT-11.xml",
+                                 "z e-deklaracją innego płatnika, NIP 5260250274:", "Kompleks & Partnerzy Sp. z o.o.",
+                                 "Tak: usunie go i zapisze w jego miejsce plik tego płatnika,"})
+            EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << p.screen();
+        const std::string now = readAll(file);
+        const std::optional<document::FilePayer> payer = document::readDeclarationPayer(now);
+        ASSERT_TRUE(payer);
+        if (a.replaced) {
+            EXPECT_NE(payer->nip, "5260250274");
+            EXPECT_NE(now.find("<etd:PESEL>75031401078</etd:PESEL>"), std::string::npos);
+            EXPECT_EQ(shown.find("pozostawiono plik innego"), std::string::npos) << p.screen();
+        } else {
+            EXPECT_EQ(now, first);
+            EXPECT_NE(shown.find("1 Kowalski Jan - e-deklaracja: pozostawiono plik innego płatnika, NIP 5260250274"),
+                      std::string::npos)
+                << p.screen();
+        }
+    }
 }
 
 }  // namespace

@@ -208,6 +208,60 @@ private:
     rt::Value surname_, name_, pesel_;
 };
 
+// The demo's second enterprise in force for the life of the scope (its
+// owner, a natural person, the payer), the first again after it.
+class SecondEnterprise {
+public:
+    SecondEnterprise() : first_(family::currentContext()) {
+        family::WorkingContext ctx = first_;
+        for (std::string* s : {&ctx.przeds, &ctx.enterpriseDir, &ctx.specDir}) s->replace(s->find("0001"), 4, "0002");
+        family::applyContext(ctx);
+    }
+    ~SecondEnterprise() { family::applyContext(first_); }
+    SecondEnterprise(const SecondEnterprise&) = delete;
+    SecondEnterprise& operator=(const SecondEnterprise&) = delete;
+
+private:
+    family::WorkingContext first_;
+};
+
+// The second enterprise's employee 1 made the first's Jan Kowalski with
+// his PESEL (one man employed by both) while it lives.
+class KowalskiInBoth {
+public:
+    KowalskiInBoth() {
+        SecondEnterprise second;
+        twin_.emplace("    1");
+    }
+    ~KowalskiInBoth() {
+        SecondEnterprise second;
+        twin_.reset();
+    }
+    KowalskiInBoth(const KowalskiInBoth&) = delete;
+    KowalskiInBoth& operator=(const KowalskiInBoth&) = delete;
+
+private:
+    std::optional<SecondRecordOfKowalski> twin_;
+};
+
+// The screens' lines without their frames, trimmed and joined by blanks:
+// a reason the window wrapped onto two lines is found whole.
+inline std::string unwrapped(const std::string& screens) {
+    std::string out;
+    size_t from = 0;
+    while (from < screens.size()) {
+        size_t end = screens.find('\n', from);
+        if (end == std::string::npos) end = screens.size();
+        std::string line = screens.substr(from, end - from);
+        from = end + 1;
+        for (const char* frame : {"│", "║"})
+            for (size_t at; (at = line.find(frame)) != std::string::npos;) line.replace(at, 3, " ");
+        const size_t a = line.find_first_not_of(' '), b = line.find_last_not_of(' ');
+        if (a != std::string::npos) out += line.substr(a, b - a + 1) + " ";
+    }
+    return out;
+}
+
 // The text print's device chosen: the disk file.
 inline const std::string kDiskFile = support::answer("Wybierz urządzenie wydruku", "DOWN ENTER");
 

@@ -3,6 +3,8 @@
 
 #include "pit11_fixture.h"
 
+#include "document/file_payer.h"
+
 #include <libxml/parser.h>
 
 #include <algorithm>
@@ -280,8 +282,55 @@ TEST_F(Pit11Test, APdfCopyNeverTakesAnothersPlaceUnasked) {
         } else {
             EXPECT_EQ(now, first);
             EXPECT_TRUE(has(shown, "Kopii PDF nie zapisano, pozostawiono istniejące pliki: 1")) << shown;
-            EXPECT_TRUE(has(shown, "3 Kowalski Jan - kopia PDF: pozostawiono istniejący plik")) << shown;
+            EXPECT_TRUE(has(shown, "3 Kowalski Jan - kopia PDF: pozostawiono plik wcześniejszego wykonania")) << shown;
             EXPECT_FALSE(has(shown, "Kopie PDF formularzy:")) << shown;
+        }
+    }
+}
+
+// One person employed by both enterprises of the demo has one PDF copy's
+// name in their folder: the copy names its payer, and a copy there of the
+// other payer's is replaced only at a question that names him.
+TEST_F(Pit11Test, AnotherPayersPdfCopyIsReplacedOnlyAtAQuestionThatNamesHim) {
+    const formtest::KowalskiInBoth both;
+    rt::vars().get("pl_org_pdf") = true;
+    rt::vars().get("ky_zakres") = 3;
+    rt::vars().get("ky_tab") = "    1";
+    const std::string copiesAndZeroForms = answer(kContinuousPdf, "ENTER") + opening({.zeroForms = true});
+    const fs::path copy = out("EDEKLAR") / "2022/PDF/Kowalski_Jan_75031401078_PIT-11.pdf";
+    keys(copiesAndZeroForms + kGoOnWithGrosze + summary());
+    run(newest().number, true, true);
+    EXPECT_EQ(notAsked(), kNone);
+    const std::string first = readFile(copy);
+    ASSERT_TRUE(document::payerOfFile(copy.string()));
+    EXPECT_EQ(document::payerOfFile(copy.string())->nip, "5260250274");
+
+    const formtest::SecondEnterprise second;
+    for (const char* key : {"\"N\"", "\"T\""}) {
+        SCOPED_TRACE(key);
+        watchScreen();
+        keys(copiesAndZeroForms + support::optionalAnswers(kGoOnWithGrosze) +
+             answer("Czy zastąpić kopię formularza innego płatnika", std::string("SNAP ") + key) +
+             summary("SNAP ENTER"));
+        run(newest().number, true, true);
+        EXPECT_EQ(notAsked(), kNone);
+        std::string shown = screens();
+        for (const char* line : {"W katalogu kopii PDF jest już plik", "Kowalski_Jan_75031401078_PIT-11.pdf",
+                                 "z kopią formularza innego płatnika, NIP 5260250274:",
+                                 "Tak: usunie go i zapisze w jego miejsce plik tego płatnika,"})
+            EXPECT_TRUE(has(shown, line)) << line << "\n" << shown;
+        if (std::string(key) == "\"N\"") {
+            EXPECT_EQ(readFile(copy), first);
+            EXPECT_TRUE(has(shown, "Kopii PDF nie zapisano, pozostawiono istniejące pliki: 1")) << shown;
+            EXPECT_TRUE(has(formtest::unwrapped(shown), "kopia PDF: pozostawiono plik innego płatnika, NIP 5260250274"))
+                << shown;
+        } else {
+            EXPECT_NE(readFile(copy), first);
+            ASSERT_TRUE(document::payerOfFile(copy.string()));
+            EXPECT_NE(document::payerOfFile(copy.string())->nip, "5260250274");
+            // The owner who pays, by his names.
+            EXPECT_FALSE(document::payerOfFile(copy.string())->name.empty());
+            EXPECT_TRUE(has(shown, "Kopie PDF formularzy: 1, plik")) << shown;
         }
     }
 }

@@ -219,6 +219,47 @@ bool askToReplaceFiles(const ReplacedFiles& kind, const std::string& file) {
                    rt::fromBackquote(std::string("Nie: zostawi je, a tych ") + kind.these + " nie zapisze.")});
 }
 
+namespace {
+
+// The question about another payer's file: whose it is, and that "Tak"
+// removes it; `onlyOthers` when the run's own files were asked about
+// already, so that the answer holds for other payers' files alone.
+bool askToReplaceOthersFile(const ReplacedFiles& kind, const std::string& file, const document::FilePayer& payer,
+                            bool onlyOthers) {
+    std::vector<std::string> comment{rt::fromBackquote(std::string("W katalogu ") + kind.folder + " jest jux` plik"),
+                                     file.substr(0, 60),
+                                     rt::fromBackquote(std::string("z ") + kind.withOne + " innego pl`atnika, ") +
+                                         document::payerIdentifier(payer) + (payer.name.empty() ? "" : ":")};
+    if (!payer.name.empty()) comment.push_back(payer.name);
+    comment.push_back(rt::fromBackquote("Tak: usunie go i zapisze w jego miejsce plik tego pl`atnika,"));
+    comment.push_back(rt::fromBackquote(onlyOthers
+                                            ? "a takx`e zasta`pi kolejne pliki innych pl`atniko`w w tym wykonaniu;"
+                                            : "a takx`e zasta`pi kolejne istnieja`ce pliki w tym wykonaniu;"));
+    comment.push_back(rt::fromBackquote(std::string("Nie: zostawi je, a tych ") + kind.these + " nie zapisze."));
+    return decide(false, rt::fromBackquote(std::string("Czy zasta`pic` ") + kind.one + " innego pl`atnika ?"), comment);
+}
+
+}  // namespace
+
+bool ReplaceAnswers::allowed(const ReplacedFiles& kind, const std::string& file,
+                             const std::optional<document::FilePayer>& otherPayer) {
+    if (otherPayer && kind.one) {
+        if (others_) return *others_;
+        const bool onlyOthers = own_.has_value();
+        others_ = askToReplaceOthersFile(kind, file, *otherPayer, onlyOthers);
+        if (!own_) own_ = others_;
+        return *others_;
+    }
+    if (!own_) own_ = askToReplaceFiles(kind, file);
+    return *own_;
+}
+
+std::string keptFileWhy(const std::optional<document::FilePayer>& there, bool another) {
+    if (another && there) return "pozostawiono plik innego pl`atnika, " + document::payerIdentifier(*there);
+    if (there) return "pozostawiono plik wczes`niejszego wykonania";
+    return "pozostawiono istnieja`cy plik";
+}
+
 int choose(const std::string& question, const std::vector<std::string>& options, int start, bool escGivesFirst,
            const std::vector<std::string>& comment, bool commentIsList) {
     ui::ChoiceSpec c;

@@ -4,10 +4,12 @@
 // Texts are in display form.
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "document/file_payer.h"
 #include "rt/value.h"
 
 namespace family::screen {
@@ -40,8 +42,41 @@ struct ReplacedFiles {
     const char* these;
     // Who may have written the file there ("zapisany przez ...").
     const char* writer = "inny wzo`r lub wczes`niejsze wykonanie";
+    // One such file of another payer, as the question about it names it
+    // ("Czy zasta`pic` e-deklaracje` innego pl`atnika ?", "z e-deklaracja`
+    // innego pl`atnika"); null where the files name no payer.
+    const char* one = nullptr;
+    const char* withOne = nullptr;
 };
 bool askToReplaceFiles(const ReplacedFiles& kind, const std::string& file);
+
+// What a run's clerk said of the files already there that it would
+// replace: asked at the first of them, and asked again at the first that is
+// another payer's declaration (one person employed by two enterprises has
+// one file name in a folder both use) when the question so far spoke only
+// of the run's payer's own files; not after that.  The question about
+// another payer's file names him and says that "Tak" removes his file; its
+// answer holds for every later file of the run that no question before it
+// answered.
+class ReplaceAnswers {
+public:
+    // Whether the file `file` (its name) may be replaced; `otherPayer`,
+    // when it is another payer's, the payer the file names.
+    bool allowed(const ReplacedFiles& kind, const std::string& file,
+                 const std::optional<document::FilePayer>& otherPayer);
+    // Every file there is to be replaced, whoever's it is: the clerk said
+    // "Tak" of both kinds, and no file needs to be read for its payer.
+    bool allReplaced() const { return own_.value_or(false) && others_.value_or(false); }
+
+private:
+    std::optional<bool> own_, others_;
+};
+
+// Why a file there was kept at the clerk's word, for the run's window
+// (stored notation): another payer's ("pozostawiono plik innego
+// pl`atnika, NIP ..."), the run's payer's own (an earlier run's), or, when
+// the file names no payer, only that it was kept.
+std::string keptFileWhy(const std::optional<document::FilePayer>& there, bool another);
 
 // One of the options; 0 on Esc (1 when escGivesFirst).
 int choose(const std::string& question, const std::vector<std::string>& options, int start = 1,

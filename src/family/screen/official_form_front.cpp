@@ -57,11 +57,12 @@ void setFormLayoutDir(std::string hostDir) { layoutDirRef() = std::move(hostDir)
 const std::string& formLayoutDir() { return layoutDirRef(); }
 
 int printDeclaration(const std::string& code, const std::string& storedTitle, const rt::Array& cells,
-                     const std::optional<std::string>& pdfCopyDos) {
+                     const std::optional<std::string>& pdfCopyDos, const std::string& subject) {
     document::OfficialFormRequest req;
     req.code = code;
     // The title is the PDF's metadata: shown with its Polish letters.
     req.title = disp(storedTitle);
+    req.subject = subject;
     // The date the information was prepared: the family's working date.
     if (rt::Value* d = rt::vars().find("kav_data"); d && d->isDate()) req.prepared = d->asDate();
     req.layoutDir = formLayoutDir();

@@ -18,11 +18,12 @@ const std::string& formLayoutDir();
 
 // Prints the official form `code` from `cells` (stored notation: texts are
 // shown in display form); 0 when printed, document::OfficialFormResult otherwise.
-// `pdfCopyDos` is the DOS path of a PDF copy; nullopt for none.  A failure
+// `pdfCopyDos` is the DOS path of a PDF copy; nullopt for none;
+// `subject` (display form) the PDF's subject (document::FormRenderOptions).  A failure
 // is shown in a message box; so is where the file was kept when no spooler
 // is configured.
 int printDeclaration(const std::string& code, const std::string& storedTitle, const rt::Array& cells,
-                     const std::optional<std::string>& pdfCopyDos = std::nullopt);
+                     const std::optional<std::string>& pdfCopyDos = std::nullopt, const std::string& subject = {});
 
 // For a run that prints the form `code` once, after its walk: its blank
 // is drawn on another core while the walk goes on.

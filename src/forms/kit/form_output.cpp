@@ -13,11 +13,11 @@
 namespace forms {
 
 int printForm(const std::string& code, const std::string& storedTitle, const std::optional<std::string>& pdfCopyDos,
-              std::initializer_list<size_t> nameCells) {
+              std::initializer_list<size_t> nameCells, const std::string& subject) {
     rt::Array cells = dane();
     for (size_t i : nameCells)
         if (i >= 1 && i <= cells.size() && cells[i - 1].isText()) cells[i - 1] = ampUnescape(cells[i - 1].asText());
-    return family::screen::printDeclaration(code, storedTitle, cells, pdfCopyDos);
+    return family::screen::printDeclaration(code, storedTitle, cells, pdfCopyDos, subject);
 }
 
 void printTemplatePage(const std::string& code, int page) { printTemplatePage(code, page, dane()); }

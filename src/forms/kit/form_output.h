@@ -17,9 +17,10 @@ namespace forms {
 // Prints the official form `code` from the run's `dane`; 0 when printed
 // (document::OfficialFormResult otherwise).  The name cells listed show "&" where
 // a table holds "&amp;".  `pdfCopyDos` is the DOS path of the PDF copy;
-// nullopt for none.
+// nullopt for none; `subject` (code page 852) the PDF's subject, which
+// names the payer of a copy (document::formCopySubject).
 int printForm(const std::string& code, const std::string& storedTitle, const std::optional<std::string>& pdfCopyDos,
-              std::initializer_list<size_t> nameCells);
+              std::initializer_list<size_t> nameCells, const std::string& subject = {});
 
 // One page of the text template `code` (STR_DEKL with the amounts' picture
 // "999 999 999 999") to the open device, and the page eject; a missing

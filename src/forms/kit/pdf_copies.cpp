@@ -1,14 +1,40 @@
 #include "forms/kit/pdf_copies.h"
 
 #include "document/run_files.h"
+#include "family/box_vector.h"
 #include "family/screen/family_dialogs.h"
+#include "forms/kit/cells.h"
+#include "forms/kit/declaration_parts.h"
 #include "forms/kit/run_report.h"
+#include "forms/kit/stored_texts.h"
 #include "rt/error.h"
 #include "rt/path.h"
+#include "rt/text.h"
 
 namespace forms {
 
-bool PdfCopies::mayWrite(const std::string& dosPath, RunReport* report) {
+document::FilePayer payerOfForm(size_t personCell) {
+    const family::BoxCells cells;
+    document::FilePayer p;
+    std::string id;
+    for (char c : cells.text(cells::kPayerNip))
+        if (c != '-' && c != ' ') id += c;
+    (id.size() == 11 ? p.pesel : p.nip) = id;
+    if (tickText(cells::kPayerKind) == "1") {
+        p.name = splitRegon(ampUnescape(cells.text(cells::kPayerName))).name;
+    } else {
+        const std::string name = ampUnescape(cells.text(personCell));
+        // "surname, first name, birth date"
+        const size_t first = name.find(',');
+        const size_t second = first == std::string::npos ? first : name.find(',', first + 1);
+        p.name = first == std::string::npos ? rt::trim(name)
+                                            : rt::trim(rt::trim(name.substr(first + 1, second - first - 1)) + " " +
+                                                       rt::trim(name.substr(0, first)));
+    }
+    return p;
+}
+
+bool PdfCopies::mayWrite(const std::string& dosPath, RunReport* report, const document::FilePayer& payer) {
     if (const std::optional<std::string> taken = document::nameTakenInRun(dosPath, "kopia` formularza")) {
         if (report) report->passOver(PassOver::FileNotWritten, "kopia PDF: " + *taken);
         return false;
@@ -21,14 +47,23 @@ bool PdfCopies::mayWrite(const std::string& dosPath, RunReport* report) {
         host = rt::Path::toHost(dosPath);
         stands = rt::pathStands(host);
     } catch (const rt::Error&) {}
-    if (stands) {
-        if (!replace_) {
-            const std::string file = dosPath.substr(dosPath.find_last_of('\\') + 1);
-            replace_ = family::screen::askToReplaceFiles({"kopie PDF formularzy", "kopii PDF", "kopii"}, file);
-        }
-        if (!*replace_) {
+    if (stands && !replace_.allReplaced()) {
+        // Whose copy it is: read from what this program put in it; a file
+        // that says nothing of it is asked about as any other.
+        const std::optional<document::FilePayer> there = document::payerOfFile(host);
+        const bool another = there && document::anotherPayer(*there, payer);
+        static constexpr family::screen::ReplacedFiles kCopies{
+            .files = "kopie PDF formularzy",
+            .folder = "kopii PDF",
+            .these = "kopii",
+            .one = "kopie` formularza",
+            .withOne = "kopia` formularza",
+        };
+        const std::string file = dosPath.substr(dosPath.find_last_of('\\') + 1);
+        if (!replace_.allowed(kCopies, file, another ? there : std::nullopt)) {
             document::noteKept(document::FileKind::PdfCopy, host);
-            if (report) report->passOver(PassOver::FileNotWritten, "kopia PDF: pozostawiono istnieja`cy plik");
+            if (report)
+                report->passOver(PassOver::FileNotWritten, "kopia PDF: " + family::screen::keptFileWhy(there, another));
             return false;
         }
     }

@@ -9,14 +9,27 @@
 // no other's place unasked: within one run a name is the first copy's (the
 // run's record keeps whose, document::RunFiles::takeName, as it does for
 // the e-declarations), and a copy there from an earlier run is replaced
-// only at the clerk's word, asked once a run, as the e-declarations ask.
+// only at the clerk's word, asked once a run, as the e-declarations ask,
+// and again at the first copy that is another payer's (the payer this
+// program names in each copy it writes, document::formCopySubject).
 
+#include <cstddef>
 #include <optional>
 #include <string>
+
+#include "document/file_payer.h"
+#include "family/screen/family_dialogs.h"
 
 namespace forms {
 
 class RunReport;
+
+// The payer of the form in the run's `dane`, as its copy names him
+// (document::formCopySubject): the NIP of cell 1, or the owner's PESEL
+// that a natural person without a NIP has there (eleven digits), and the
+// name: a company's of cell 6 without its REGON, a natural person's first
+// name and surname from `personCell` ("surname, first name, ...").
+document::FilePayer payerOfForm(size_t personCell);
 
 class PdfCopies {
 public:
@@ -26,11 +39,13 @@ public:
     // with why; a copy there that the clerk keeps is noted as kept
     // (document::RunFiles::kept).  The first copy of a run that would
     // replace one already there asks "Czy zasta`pic` istnieja`ce kopie PDF
-    // formularzy ?"; its answer holds for the rest of the run.
-    bool mayWrite(const std::string& dosPath, RunReport* report);
+    // formularzy ?", a copy there of another payer than `payer` (this
+    // copy's) "Czy zasta`pic` kopie` formularza innego pl`atnika ?"
+    // (family::screen::ReplaceAnswers).
+    bool mayWrite(const std::string& dosPath, RunReport* report, const document::FilePayer& payer);
 
 private:
-    std::optional<bool> replace_;
+    family::screen::ReplaceAnswers replace_;
 };
 
 }  // namespace forms

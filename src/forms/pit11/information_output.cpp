@@ -16,6 +16,7 @@
 #include "forms/kit/declaration_setting.h"
 #include "forms/kit/form_output.h"
 #include "forms/kit/form_pages.h"
+#include "forms/kit/pdf_copies.h"
 #include "forms/kit/questions.h"
 #include "forms/kit/run_report.h"
 #include "forms/kit/run_variables.h"
@@ -51,9 +52,13 @@ int printOriginal(EmployeeJob& job) {
     std::optional<std::string> copy = pdfCopyPath(kForm, std::atoi(cellText(cells::kYear).c_str()), owner);
     // The folder of the copies could not be had (its message said so), or
     // the copy would take another's place: the form goes without his copy.
+    // The copy names its payer, so that a later run of another payer (one
+    // person employed by two enterprises names one copy) says whose copy
+    // it would replace.
+    const document::FilePayer payer = payerOfForm(ed.payerPeselInName ? cells::kPayerName : cells::kOwner);
     if (!copy) passOver(job, PassOver::FileNotWritten, "kopia PDF: bl`a`d tworzenia katalogu kopii");
-    else if (!job.run().pdfCopies.mayWrite(*copy, job.run().report())) copy.reset();
-    return printForm(ed.formCode, ed.title, copy, kNameCells);
+    else if (!job.run().pdfCopies.mayWrite(*copy, job.run().report(), payer)) copy.reset();
+    return printForm(ed.formCode, ed.title, copy, kNameCells, copy ? document::formCopySubject(payer) : std::string());
 }
 
 // The period as the official form's eight digits (day, month, year) or
