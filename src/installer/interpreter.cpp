@@ -224,20 +224,32 @@ private:
     bool closingFailed_ = false;
 };
 
-// The values a conversion could not carry, or cut, as lines of a message.
+// The values a conversion could not carry, or cut, as lines of a message:
+// for each table and field, the counts and the first values with their
+// records.
 std::vector<std::string> lossLines(const std::vector<script_library::ConversionLoss>& losses) {
     std::vector<std::string> lines{"Instalacja zakon`czona z ostrzex`eniami.",
                                    "Nie wszystkie wartos`ci przeniesiono do nowej struktury baz:"};
-    const size_t shown = 14;
+    const size_t shown = 5;
     for (size_t i = 0; i < losses.size() && i < shown; ++i) {
         const auto& l = losses[i];
-        std::string line = l.table + ", pole " + l.field + ":";
-        if (l.notCarried) line += " nie przeniesiono " + std::to_string(l.notCarried);
-        if (l.notCarried && l.cut) line += ",";
-        if (l.cut) line += " obcie`to " + std::to_string(l.cut);
-        lines.push_back(line);
+        lines.push_back(l.table + ", pole " + l.field + ":");
+        for (const bool cut : {false, true}) {
+            const long count = cut ? l.cut : l.notCarried;
+            if (!count) continue;
+            std::string line = (cut ? "obcie`to " : "nie przeniesiono ") + std::to_string(count) + ":";
+            long listed = 0;
+            for (const auto& v : l.values) {
+                if (v.cut != cut) continue;
+                line += std::string(listed ? "," : "") + (v.record ? " rekord " + std::to_string(v.record) : "") +
+                        " \"" + v.text + "\"";
+                ++listed;
+            }
+            if (count > listed) line += " (pozostal`ych: " + std::to_string(count - listed) + ")";
+            lines.push_back(line);
+        }
     }
-    if (losses.size() > shown) lines.push_back("... i " + std::to_string(losses.size() - shown) + " innych po`l.");
+    if (losses.size() > shown) lines.push_back("Pozostal`ych po`l: " + std::to_string(losses.size() - shown) + ".");
     return lines;
 }
 

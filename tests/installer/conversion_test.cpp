@@ -80,8 +80,10 @@ TEST_F(Conversion, AddsAFieldAndKeepsEveryRowInEveryEnterprise) {
 
 // A new structure that cannot hold every value: a number becomes its text,
 // a name is cut; the installation ends with warnings, never as a clean
-// success, and says what was lost where.
+// success, and says what was lost where: the enterprise, its table, the
+// first records with their values and how many more.
 TEST_F(Conversion, ValuesThatDoNotFitEndWithWarnings) {
+    manyRows();
     table("C:\\SUPP\\OSOBY_N.DBF", {F("NR", 'C', 4), F("NAZWISKO", 'C', 5)});
     auto lines = addField(true);
     lines[6] =
@@ -91,12 +93,18 @@ TEST_F(Conversion, ValuesThatDoNotFitEndWithWarnings) {
     EXPECT_EQ(installer::runInstallation(installer::readAllLines(script(lines), true), "C:\\SUPP", "C:\\SYS"),
               installer::Outcome::Warnings);
     EXPECT_EQ(notAsked(), kNone);
-    EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"),
+    EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF")[2999], "NR=3000;NAZWISKO=Praco;");
+    EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF"),
               (std::vector<std::string>{"NR=1;NAZWISKO=Kowal;", "NR=2;NAZWISKO=Nowak;"}));
     std::ifstream in(root_ + "/screen.txt");
     const std::string screen((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_NE(screen.find("Instalacja zakończona z ostrzeżeniami."), std::string::npos) << screen;
-    EXPECT_NE(screen.find("C:\\SUPP\\OSOBY_N.DBF, pole NAZWISKO: obcięto 2"), std::string::npos) << screen;
+    for (const char* told :
+         {"Instalacja zakończona z ostrzeżeniami.",
+          "Przedsiębiorstwo 001, baza C:\\SYS\\PRZEDS\\001\\OSOBY.DBF, pole NAZWISKO:",
+          "obcięto 3000: rekord 1 \"Pracownik\", rekord 2 \"Pracownik\", rekord 3", "\"Pracownik\" (pozostałych: 2997)",
+          "Przedsiębiorstwo A B, baza C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF, pole NAZWISKO:",
+          "obcięto 1: rekord 1 \"Kowal A_B\""})
+        EXPECT_NE(screen.find(told), std::string::npos) << told << "\n" << screen;
     EXPECT_EQ(screen.find("pole NR"), std::string::npos) << screen;  // numbers carried as their text
 }
 
