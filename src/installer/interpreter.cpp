@@ -310,6 +310,20 @@ Outcome runInstallation(const ScriptLines& lines, std::string src, std::string d
     return losses.empty() && !in.closingFailed() ? Outcome::Installed : Outcome::Warnings;
 }
 
+bool checkLines(const ScriptLines& lines, std::string src, std::string dst) {
+    src = withBackslash(std::move(src));
+    dst = withBackslash(std::move(dst));
+    std::vector<std::string> texts;
+    for (const ScriptLine& l : lines) texts.push_back(l.text);
+    try {
+        checkScript(sectionsOf(lines), src, dst, scriptHash(texts));
+    } catch (const rt::Error& e) {
+        message({e.what()}, 37);
+        return false;
+    }
+    return true;
+}
+
 bool runLines(const ScriptLines& lines, std::string src, std::string dst) {
     return runInstallation(lines, std::move(src), std::move(dst)) != Outcome::Failed;
 }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "db/dbf_structure.h"
 #include "db/key_codec.h"
@@ -14,6 +15,7 @@
 #include "installer/install_run.h"
 #include "installer/installer.h"
 #include "installer/script_files.h"
+#include "installer/table_contents.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/eval.h"
@@ -187,6 +189,8 @@ rt::Result<std::vector<db::FieldDef>> fieldsOf(const std::string& dos) {
 struct Structure {
     std::string path;
     std::vector<db::FieldDef> fields;
+    int line = 0;            // the line that opens it
+    std::string enterprise;  // whose table it is, "" for the system's or the supplement's
     int find(std::string_view field) const {
         db::DbfHeader h;
         h.fields = fields;
@@ -299,7 +303,7 @@ std::vector<TableSet> tableSetsOf(const Conversion& c, const std::string& unit, 
             if (!fileExists(path) && (!required || files.stands(path))) return;
             rt::Result<std::vector<db::FieldDef>> fields = fieldsOf(path);
             if (!fields) throw tableRefused(lines, line, of, fields.message());
-            set[aliasOf(alias)] = Structure{path, *fields};
+            set[aliasOf(alias)] = Structure{path, *fields, line, of};
             if (held) files.hold(path, line, of);
         };
         if (c.perEnterprise) add("PRZEDS", dst + "PRZEDS.DBF", c.perEnterpriseLine, {}, true, true);
@@ -312,6 +316,23 @@ std::vector<TableSet> tableSetsOf(const Conversion& c, const std::string& unit, 
         sets.push_back(std::move(set));
     }
     return sets;
+}
+
+// The tables each set's run converts, read whole as the run will read them
+// (readTableContents): damage in a record or a memo block refuses the script,
+// as it would stop the run half way.
+void checkContents(const Conversion& c, const std::vector<TableSet>& sets, const ScriptLines& lines,
+                   ScriptFiles& files) {
+    std::set<std::string> walked;  // a table of the system directory each enterprise's run opens
+    for (const TableSet& set : sets)
+        for (const auto& d : c.destinations) {
+            auto table = set.find(aliasOf(d.alias));
+            if (table == set.end()) continue;
+            const Structure& old = table->second;
+            if (!walked.insert(files.own(old.path)).second) continue;
+            const rt::Result<std::vector<long>> held = readTableContents(old.path, {});
+            if (!held) throw tableRefused(lines, old.line, old.enterprise, held.message());
+        }
 }
 
 // The tables of a definition: no two under one alias, as the second would
@@ -379,6 +400,7 @@ void checkDefinition(const Conversion& c, const std::string& unit, const ScriptL
                     throw scriptError(a->line,
                                       "baza " + table->second.path + " (alias " + alias + ") nie ma pola " + field);
     }
+    checkContents(c, sets, lines, files);
 }
 
 }  // namespace

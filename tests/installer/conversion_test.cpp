@@ -237,6 +237,25 @@ TEST_F(Conversion, ATableTheRunCannotConvertIsRefusedBeforeAnyChange) {
         {"cut within its header",
          [&] { write(other, read(other).substr(0, 40)); },
          {"Baza C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF jest uszkodzona", "Przedsiębiorstwo A B, linia 8"}},
+        {"a number that is no number in its second record",
+         [&] {
+             std::string bytes = read(other);
+             const size_t header = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
+             const size_t record = static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8;
+             bytes.replace(header + record + 1, 4, "  X1");
+             write(other, bytes);
+         },
+         {"Baza C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF jest uszkodzona: rekord 2, pole NR",
+          "zawiera \"  X1\", co nie jest liczbą; trzeba ją odtworzyć z kopii zapasowej.",
+          "Przedsiębiorstwo A B, linia 8"}},
+        {"its memo cut short of the blocks its records point at",
+         [&] {
+             table(other, {F("NR", 'N', 4), F("NAZWISKO", 'C', 12), F("OPIS", 'M', 10)},
+                   {{rt::Value(1.0), rt::Value("Kowal"), rt::Value("pierwsza")}});
+             fs::resize_file(rt::Path::toHost("C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBT"), 512);
+         },
+         {"Baza C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF jest uszkodzona: rekord 1, pole OPIS",
+          "wskazuje blok 1 pliku memo OSOBY.DBT, a plik kończy się przed nim", "Przedsiębiorstwo A B, linia 8"}},
         {"another user has it open",
          [&] { ASSERT_TRUE(db::areas().use(other, "CLERK", db::OpenMode::Shared, -1)); },
          {"Baza C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF jest używana przez innego użytkownika.",
@@ -519,30 +538,35 @@ TEST_F(Conversion, ConvertsATableWithItsMemo) {
     EXPECT_FALSE(exists("C:\\SYS\\NOTY_zlv.DBT"));
 }
 
-// A memo file cut short is damage of the table, not a fault of the script:
-// the conversion stops with nothing changed and names the table, its
-// enterprise and what to do, never the installer's working copy.  A script's
-// error block does not get it: it would go on without the records it
-// cannot read, and put the table without them in place.
+// A memo file found cut short while the conversion works on its copy (the
+// check before the first change read it whole) is damage of the table, not
+// a fault of the script: the conversion stops with nothing changed and names
+// the table, its enterprise and what to do, never the installer's working
+// copy.  A script's error block does not get it: it would go on without the
+// records it cannot read, and put the table without them in place.
 TEST_F(Conversion, DamagedMemoIsNamedAsTheClerkKnowsIt) {
     const std::vector<db::FieldDef> withMemo{F("NR", 'N', 4), F("NAZWISKO", 'C', 12), F("OPIS", 'M', 10)};
     table("C:\\SUPP\\OSOBY_N.DBF", withMemo);
     table("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF", withMemo,
           {{rt::Value(1.0), rt::Value("Kowal"), rt::Value("pierwsza")},
            {rt::Value(2.0), rt::Value("Nowak"), rt::Value("druga")}});
-    fs::resize_file(rt::Path::toHost("C:\\SYS\\PRZEDS\\001\\OSOBY.DBT"), 512);  // the header alone
+    // The working copy's memo cut to its header while the conversion runs.
+    rt::functions().add("OBETNIJ_MEMO", [](rt::Args&) -> rt::Value {
+        fs::resize_file(rt::Path::toHost("C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBT"), 512);
+        return rt::Value(true);
+    });
     const auto before = filesBelow(root_ + "/SYS");
     support::TempDir shots;
     headless_->setScreenFile((shots.path / "screen.txt").string());
     for (const char* errorBlock : {"", "ERRORBLOCK({|e| .t.}), "}) {
         SCOPED_TRACE(errorBlock);
         keys(answer("Plik memo", "SNAP ENTER"));
-        EXPECT_FALSE(
-            run({"[dbase]", "STATUS=+PRZEDS", "src_base=OSOBY_N.DBF|nowa", "dst_base=OSOBY.DBF|stara|przeds",
-                 std::string("base_blok={|| ") + errorBlock + "DBSELECTAR('nowa'), _DB_ZAP(), DBSELECTAR('stara')}",
-                 "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1),"
-                 " DBSELECTAR('stara')}",
-                 "kon_copy=OSOBY_N.DBF|OSOBY.DBF", "-"}));
+        EXPECT_FALSE(run({"[dbase]", "STATUS=+PRZEDS", "src_base=OSOBY_N.DBF|nowa", "dst_base=OSOBY.DBF|stara|przeds",
+                          std::string("base_blok={|| ") + errorBlock +
+                              "OBETNIJ_MEMO(), DBSELECTAR('nowa'), _DB_ZAP(), DBSELECTAR('stara')}",
+                          "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1),"
+                          " DBSELECTAR('stara')}",
+                          "kon_copy=OSOBY_N.DBF|OSOBY.DBF", "-"}));
         EXPECT_EQ(notAsked(), kNone);
         const std::string screen = support::readFile(shots.path / "screen.txt");
         fs::remove(shots.path / "screen.txt");
