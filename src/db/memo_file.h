@@ -29,6 +29,8 @@ public:
     bool isOpen() const { return file_.isOpen(); }
     int error() const { return file_.error(); }
     FileHandle& file() { return file_; }
+    uint64_t size() const { return file_.size(); }
+    const std::string& path() const { return file_.path(); }
 
     // The memo starting at this block; "" for block 0.  rt::Error when the
     // block lies outside the file.

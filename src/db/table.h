@@ -329,6 +329,14 @@ public:
     // field at its offset.  Valid until the record pointer moves or the
     // record changes.
     std::string_view recordBytes() const { return settled().rec_; }
+    // Every record's bytes as the file holds them, the first to the last
+    // (deleted ones too), each(record number, bytes), read straight from
+    // the file in large pieces: the record pointer and buffer stay as they
+    // stand, nothing is cached.  For a reader that looks at the bytes of a
+    // whole table once (the installer's check of what it will convert).
+    void forEachRecord(const std::function<void(uint32_t, std::string_view)>& each) const;
+    // The memo file, open while the table is and has memo fields.
+    const MemoFile& memoFile() const { return memo_; }
     // Stores a field's bytes as they stand, as a copy from a field of the
     // same type, length and decimals does (nothing to format); bytes of
     // another length, or a memo field, are an rt::Error.  Nothing at end of

@@ -219,6 +219,11 @@ void Table::forEachRecordBytes(uint32_t first, uint32_t last, Each&& each) const
     }
 }
 
+void Table::forEachRecord(const std::function<void(uint32_t, std::string_view)>& each) const {
+    if (count_ == 0) return;
+    forEachRecordBytes(1, count_, [&](uint32_t rec, const char* bytes) { each(rec, {bytes, hdr_.recordLen}); });
+}
+
 bool Table::collectKeysInStretches(const Order& o, std::string& keys) const {
     // A table of a few megabytes and more (an archive of thousands of
     // employees, read in full each time it is opened): the reads and the

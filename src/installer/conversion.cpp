@@ -19,6 +19,7 @@
 #include "rt/error.h"
 #include "rt/path.h"
 #include "rt/vars.h"
+#include "script_library/script_library.h"
 
 namespace installer {
 
@@ -93,6 +94,16 @@ public:
     bool perEnterprise();
     // The TableFailure `e` tells of, if any.
     std::optional<TableFailure> failureOf(const rt::Error& e) const;
+    // A table a record of the conversion came from, as the clerk knows it
+    // (a working copy by its table, with the enterprise), for the warnings
+    // of values not carried (script_library::setLossTableNamer).
+    std::string tableNamed(const std::string& host) const {
+        for (const auto& [copy, table] : copies_)
+            if (copy == host)
+                return (enterprise_.empty() ? "Baza " : "Przedsie`biorstwo " + enterprise_ + ", baza ") +
+                       rt::Path::toDos(table);
+        return "Baza " + rt::Path::toDos(host);
+    }
 
 private:
     // `shown`: the table as the clerk knows it, when `path` is its copy.
@@ -442,6 +453,14 @@ bool runConversion(const Conversion& c, const std::string& src, const std::strin
     rt::PrivateFrame frame;
     declareRunVariables(dst);
     Run run(c, src, dst, unitPrefix);
+    struct Namer {
+        explicit Namer(const Run& run) {
+            script_library::setLossTableNamer([&run](const std::string& host) { return run.tableNamed(host); });
+        }
+        ~Namer() { script_library::setLossTableNamer({}); }
+        Namer(const Namer&) = delete;
+        Namer& operator=(const Namer&) = delete;
+    } namer(run);
     return c.perEnterprise ? run.perEnterprise() : run.plain();
 }
 

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "installer/conversion.h"
 #include "installer/enterprises.h"
 #include "installer/installer.h"
 #include "rt/atomic_file.h"
@@ -162,6 +163,16 @@ std::vector<std::string> InstallRun::unitsDoneBy(const std::string& dst, const s
     return journal.done_;
 }
 
+std::vector<InstallRun::KeptTable> InstallRun::keptBy(const std::string& dst, const std::string& script) {
+    InstallRun journal(dst, {}, script);
+    try {
+        if (!journal.load() || journal.journalScript_ != script) return {};
+    } catch (const rt::Error&) {
+        return {};  // what start() tells
+    }
+    return journal.kept_;
+}
+
 InstallRun::Start InstallRun::start() {
     std::string lockHost;
     try {
@@ -228,6 +239,15 @@ InstallRun::Start InstallRun::start() {
                 how = Start::Resume;
             }
         }
+        // The tables the clerk agreed to keep are recorded with the run's
+        // first write: a rerun after a kill asks nothing again.  Those a
+        // killed run kept (this script's, or another's it takes over) stay
+        // named, to be told at the end.
+        for (KeptTable& k : toKeep_)
+            if (std::none_of(kept_.begin(), kept_.end(),
+                             [&](const KeptTable& o) { return rt::upper852(o.kept) == rt::upper852(k.kept); }))
+                kept_.push_back(std::move(k));
+        toKeep_.clear();
         // From here the journal is this run's: rewritten in one step, so a
         // run killed during a take-over leaves either the other run's
         // journal or this one's.
@@ -273,6 +293,7 @@ bool InstallRun::load() {
     done_.clear();
     files_.clear();
     writes_.clear();
+    kept_.clear();
     unit_.clear();
     committed_ = finishing_ = tookOver_ = false;
     while (std::getline(in, line)) {
@@ -284,6 +305,7 @@ bool InstallRun::load() {
         else if (kind == "takeover") tookOver_ = true;
         else if (kind == "unit" && f.size() > 3) unit_ = f[2], committed_ = f[1] == "commit", unitDone_ = f[3] == "1";
         else if (kind == "file" && f.size() > 2) files_.push_back({f[1], f[2]});
+        else if (kind == "keep" && f.size() > 3) kept_.push_back({f[1], f[2], f[3]});
         else if (kind == "finish") finishing_ = true;
         else if (kind == "write" && f.size() > 3) writes_.push_back({f[1], f[2], f[3]});
     }
@@ -297,6 +319,8 @@ void InstallRun::save() {
     j << "source\t" << escaped(journalSource_) << "\n";
     if (tookOver_) j << "takeover\n";
     for (const std::string& d : done_) j << "done\t" << escaped(d) << "\n";
+    for (const KeptTable& k : kept_)
+        j << "keep\t" << escaped(k.table) << "\t" << escaped(k.kept) << "\t" << escaped(k.enterprise) << "\n";
     if (!unit_.empty()) {
         j << "unit\t" << (committed_ ? "commit" : "open") << "\t" << escaped(unit_) << "\t" << (unitDone_ ? "1" : "0")
           << "\n";
@@ -424,7 +448,48 @@ void InstallRun::abandon() {
     // tables that run converted must not meet it again unannounced.
     if (!started_ || !done_.empty() || !unit_.empty() || finishing_ || tookOver_) return;
     std::error_code ec;
+    // Nothing was converted: each kept table stands as its copy holds it.
+    // The table's copy goes first, so that one left by a kill is made again.
+    for (const KeptTable& k : kept_)
+        for (const std::string& copy : {k.kept, memoFileOf(k.kept)}) {
+            try {
+                db::crashpoint::reach();
+                fs::remove(hostOf(copy), ec);
+            } catch (const rt::Error&) {
+                // A name the host does not take names no copy made.
+            }
+        }
     fs::remove(hostOf(dst_ + kJournal), ec);
+}
+
+bool InstallRun::keepTables() {
+    for (const KeptTable& k : kept_) {
+        rt::Status made;
+        try {
+            if (fileExists(k.kept)) continue;  // made by a killed run, as the table then stood
+            if (const std::string memo = memoFileOf(k.table); fileExists(memo)) {
+                db::crashpoint::reach();
+                made = rt::copyFileAtomically(hostOf(memo), hostOf(memoFileOf(k.kept)));
+            }
+            if (made) {
+                db::crashpoint::reach();
+                made = rt::copyFileAtomically(hostOf(k.table), hostOf(k.kept));
+            }
+            if (made) syncDirectoryOf(hostOf(k.kept));
+        } catch (const rt::Error& e) {
+            made = rt::Status::fail(e.what());
+        }
+        if (made) continue;
+        std::vector<std::string> told{"Nie mox`na zachowac` kopii bazy " + k.table +
+                                          (k.enterprise.empty() ? "" : " (przedsie`biorstwo " + k.enterprise + ")") +
+                                          " jako " + k.kept + ":",
+                                      rt::failureReason(made)};
+        if (done_.empty() && !tookOver_) told.push_back("W systemie niczego nie zmieniono.");
+        told.push_back("Instalacja zostanie przerwana.");
+        message(told, 37);
+        return false;
+    }
+    return true;
 }
 
 void InstallRun::addVersionWrite(VersionWrite w) { writes_.push_back(std::move(w)); }

@@ -5,9 +5,10 @@
 // - it works alone: the lock file "zelvin.lck" of the target directory is
 //   held for the whole run, and a second installer is refused at its start;
 // - it keeps the journal "zelvin.jrn" in the target directory: the script
-//   it runs (by a hash of its lines), the conversion units it has finished,
-//   the unit under way with its copies, and at the end the version values
-//   and the time stamp it is writing;
+//   it runs (by a hash of its lines), the tables it keeps as they stood (the
+//   clerk agreed to lose values of some of their fields), the conversion
+//   units it has finished, the unit under way with its copies, and at the
+//   end the version values and the time stamp it is writing;
 // - a killed run is finished by the next run of the same script: a unit's
 //   hand-over that was committed is completed, one that was not is undone,
 //   finished units are not run again, and an interrupted finish is made
@@ -89,7 +90,8 @@ public:
     void discardUnit();
 
     // The run failed: its journal goes unless something of it must be
-    // finished by the next run (a unit done or under way).
+    // finished by the next run (a unit done or under way), and with it the
+    // copies of the tables it kept, which stand as their tables do.
     void abandon();
     // The number of the next "[dbase]" section of the run, from 1: a unit's
     // name begins with it, the same in every run of the script.
@@ -103,6 +105,30 @@ public:
     // A copy of the run put in its place is held in turn.  A failure says
     // why (another user has it open).
     rt::Status hold(const std::string& path);
+
+    // ---- tables kept as they stood ------------------------------------------
+    // A table whose values of some fields a conversion drops, kept whole
+    // (with its memo, memoFileOf beside the copy) before the first change,
+    // as the clerk agreed.  DOS paths; `enterprise` "" outside the
+    // enterprises' folders.
+    struct KeptTable {
+        std::string table, kept, enterprise;
+    };
+    // The tables to keep, given before start(): its first write of the
+    // journal records them with the run, so that a rerun after a kill asks
+    // nothing again and keeps the copies it finds as they stand.
+    void toKeep(std::vector<KeptTable> tables) { toKeep_ = std::move(tables); }
+    // The kept tables a killed run of the script `script` recorded in the
+    // target directory `dst` (its journal read, nothing taken).
+    static std::vector<KeptTable> keptBy(const std::string& dst, const std::string& script);
+    // Makes the copies of the kept tables that are not there yet, each
+    // through a temporary file that takes its name once whole and flushed
+    // (the memo's first, the table's last: a copy of the table that stands is
+    // whole, and a killed run's stay as they stood).  false after a message
+    // naming the table and why.
+    bool keepTables();
+    // Every table kept by the installation (by a killed run it finishes too).
+    const std::vector<KeptTable>& keptTables() const { return kept_; }
 
     // ---- the finish -------------------------------------------------------
     void addVersionWrite(VersionWrite w);
@@ -141,6 +167,7 @@ private:
     InstallRun* outer_ = nullptr;
     int tableSections_ = 0;
     std::vector<std::pair<std::string, db::TableHold>> holds_;  // by host path
+    std::vector<KeptTable> kept_, toKeep_;
 };
 
 // The hash of a script's significant lines that the journal names it by.

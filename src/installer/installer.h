@@ -67,6 +67,11 @@ Outcome runScript(std::FILE* script, std::string src, std::string dst, Variant v
 Outcome runInstallation(const ScriptLines& lines, std::string src, std::string dst);
 // The same; true unless it failed.
 bool runLines(const ScriptLines& lines, std::string src, std::string dst);
+// The check before any change alone, as runInstallation makes it (every
+// section read, the files it names and the tables it converts read whole):
+// true when the script would run, else false after the message.  For the
+// benchmark, which times it beside the installation.
+bool checkLines(const ScriptLines& lines, std::string src, std::string dst);
 
 // The handlers of the sections.  Directories end in "\".  A script
 // expression that does not compile, or a closure that fails, is an rt::Error

@@ -2,10 +2,12 @@
 // success flag, and the closing section.
 
 #include <algorithm>
+#include <iterator>
 
 #include "installer/conversion.h"
 #include "installer/install_run.h"
 #include "installer/installer.h"
+#include "installer/kept_tables.h"
 #include "installer/script_files.h"
 #include "rt/error.h"
 #include "rt/text.h"
@@ -95,14 +97,19 @@ ClosingActions parseClosingSection(const ScriptLines& lines) {
 // first section runs, and the files it names looked at (script_files.h): a
 // line that cannot run, found only when its section came, would stop the
 // installation after the sections before it had changed the system.
+// `keeps` gets the tables a conversion would lose values of (ScriptFiles::keep).
 std::vector<ScriptFiles::TableToHold> checkScript(const std::vector<Section>& sections, const std::string& src,
-                                                  const std::string& dst, const std::string& script) {
+                                                  const std::string& dst, const std::string& script,
+                                                  std::vector<ScriptFiles::TableToKeep>& keeps) {
     for (const Section& s : sections)
         if (s.kind != None)
             if (int bad = firstDamagedLine(s.lines)) throw scriptError(bad, "niedozwolone znaki (uszkodzony plik ?)");
     CompileOnly compileOnly;
     ScriptFiles files(src, dst);
     files.setUnitsDone(InstallRun::unitsDoneBy(dst, script));
+    std::vector<std::pair<std::string, std::string>> kept;
+    for (const InstallRun::KeptTable& k : InstallRun::keptBy(dst, script)) kept.push_back({k.table, k.kept});
+    files.setKeptBefore(std::move(kept));
     // A copy, before or after the section that works on a file, must not
     // replace it: the files of every such section are known first.  A
     // section that cannot be read is told in its turn below.
@@ -125,6 +132,7 @@ std::vector<ScriptFiles::TableToHold> checkScript(const std::vector<Section>& se
             case None: break;
         }
     }
+    keeps = files.tablesToKeep();
     return files.tablesToHold();
 }
 
@@ -224,20 +232,43 @@ private:
     bool closingFailed_ = false;
 };
 
-// The values a conversion could not carry, or cut, as lines of a message.
-std::vector<std::string> lossLines(const std::vector<script_library::ConversionLoss>& losses) {
-    std::vector<std::string> lines{"Instalacja zakon`czona z ostrzex`eniami.",
-                                   "Nie wszystkie wartos`ci przeniesiono do nowej struktury baz:"};
-    const size_t shown = 14;
+// The values a conversion could not carry, or cut, as lines of a message:
+// for each table and field, the counts and the first values with their
+// records.
+std::vector<std::string> lossLines(const std::vector<script_library::ConversionLoss>& losses, size_t shown) {
+    if (losses.empty()) return {};
+    std::vector<std::string> lines{"Nie wszystkie wartos`ci przeniesiono do nowej struktury baz:"};
     for (size_t i = 0; i < losses.size() && i < shown; ++i) {
         const auto& l = losses[i];
-        std::string line = l.table + ", pole " + l.field + ":";
-        if (l.notCarried) line += " nie przeniesiono " + std::to_string(l.notCarried);
-        if (l.notCarried && l.cut) line += ",";
-        if (l.cut) line += " obcie`to " + std::to_string(l.cut);
-        lines.push_back(line);
+        lines.push_back(l.table + ", pole " + l.field + ":");
+        for (const bool cut : {false, true}) {
+            const long count = cut ? l.cut : l.notCarried;
+            if (!count) continue;
+            std::string line = (cut ? "obcie`to " : "nie przeniesiono ") + std::to_string(count) + ":";
+            long listed = 0;
+            for (const auto& v : l.values) {
+                if (v.cut != cut) continue;
+                line += std::string(listed ? "," : "") + (v.record ? " rekord " + std::to_string(v.record) : "") +
+                        " \"" + v.text + "\"";
+                ++listed;
+            }
+            if (count > listed) line += " (pozostal`ych: " + std::to_string(count - listed) + ")";
+            lines.push_back(line);
+        }
     }
-    if (losses.size() > shown) lines.push_back("... i " + std::to_string(losses.size() - shown) + " innych po`l.");
+    if (losses.size() > shown) lines.push_back("Pozostal`ych po`l: " + std::to_string(losses.size() - shown) + ".");
+    return lines;
+}
+
+// The end window of an installation with warnings: the values not carried
+// and the tables kept; none when there is nothing to tell.
+std::vector<std::string> warningLines(const std::vector<script_library::ConversionLoss>& losses,
+                                      const std::vector<InstallRun::KeptTable>& kept) {
+    if (losses.empty() && kept.empty()) return {};
+    std::vector<std::string> lines{"Instalacja zakon`czona z ostrzex`eniami."};
+    // Room for both on the screen: a table and field takes up to three lines.
+    for (const std::string& l : lossLines(losses, kept.empty() ? 5 : 3)) lines.push_back(l);
+    for (const std::string& l : keptLines(kept)) lines.push_back(l);
     return lines;
 }
 
@@ -259,8 +290,9 @@ Outcome runInstallation(const ScriptLines& lines, std::string src, std::string d
     std::vector<Section> sections = sectionsOf(lines);
     const std::string script = scriptHash(texts);
     std::vector<ScriptFiles::TableToHold> tables;
+    std::vector<ScriptFiles::TableToKeep> keeps;
     try {
-        tables = checkScript(sections, src, dst, script);
+        tables = checkScript(sections, src, dst, script, keeps);
     } catch (const TableFailure& f) {
         // A table of the system the script cannot convert as it stands.
         std::vector<std::string> told = f.lines();
@@ -274,16 +306,37 @@ Outcome runInstallation(const ScriptLines& lines, std::string src, std::string d
                 37);
         return Outcome::Failed;
     }
+    // Values the conversion would drop: installed only at the clerk's word
+    // (but for tables a killed run of the script was let keep), each such
+    // table kept whole before the first change.
+    std::vector<ScriptFiles::TableToKeep> asked;
+    std::copy_if(keeps.begin(), keeps.end(), std::back_inserter(asked),
+                 [](const ScriptFiles::TableToKeep& k) { return !k.agreed; });
+    if (!asked.empty() && !clerkAgreesToKeep(asked)) {
+        message({"Instalacji nie wykonano: w systemie niczego nie zmieniono."});
+        return Outcome::Failed;
+    }
+    const std::vector<InstallRun::KeptTable> toKeep = keptTablesOf(keeps);
+    if (std::vector<std::string> why = roomForKeptCopies(toKeep); !why.empty()) {
+        why.insert(why.end(), {"W systemie niczego nie zmieniono.", "Instalacja zostanie przerwana."});
+        message(why, 37);
+        return Outcome::Failed;
+    }
     InstallRun run(dst, src, script);
+    run.toKeep(toKeep);
     switch (run.start()) {
         case InstallRun::Start::Refused:
         case InstallRun::Start::Failed: return Outcome::Failed;
-        case InstallRun::Start::Finished: return Outcome::Installed;
+        case InstallRun::Start::Finished:
+            // The tables the killed run kept are told as its own end would.
+            if (run.keptTables().empty()) return Outcome::Installed;
+            message(warningLines({}, run.keptTables()), 37);
+            return Outcome::Warnings;
         case InstallRun::Start::Run:
         case InstallRun::Start::Resume:
         case InstallRun::Start::TakeOver: break;
     }
-    if (!holdTables(run, tables, lines)) {
+    if (!holdTables(run, tables, lines) || !run.keepTables()) {
         run.abandon();
         return Outcome::Failed;
     }
@@ -293,9 +346,26 @@ Outcome runInstallation(const ScriptLines& lines, std::string src, std::string d
         return Outcome::Failed;
     }
     std::vector<script_library::ConversionLoss> losses = script_library::takeConversionLosses();
-    // Not a clean success: the clerk must see what did not come across.
-    if (!losses.empty()) message(lossLines(losses), 37);
-    return losses.empty() && !in.closingFailed() ? Outcome::Installed : Outcome::Warnings;
+    // Not a clean success: the clerk must see what did not come across, and
+    // where the tables it was in are kept.
+    const std::vector<std::string> warnings = warningLines(losses, run.keptTables());
+    if (!warnings.empty()) message(warnings, 37);
+    return warnings.empty() && !in.closingFailed() ? Outcome::Installed : Outcome::Warnings;
+}
+
+bool checkLines(const ScriptLines& lines, std::string src, std::string dst) {
+    src = withBackslash(std::move(src));
+    dst = withBackslash(std::move(dst));
+    std::vector<std::string> texts;
+    for (const ScriptLine& l : lines) texts.push_back(l.text);
+    std::vector<ScriptFiles::TableToKeep> keeps;
+    try {
+        checkScript(sectionsOf(lines), src, dst, scriptHash(texts), keeps);
+    } catch (const rt::Error& e) {
+        message({e.what()}, 37);
+        return false;
+    }
+    return true;
 }
 
 bool runLines(const ScriptLines& lines, std::string src, std::string dst) {

@@ -201,6 +201,38 @@ void ScriptFiles::hold(const std::string& path, int line, const std::string& ent
     holds_.push_back({path, line, enterprise});
 }
 
+void ScriptFiles::keep(TableToKeep table) {
+    for (TableToKeep& k : keeps_) {
+        if (full(k.path) != full(table.path)) continue;
+        for (const LostField& f : table.fields)
+            if (std::none_of(k.fields.begin(), k.fields.end(), [&](const LostField& g) { return g.name == f.name; }))
+                k.fields.push_back(f);
+        return;
+    }
+    for (const auto& [path, kept] : keptBefore_)
+        if (full(path) == full(table.path)) {
+            table.kept = kept;
+            table.agreed = true;
+        }
+    // A name no file has, nor a line makes, nor a copy of another table takes.
+    auto taken = [&](const std::string& name) {
+        for (const std::string& file : {name, memoFileOf(name)}) {
+            if (stands(file) || dirExists(file)) return true;
+            for (const TableToKeep& k : keeps_)
+                if (full(k.kept) == full(file) || full(memoFileOf(k.kept)) == full(file)) return true;
+        }
+        return false;
+    };
+    const std::string dir = rt::Path::directory(table.path), stem = rt::Path::stem(table.path);
+    const std::string ext = rt::Path::extension(rt::Path::withDefaultExtension(table.path, ".DBF"));
+    for (int n = 1; table.kept.empty(); ++n) {
+        const std::string name = dir + stem + "_OLD" + (n > 1 ? std::to_string(n) : std::string()) + ext;
+        if (!taken(name)) table.kept = name;
+    }
+    needRoomFor({{}, table.line}, kTargetFile, rt::Path::baseName(table.path), {table.kept, memoFileOf(table.kept)});
+    keeps_.push_back(std::move(table));
+}
+
 void ScriptFiles::needWithin(const ScriptLine& line, const std::string& what, const std::string& shown,
                              const std::string& place, const std::string& dir, const std::string& other) const {
     const std::string inDir = full(dir), inOther = other.empty() ? std::string() : full(other);

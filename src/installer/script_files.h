@@ -96,6 +96,34 @@ public:
     };
     void hold(const std::string& path, int line, const std::string& enterprise = {});
     const std::vector<TableToHold>& tablesToHold() const { return holds_; }
+    // A table a conversion replaces by one that lacks fields holding values
+    // in it (the enterprise's own fields, which no supplement knows of): the
+    // installation tells the clerk before any change and, when he agrees,
+    // keeps the table whole, with its memo, under a name of its own in its
+    // folder before its first change.
+    struct LostField {
+        std::string name;
+        long records = 0;  // the records in which it holds a value
+    };
+    struct TableToKeep {
+        std::string path;        // DOS path of the table
+        std::string kept;        // ... of its copy, the memo's beside it (memoFileOf)
+        std::string enterprise;  // its enterprise's code, "" outside the enterprises' folders
+        int line = 0;            // the line that opens it
+        std::vector<LostField> fields;
+        bool agreed = false;  // a killed run of the script keeps it (the clerk agreed then)
+    };
+    // Notes a table to keep: the first note of a table names its copy (the
+    // name a killed run of the script gave it, else `<name>_OLD` and the
+    // table's extension, `<name>_OLD2` ... where a file stands or a line
+    // makes one, for the table or its memo); a later note adds its fields.
+    // A name the host does not take is an error of the script naming the line.
+    void keep(TableToKeep table);
+    const std::vector<TableToKeep>& tablesToKeep() const { return keeps_; }
+    // The tables a killed run of the script keeps, {table, copy} (DOS paths,
+    // InstallRun::keptBy): the clerk is not asked about them again, and their
+    // copies keep their names.
+    void setKeptBefore(std::vector<std::pair<std::string, std::string>> kept) { keptBefore_ = std::move(kept); }
     // Whether a file stands at `path` or a line before made it.
     bool stands(const std::string& path) const;
     // Whether `path` lies in the supplement's directory.
@@ -157,6 +185,8 @@ private:
     EnterpriseList& walk(const std::string& dir);
     std::map<std::string, EnterpriseList> enterprises_;  // by directory
     std::vector<TableToHold> holds_;
+    std::vector<TableToKeep> keeps_;
+    std::vector<std::pair<std::string, std::string>> keptBefore_;
 };
 
 }  // namespace installer

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "db/dbf_structure.h"
 #include "db/key_codec.h"
@@ -14,6 +15,7 @@
 #include "installer/install_run.h"
 #include "installer/installer.h"
 #include "installer/script_files.h"
+#include "installer/table_contents.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/eval.h"
@@ -187,6 +189,8 @@ rt::Result<std::vector<db::FieldDef>> fieldsOf(const std::string& dos) {
 struct Structure {
     std::string path;
     std::vector<db::FieldDef> fields;
+    int line = 0;            // the line that opens it
+    std::string enterprise;  // whose table it is, "" for the system's or the supplement's
     int find(std::string_view field) const {
         db::DbfHeader h;
         h.fields = fields;
@@ -299,7 +303,7 @@ std::vector<TableSet> tableSetsOf(const Conversion& c, const std::string& unit, 
             if (!fileExists(path) && (!required || files.stands(path))) return;
             rt::Result<std::vector<db::FieldDef>> fields = fieldsOf(path);
             if (!fields) throw tableRefused(lines, line, of, fields.message());
-            set[aliasOf(alias)] = Structure{path, *fields};
+            set[aliasOf(alias)] = Structure{path, *fields, line, of};
             if (held) files.hold(path, line, of);
         };
         if (c.perEnterprise) add("PRZEDS", dst + "PRZEDS.DBF", c.perEnterpriseLine, {}, true, true);
@@ -312,6 +316,65 @@ std::vector<TableSet> tableSetsOf(const Conversion& c, const std::string& unit, 
         sets.push_back(std::move(set));
     }
     return sets;
+}
+
+// The tables each set's run converts, read whole as the run will read them
+// (readTableContents): damage in a record or a memo block refuses the script,
+// as it would stop the run half way.  Each that a final copy of the
+// definition replaces is held, in the same walk, against the table that copy
+// puts in its place (its structure read from the supplement's file): every
+// field of it that the new table lacks by name, that holds a value in some
+// record and that no closure of the definition names (one that carries it
+// itself under another name) is lost, and the table is noted to be kept
+// (ScriptFiles::keep) for the clerk to be asked before any change.
+void checkContents(const Conversion& c, const std::vector<TableSet>& sets, const ScriptLines& lines,
+                   ScriptFiles& files) {
+    const std::string& src = files.supplement();
+    std::set<std::string> named;
+    std::vector<const Action*> closures{&c.entry};
+    for (const std::vector<Action>* list :
+         {&c.prepare, &c.start, &c.loopCondition, &c.recordCondition, &c.work, &c.move, &c.end})
+        for (const Action& a : *list) closures.push_back(&a);
+    for (const auto& f : c.finalCopies) closures.push_back(&f.condition);
+    for (const Action* a : closures) named.merge(identifiersIn(a->text));
+    // A table's structure read once; nullopt for a file that is no table.
+    std::map<std::string, std::optional<std::vector<db::FieldDef>>> structures;
+    auto structureOf = [&](const std::string& path) -> const std::optional<std::vector<db::FieldDef>>& {
+        auto [at, fresh] = structures.try_emplace(files.own(path));
+        if (fresh)
+            if (rt::Result<std::vector<db::FieldDef>> read = fieldsOf(path)) at->second = *read;
+        return at->second;
+    };
+    std::set<std::string> walked;  // a table of the system directory each enterprise's run opens
+    for (const TableSet& set : sets)
+        for (const auto& d : c.destinations) {
+            auto table = set.find(aliasOf(d.alias));
+            if (table == set.end()) continue;
+            const Structure& old = table->second;
+            // The folder the table lies in, where the run's final copies go
+            // for a table of each enterprise.
+            const std::string folder = old.path.substr(0, old.path.size() - d.file.size());
+            std::optional<std::string> replacement;
+            const std::string place = files.in(folder, d.file);
+            if (!place.empty() && (!c.perEnterprise || d.perEnterprise))
+                for (const auto& f : c.finalCopies)
+                    if (files.in(folder, f.target) == place) replacement = src + f.source;
+            std::vector<size_t> lost;
+            if (replacement)
+                if (const auto& now = structureOf(*replacement)) {
+                    Structure replaced{*replacement, *now, 0, {}};
+                    for (size_t i = 0; i < old.fields.size(); ++i)
+                        if (replaced.find(old.fields[i].name) < 0 && !named.count(old.fields[i].name))
+                            lost.push_back(i);
+                }
+            if (lost.empty() && !walked.insert(files.own(old.path)).second) continue;
+            const rt::Result<std::vector<long>> held = readTableContents(old.path, lost);
+            if (!held) throw tableRefused(lines, old.line, old.enterprise, held.message());
+            ScriptFiles::TableToKeep keep{old.path, {}, old.enterprise, old.line, {}};
+            for (size_t k = 0; k < lost.size(); ++k)
+                if ((*held)[k] > 0) keep.fields.push_back({old.fields[lost[k]].name, (*held)[k]});
+            if (!keep.fields.empty()) files.keep(std::move(keep));
+        }
 }
 
 // The tables of a definition: no two under one alias, as the second would
@@ -379,6 +442,7 @@ void checkDefinition(const Conversion& c, const std::string& unit, const ScriptL
                     throw scriptError(a->line,
                                       "baza " + table->second.path + " (alias " + alias + ") nie ma pola " + field);
     }
+    checkContents(c, sets, lines, files);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,6 +77,8 @@ struct Source {
     const db::Table* table = nullptr;
     uint64_t openId = 0;
     std::vector<db::FieldDef> fields;
+    std::string path;     // the table's, on the host
+    uint32_t record = 0;  // the record's number, 0 at end of file
     std::string bytes;
     std::vector<Scalar> scalars;
 
@@ -84,6 +87,7 @@ struct Source {
             table = &t;
             openId = t.openId();
             fields = t.fields();
+            path = t.path();
         }
     }
 
@@ -146,6 +150,7 @@ private:
         source.bytes.assign(rec);
         source.scalars.resize(fields.size());
         const bool atEnd = t.eof();
+        source.record = atEnd ? 0 : t.recNo();
         image.resize(fields.size());
         for (size_t i = 0; i < fields.size(); ++i) {
             const db::FieldDef& f = fields[i];
@@ -227,12 +232,25 @@ std::vector<ConversionLoss>& losses() {
     return l;
 }
 
-ConversionLoss& lossOf(const db::Table& t, const std::string& field) {
-    std::string table = rt::Path::toDos(t.path());
-    for (ConversionLoss& l : losses())
-        if (l.table == table && l.field == field) return l;
-    losses().push_back({table, field, 0, 0});
-    return losses().back();
+// The namer of the tables records came from (setLossTableNamer) and the
+// last table it named: a conversion's losses come from one table after
+// another, each named once.
+struct TableNames {
+    std::function<std::string(const std::string&)> namer;
+    std::string path, name;
+};
+TableNames& tableNames() {
+    static TableNames n;
+    return n;
+}
+
+const std::string& tableName(const std::string& hostPath) {
+    TableNames& n = tableNames();
+    if (n.path.empty() || n.path != hostPath) {
+        n.name = n.namer ? n.namer(hostPath) : rt::Path::toDos(hostPath);
+        n.path = hostPath;
+    }
+    return n.name;
 }
 
 bool carriesNothing(const rt::Value& v) {
@@ -244,6 +262,41 @@ bool carriesNothing(const rt::Value& v) {
 std::string shownNumber(double n, const db::FieldDef* from) {
     std::string t = from && from->type == 'N' ? rt::strNumber(n, from->len, from->dec) : rt::strNumber(n);
     return rt::trim(t);
+}
+
+// A value as a warning shows it: a text without its blanks at the end, a
+// memo's lines joined, a date as year-month-day; cut short when long.
+std::string shownValue(const rt::Value& v, const db::FieldDef* from) {
+    constexpr size_t kLongest = 30;
+    std::string t;
+    if (v.isText()) t = rt::trimRight(v.asText());
+    else if (v.isNumber()) t = shownNumber(v.asNum(), from);
+    else if (v.isLogical()) t = v.asBool() ? ".T." : ".F.";
+    else if (v.isDate() && !v.asDate().empty()) {
+        const std::string ymd = db::dateToText(v.asDate());
+        t = ymd.substr(0, 4) + "-" + ymd.substr(4, 2) + "-" + ymd.substr(6, 2);
+    }
+    for (char& c : t)
+        if (static_cast<unsigned char>(c) < ' ') c = ' ';
+    if (t.size() > kLongest) t = t.substr(0, kLongest - 3) + "...";
+    return t;
+}
+
+// Counts a value that was cut or not carried into the field `field` of the
+// table `written`: under the table its record came from when known.
+void noteLoss(const db::Table& written, const std::string& field, const Source* source, const rt::Value& value,
+              const db::FieldDef* from, bool cut) {
+    const std::string& table = tableName(source ? source->path : written.path());
+    ConversionLoss* loss = nullptr;
+    for (ConversionLoss& l : losses())
+        if (l.table == table && l.field == field) loss = &l;
+    if (!loss) {
+        losses().push_back({table, field, 0, 0, {}});
+        loss = &losses().back();
+    }
+    ++(cut ? loss->cut : loss->notCarried);
+    if (loss->values.size() < ConversionLoss::kValuesKept)
+        loss->values.push_back({source ? source->record : 0, shownValue(value, from), cut});
 }
 
 // A value of another type made into one the field takes, where the value
@@ -265,6 +318,10 @@ rt::Value carried(const rt::Value& v, const db::FieldDef& to, const db::FieldDef
 }
 
 }  // namespace
+
+void setLossTableNamer(std::function<std::string(const std::string&)> namer) {
+    tableNames() = TableNames{std::move(namer), {}, {}};
+}
 
 std::vector<ConversionLoss> takeConversionLosses() {
     std::vector<ConversionLoss> out;
@@ -321,27 +378,28 @@ void registerRecords(rt::Functions& f) {
                 fits = !v.isNil();
             }
             if (!fits) {
-                if (!carriesNothing(value)) ++lossOf(t, to.name).notCarried;
+                if (!carriesNothing(value)) noteLoss(t, to.name, source, value, from, false);
                 continue;
             }
             try {
                 t.put(field, v);
             } catch (const rt::Error&) {
                 // e.g. a number wider than its field
-                if (!carriesNothing(value)) ++lossOf(t, to.name).notCarried;
+                if (!carriesNothing(value)) noteLoss(t, to.name, source, value, from, false);
                 continue;
             }
             // Checked without copying: this runs for every field of every record.
             if (to.type == 'C' && v.isText()) {
                 const std::string& text = v.asText();
                 size_t end = text.find_last_not_of(' ');
-                if (end != std::string::npos && end + 1 > static_cast<size_t>(to.len)) ++lossOf(t, to.name).cut;
+                if (end != std::string::npos && end + 1 > static_cast<size_t>(to.len))
+                    noteLoss(t, to.name, source, value, from, true);
             }
             // A number from a field with no more decimals than this one's is
             // never rounded; only another is looked at.
             if (to.type == 'N' && v.isNumber() && (!from || from->type != 'N' || from->dec > to.dec) &&
                 rt::roundHalfUp(v.asNum(), to.dec) != v.asNum())
-                ++lossOf(t, to.name).cut;  // rounded to fewer decimals
+                noteLoss(t, to.name, source, value, from, true);  // rounded to fewer decimals
         }
         return rt::Value(true);
     });

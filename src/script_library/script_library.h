@@ -7,6 +7,8 @@
 // Every function is registered by its system name; the C++ entry points of
 // the parts the installer calls directly are in the headers beside this one.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,13 +55,28 @@ int copyFile(const std::string& from, const std::string& to, bool progress, int&
 
 // Values WRITE_REKORD could not carry into a field of its table (a type it
 // cannot convert, a number too wide) or had to cut (a text too long, a
-// number rounded to fewer decimals).  The table by its DOS name.
+// number rounded to fewer decimals), counted per field and the table the
+// record came from: the one READ_REKORD read the image from, named by the
+// namer below (by its DOS name without one), or the table written when the
+// image was made otherwise.  The first few values are kept with the number
+// of their record (0 where the image was not read from one).
 struct ConversionLoss {
+    struct Value {
+        uint32_t record = 0;
+        std::string text;  // the value as it shows, cut short when long
+        bool cut = false;  // cut, else not carried
+    };
+    static constexpr size_t kValuesKept = 3;
     std::string table, field;
     long notCarried = 0, cut = 0;
+    std::vector<Value> values;  // the first kValuesKept
 };
 // The losses counted since the last call, in the order they were first met.
 std::vector<ConversionLoss> takeConversionLosses();
+// How the losses name the table a record came from, given its host path:
+// the installer names a working copy by the table it stands for, with its
+// enterprise.  An empty function: by the DOS name.
+void setLossTableNamer(std::function<std::string(const std::string& hostPath)> namer);
 
 // KOM(text, 37): the library's refusal of an argument (COPYFILE's, the
 // choice box's), one text in the box with its shadow, shown and waited for.

@@ -80,8 +80,10 @@ TEST_F(Conversion, AddsAFieldAndKeepsEveryRowInEveryEnterprise) {
 
 // A new structure that cannot hold every value: a number becomes its text,
 // a name is cut; the installation ends with warnings, never as a clean
-// success, and says what was lost where.
+// success, and says what was lost where: the enterprise, its table, the
+// first records with their values and how many more.
 TEST_F(Conversion, ValuesThatDoNotFitEndWithWarnings) {
+    manyRows();
     table("C:\\SUPP\\OSOBY_N.DBF", {F("NR", 'C', 4), F("NAZWISKO", 'C', 5)});
     auto lines = addField(true);
     lines[6] =
@@ -91,13 +93,108 @@ TEST_F(Conversion, ValuesThatDoNotFitEndWithWarnings) {
     EXPECT_EQ(installer::runInstallation(installer::readAllLines(script(lines), true), "C:\\SUPP", "C:\\SYS"),
               installer::Outcome::Warnings);
     EXPECT_EQ(notAsked(), kNone);
-    EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"),
+    EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF")[2999], "NR=3000;NAZWISKO=Praco;");
+    EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF"),
               (std::vector<std::string>{"NR=1;NAZWISKO=Kowal;", "NR=2;NAZWISKO=Nowak;"}));
     std::ifstream in(root_ + "/screen.txt");
     const std::string screen((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_NE(screen.find("Instalacja zakończona z ostrzeżeniami."), std::string::npos) << screen;
-    EXPECT_NE(screen.find("C:\\SUPP\\OSOBY_N.DBF, pole NAZWISKO: obcięto 2"), std::string::npos) << screen;
+    for (const char* told :
+         {"Instalacja zakończona z ostrzeżeniami.",
+          "Przedsiębiorstwo 001, baza C:\\SYS\\PRZEDS\\001\\OSOBY.DBF, pole NAZWISKO:",
+          "obcięto 3000: rekord 1 \"Pracownik\", rekord 2 \"Pracownik\", rekord 3", "\"Pracownik\" (pozostałych: 2997)",
+          "Przedsiębiorstwo A B, baza C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF, pole NAZWISKO:",
+          "obcięto 1: rekord 1 \"Kowal A_B\""})
+        EXPECT_NE(screen.find(told), std::string::npos) << told << "\n" << screen;
     EXPECT_EQ(screen.find("pole NR"), std::string::npos) << screen;  // numbers carried as their text
+}
+
+// A table whose fields the new structure lacks, holding values (the
+// enterprise's own fields, a memo among them), is told before any change:
+// its enterprise, the fields and in how many records each holds a value.
+// "Nie" and Esc change nothing; "Tak" installs, keeps the table as it stood
+// with its memo under a name no file of its folder has, names it at the end
+// and ends with warnings.  A field without a value, and one a closure
+// carries itself under another name, are not asked about.
+TEST_F(Conversion, FieldsTheNewStructureLacksAreAskedAboutBeforeAnyChange) {
+    const std::string osoby = "C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF";
+    table(osoby,
+          {F("NR", 'N', 4), F("NAZWISKO", 'C', 12), F("NRDOW", 'C', 8), F("OPIS", 'M', 10), F("PUSTE", 'C', 5),
+           F("KOD", 'C', 4)},
+          {{rt::Value(1.0), rt::Value("Kowal A_B"), rt::Value("AB123"), rt::Value("uwagi"), rt::Value(""),
+            rt::Value("  7")},
+           {rt::Value(2.0), rt::Value("Nowak"), rt::Value(""), rt::Value(""), rt::Value(""), rt::Value("  8")}});
+    table("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF", {F("NR", 'N', 4), F("NAZWISKO", 'C', 12), F("KOD", 'C', 4)},
+          {{rt::Value(1.0), rt::Value("Kowal 001"), rt::Value("  5")}});
+    write("C:\\SYS\\PRZEDS\\A_B\\osoby_old.dbt", "a file of the clerk's");
+    auto lines = addField(true);
+    lines[6] =
+        "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1),"
+        " FIELDPUT(3, VAL(stara->KOD)), DBSELECTAR('stara')}";
+    const std::string table = read(osoby), memo = read("C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBT");
+    const auto system = filesBelow(root_ + "/SYS"), supplement = filesBelow(root_ + "/SUPP");
+    support::TempDir shots;
+    headless_->setScreenFile((shots.path / "screen.txt").string());
+    const char* const question = "Czy zainstalować uzupełnienie mimo to ?";
+    for (const char* refusal : {"SNAP ENTER", "SNAP ESC"}) {
+        SCOPED_TRACE(refusal);
+        keys(answer(question, refusal) + answer("Instalacji nie wykonano", "ENTER"));
+        EXPECT_EQ(installer::runInstallation(installer::readAllLines(script(lines), true), "C:\\SUPP", "C:\\SYS"),
+                  installer::Outcome::Failed);
+        EXPECT_EQ(notAsked(), kNone);
+        EXPECT_EQ(changed(system, filesBelow(root_ + "/SYS")), std::vector<std::string>{});
+        EXPECT_EQ(changed(supplement, filesBelow(root_ + "/SUPP")), std::vector<std::string>{});
+    }
+    const std::string screen = support::readFile(shots.path / "screen.txt");
+    const std::string asked = screen.substr(screen.rfind("=== SNAP"));
+    for (const char* told : {"Nowa struktura nie ma pól, które w tych bazach mają wartości:",
+                             "Przedsiębiorstwo A B, baza C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF:",
+                             "pola NRDOW (w 1 rekordzie), OPIS (w 1 rekordzie)",
+                             "zostanie zachowana jako C:\\SYS\\PRZEDS\\A_B\\OSOBY_OLD2.DBF z plikiem memo", question})
+        EXPECT_NE(asked.find(told), std::string::npos) << told << "\n" << asked;
+    for (const char* notAskedAbout : {"PUSTE", "KOD", "001"})
+        EXPECT_EQ(asked.find(notAskedAbout), std::string::npos) << notAskedAbout << "\n" << asked;
+
+    keys(answer(question, "\"t\"") + answer("Instalacja zakończona z ostrzeżeniami", "SNAP ENTER"));
+    EXPECT_EQ(installer::runInstallation(installer::readAllLines(script(lines), true), "C:\\SUPP", "C:\\SYS"),
+              installer::Outcome::Warnings);
+    EXPECT_EQ(notAsked(), kNone);
+    EXPECT_EQ(rows(osoby),
+              (std::vector<std::string>{"NR=1;NAZWISKO=Kowal A_B;STAWKA=7.00;", "NR=2;NAZWISKO=Nowak;STAWKA=8.00;"}));
+    EXPECT_EQ(read("C:\\SYS\\PRZEDS\\A_B\\OSOBY_OLD2.DBF"), table);
+    EXPECT_EQ(read("C:\\SYS\\PRZEDS\\A_B\\OSOBY_OLD2.DBT"), memo);
+    EXPECT_EQ(read("C:\\SYS\\PRZEDS\\A_B\\osoby_old.dbt"), "a file of the clerk's");
+    EXPECT_FALSE(exists("C:\\SYS\\PRZEDS\\001\\OSOBY_OLD.DBF"));
+    EXPECT_FALSE(exists("C:\\SYS\\zelvin.jrn"));
+    const std::string end = support::readFile(shots.path / "screen.txt");
+    const std::string told = end.substr(end.rfind("=== SNAP"));
+    EXPECT_NE(told.find("Bazy z polami, których nowa struktura nie ma, zachowano jako:"), std::string::npos) << told;
+    EXPECT_NE(told.find("Przedsiębiorstwo A B: C:\\SYS\\PRZEDS\\A_B\\OSOBY_OLD2.DBF (z plikiem memo)"),
+              std::string::npos)
+        << told;
+}
+
+// The room a kept table's copy takes is counted before any change: a copy
+// the file-size limit would cut short refuses the installation, with the
+// copy, its size and the limit named, and the system stays as it was.
+TEST_F(Conversion, AKeptCopyThatDoesNotFitIsRefusedBeforeAnyChange) {
+    std::vector<std::vector<rt::Value>> many;
+    for (int i = 1; i <= 3000; ++i)
+        many.push_back({rt::Value(static_cast<double>(i)), rt::Value("Pracownik"), rt::Value("AB123")});
+    table("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF", {F("NR", 'N', 4), F("NAZWISKO", 'C', 12), F("NRDOW", 'C', 8)}, many);
+    const auto before = filesBelow(root_ + "/SYS");
+    support::TempDir shots;
+    headless_->setScreenFile((shots.path / "screen.txt").string());
+    keys(answer("Czy zainstalować uzupełnienie mimo to ?", "\"t\"") +
+         answer("Instalacja zostanie przerwana", "SNAP ENTER"));
+    support::withFileSizeLimit(1 << 15, [&] { EXPECT_FALSE(run(addField(true))); });
+    EXPECT_EQ(notAsked(), kNone);
+    const std::string screen = support::readFile(shots.path / "screen.txt");
+    const std::string told = screen.substr(screen.rfind("=== SNAP"));
+    for (const char* text : {"Nie można zachować kopii bazy C:\\SYS\\PRZEDS\\001\\OSOBY.DBF: przekroczony",
+                             "Plik C:\\SYS\\PRZEDS\\001\\OSOBY_OLD.DBF zająłby 75 130 B, a plik może mieć",
+                             "najwyżej 32 768 B.", "W systemie niczego nie zmieniono."})
+        EXPECT_NE(told.find(text), std::string::npos) << text << "\n" << told;
+    EXPECT_EQ(changed(before, filesBelow(root_ + "/SYS")), std::vector<std::string>{});
 }
 
 TEST_F(Conversion, ReadBackByAnotherDbfReader) {
@@ -229,6 +326,25 @@ TEST_F(Conversion, ATableTheRunCannotConvertIsRefusedBeforeAnyChange) {
         {"cut within its header",
          [&] { write(other, read(other).substr(0, 40)); },
          {"Baza C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF jest uszkodzona", "Przedsiębiorstwo A B, linia 8"}},
+        {"a number that is no number in its second record",
+         [&] {
+             std::string bytes = read(other);
+             const size_t header = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
+             const size_t record = static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8;
+             bytes.replace(header + record + 1, 4, "  X1");
+             write(other, bytes);
+         },
+         {"Baza C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF jest uszkodzona: rekord 2, pole NR",
+          "zawiera \"  X1\", co nie jest liczbą; trzeba ją odtworzyć z kopii zapasowej.",
+          "Przedsiębiorstwo A B, linia 8"}},
+        {"its memo cut short of the blocks its records point at",
+         [&] {
+             table(other, {F("NR", 'N', 4), F("NAZWISKO", 'C', 12), F("OPIS", 'M', 10)},
+                   {{rt::Value(1.0), rt::Value("Kowal"), rt::Value("pierwsza")}});
+             fs::resize_file(rt::Path::toHost("C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBT"), 512);
+         },
+         {"Baza C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF jest uszkodzona: rekord 1, pole OPIS",
+          "wskazuje blok 1 pliku memo OSOBY.DBT, a plik kończy się przed nim", "Przedsiębiorstwo A B, linia 8"}},
         {"another user has it open",
          [&] { ASSERT_TRUE(db::areas().use(other, "CLERK", db::OpenMode::Shared, -1)); },
          {"Baza C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF jest używana przez innego użytkownika.",
@@ -511,30 +627,35 @@ TEST_F(Conversion, ConvertsATableWithItsMemo) {
     EXPECT_FALSE(exists("C:\\SYS\\NOTY_zlv.DBT"));
 }
 
-// A memo file cut short is damage of the table, not a fault of the script:
-// the conversion stops with nothing changed and names the table, its
-// enterprise and what to do, never the installer's working copy.  A script's
-// error block does not get it: it would go on without the records it
-// cannot read, and put the table without them in place.
+// A memo file found cut short while the conversion works on its copy (the
+// check before the first change read it whole) is damage of the table, not
+// a fault of the script: the conversion stops with nothing changed and names
+// the table, its enterprise and what to do, never the installer's working
+// copy.  A script's error block does not get it: it would go on without the
+// records it cannot read, and put the table without them in place.
 TEST_F(Conversion, DamagedMemoIsNamedAsTheClerkKnowsIt) {
     const std::vector<db::FieldDef> withMemo{F("NR", 'N', 4), F("NAZWISKO", 'C', 12), F("OPIS", 'M', 10)};
     table("C:\\SUPP\\OSOBY_N.DBF", withMemo);
     table("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF", withMemo,
           {{rt::Value(1.0), rt::Value("Kowal"), rt::Value("pierwsza")},
            {rt::Value(2.0), rt::Value("Nowak"), rt::Value("druga")}});
-    fs::resize_file(rt::Path::toHost("C:\\SYS\\PRZEDS\\001\\OSOBY.DBT"), 512);  // the header alone
+    // The working copy's memo cut to its header while the conversion runs.
+    rt::functions().add("OBETNIJ_MEMO", [](rt::Args&) -> rt::Value {
+        fs::resize_file(rt::Path::toHost("C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBT"), 512);
+        return rt::Value(true);
+    });
     const auto before = filesBelow(root_ + "/SYS");
     support::TempDir shots;
     headless_->setScreenFile((shots.path / "screen.txt").string());
     for (const char* errorBlock : {"", "ERRORBLOCK({|e| .t.}), "}) {
         SCOPED_TRACE(errorBlock);
         keys(answer("Plik memo", "SNAP ENTER"));
-        EXPECT_FALSE(
-            run({"[dbase]", "STATUS=+PRZEDS", "src_base=OSOBY_N.DBF|nowa", "dst_base=OSOBY.DBF|stara|przeds",
-                 std::string("base_blok={|| ") + errorBlock + "DBSELECTAR('nowa'), _DB_ZAP(), DBSELECTAR('stara')}",
-                 "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1),"
-                 " DBSELECTAR('stara')}",
-                 "kon_copy=OSOBY_N.DBF|OSOBY.DBF", "-"}));
+        EXPECT_FALSE(run({"[dbase]", "STATUS=+PRZEDS", "src_base=OSOBY_N.DBF|nowa", "dst_base=OSOBY.DBF|stara|przeds",
+                          std::string("base_blok={|| ") + errorBlock +
+                              "OBETNIJ_MEMO(), DBSELECTAR('nowa'), _DB_ZAP(), DBSELECTAR('stara')}",
+                          "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1),"
+                          " DBSELECTAR('stara')}",
+                          "kon_copy=OSOBY_N.DBF|OSOBY.DBF", "-"}));
         EXPECT_EQ(notAsked(), kNone);
         const std::string screen = support::readFile(shots.path / "screen.txt");
         fs::remove(shots.path / "screen.txt");

@@ -59,6 +59,7 @@ protected:
             std::string name = e.path().filename().string();
             EXPECT_EQ(name.find("_zlv"), std::string::npos) << e.path();
             EXPECT_EQ(name.find("_zlk"), std::string::npos) << e.path();
+            EXPECT_EQ(name.find(".tmp"), std::string::npos) << e.path();
         }
     }
     // Runs the script in a child with the crash point at write n: whether
@@ -105,6 +106,46 @@ TEST_F(InstallerCrash, EveryWriteOfAConversionRunIsSurvived) {
     }
     expectInstalled("run through at write " + std::to_string(n));
     EXPECT_GT(n, 20);  // the walk went over the whole run
+    fs::remove_all(seed);
+}
+
+// The same walk over an installation whose conversion drops a field that
+// holds values in one enterprise (its own field, and a memo), installed at
+// the clerk's "Tak": after a crash at any write the rerun asks nothing again
+// once the killed run has written its journal, finishes the installation,
+// and the table is kept as it stood, with its memo, in one copy.
+TEST_F(InstallerCrash, AfterTheClerkAgreedToKeepATableEveryWriteIsSurvived) {
+    const std::string osoby = "C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF";
+    table(osoby, {F("NR", 'N', 4), F("NAZWISKO", 'C', 12), F("NRDOW", 'C', 8), F("OPIS", 'M', 10)},
+          {{rt::Value(1.0), rt::Value("Kowal A_B"), rt::Value("AB123"), rt::Value(std::string(700, 'u'))},
+           {rt::Value(2.0), rt::Value("Nowak"), rt::Value(""), rt::Value("druga")}});
+    const std::string table = read(osoby), memo = read("C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBT");
+    const std::string seed = root_ + ".seed";
+    fs::create_directories(seed);
+    fs::copy(root_, seed, fs::copy_options::recursive);
+    const std::string keep = answer("Czy zainstalować uzupełnienie mimo to ?", "\"t\"");
+    const std::string end = answer("Instalacja zakończona z ostrzeżeniami", "ENTER");
+    long n = 1;
+    for (;; ++n) {
+        ASSERT_LT(n, 2000) << "the run never runs through";
+        restore(seed);
+        keys(keep + end);
+        if (runChild(n)) break;
+        const bool journal = exists("C:\\SYS\\zelvin.jrn");
+        keys((journal ? "" : keep) +
+             support::optionalAnswers(answer("Przerwana instalacja tego uzupełnienia została dokończona", "ENTER")) +
+             end);
+        EXPECT_TRUE(run(supplement())) << "after a crash at write " << n;
+        EXPECT_EQ(notAsked(), kNone) << "after a crash at write " << n;
+        expectInstalled("after a crash at write " + std::to_string(n));
+        EXPECT_EQ(read("C:\\SYS\\PRZEDS\\A_B\\OSOBY_OLD.DBF"), table) << "after a crash at write " << n;
+        EXPECT_EQ(read("C:\\SYS\\PRZEDS\\A_B\\OSOBY_OLD.DBT"), memo) << "after a crash at write " << n;
+        EXPECT_FALSE(exists("C:\\SYS\\PRZEDS\\A_B\\OSOBY_OLD2.DBF")) << "after a crash at write " << n;
+        if (HasFailure()) break;
+    }
+    expectInstalled("run through at write " + std::to_string(n));
+    EXPECT_EQ(read("C:\\SYS\\PRZEDS\\A_B\\OSOBY_OLD.DBF"), table);
+    EXPECT_GT(n, 20);
     fs::remove_all(seed);
 }
 

@@ -59,12 +59,16 @@ TEST_F(Tables, RecordTransferByNameAndType) {
     EXPECT_EQ(dst.get("T").asText(), "do memo   ");    // a text goes into a memo, as long as its field
     EXPECT_EQ(dst.get("W").asNum(), 5);                // does not fit: the field keeps its value
     EXPECT_EQ(dst.get("O").asText(), "memo do memo");  // memo to memo
-    // What did not come across whole is counted per table and field.
+    // What did not come across whole is counted per field and the table the
+    // record came from, with the record and its value.
     std::vector<std::string> losses;
-    for (const auto& l : script_library::takeConversionLosses())
+    for (const auto& l : script_library::takeConversionLosses()) {
         losses.push_back(rt::Path::baseName(l.table) + " " + l.field + " " + std::to_string(l.notCarried) + "/" +
                          std::to_string(l.cut));
-    EXPECT_EQ(losses, (std::vector<std::string>{"NOWA.dbf A 0/1", "NOWA.dbf M 1/0", "NOWA.dbf W 1/0"}));
+        for (const auto& v : l.values) losses.back() += " " + std::to_string(v.record) + ":" + v.text;
+    }
+    EXPECT_EQ(losses, (std::vector<std::string>{"STARA.dbf A 0/1 1:tekst", "STARA.dbf M 1/0 1:notatka",
+                                                "STARA.dbf W 1/0 1:12345.67"}));
     EXPECT_TRUE(call("WRITE_REKORD", {5}).asBool());
 }
 

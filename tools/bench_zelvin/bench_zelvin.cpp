@@ -1,7 +1,11 @@
 // Converts a table of many rows the way a supplement's script does (every
 // record read into a new structure with one field more, through a "[dbase]"
 // section) and does the same copy with the table engine directly (read and
-// append); prints both times and their ratio.  Goal: at most 1.2.
+// append); prints both times and their ratio.  Goal: at most 1.2.  It also
+// times the installation's check before any change alone (the script read,
+// the table it converts read whole, every record's fields and memo blocks as
+// the conversion reads them) and prints it beside the conversion, which
+// makes the same check first.  Goal: at most 0.5 of the conversion.
 //
 //   bench_zelvin [rows] [directory] [rounds]   rows 1000000, rounds 3
 //
@@ -105,8 +109,8 @@ void engineCopy() {
     db::areas().closeAll();
 }
 
-// The same through a script's conversion.
-bool scriptConversion() {
+// The script of the conversion.
+installer::ScriptLines conversionScript() {
     installer::ScriptLines lines;
     int no = 0;
     for (const char* l : {"[dbase]", "src_base=OSOBY_N.DBF|nowa", "dst_base=OSOBY.DBF|stara",
@@ -114,8 +118,14 @@ bool scriptConversion() {
                           " DBSELECTAR('stara')}",
                           "-"})
         lines.push_back({l, ++no});
-    return installer::runLines(lines, "C:\\SUPP\\", "C:\\SYS\\");
+    return lines;
 }
+
+// The same through a script's conversion.
+bool scriptConversion() { return installer::runLines(conversionScript(), "C:\\SUPP\\", "C:\\SYS\\"); }
+
+// The check the installation makes before it, alone.
+bool checkBeforeConversion() { return installer::checkLines(conversionScript(), "C:\\SUPP\\", "C:\\SYS\\"); }
 
 struct Leg {
     std::vector<double> wall, cpu;
@@ -153,7 +163,7 @@ int main(int argc, char** argv) {
         std::printf("bench_zelvin: %zu rows, %d rounds\n", rows, rounds);
         makeOld("C:\\SYS\\OSOBY.DBF", rows);
 
-        Leg direct, script;
+        Leg direct, script, check;
         bool ok = true;
         // Each leg from the same state: its output made empty, nothing of
         // the other's waiting to be written.
@@ -171,10 +181,12 @@ int main(int argc, char** argv) {
         for (int r = 0; r < rounds; ++r) {
             auto engineLeg = [&] { time(direct, "C:\\SUPP\\DIRECT.DBF", engineCopy); };
             auto scriptLeg = [&] { time(script, "C:\\SUPP\\OSOBY_N.DBF", [&] { ok = scriptConversion() && ok; }); };
-            if (r % 2 == 0) engineLeg(), scriptLeg();
-            else scriptLeg(), engineLeg();
-            std::printf("round %d: engine copy %6.2f s (cpu %5.2f), script convert %6.2f s (cpu %5.2f)\n", r + 1,
-                        direct.wall.back(), direct.cpu.back(), script.wall.back(), script.cpu.back());
+            auto checkLeg = [&] { time(check, "C:\\SUPP\\OSOBY_N.DBF", [&] { ok = checkBeforeConversion() && ok; }); };
+            if (r % 2 == 0) engineLeg(), scriptLeg(), checkLeg();
+            else checkLeg(), scriptLeg(), engineLeg();
+            std::printf(
+                "round %d: engine copy %6.2f s (cpu %5.2f), script convert %6.2f s (cpu %5.2f), its check %6.2f s\n",
+                r + 1, direct.wall.back(), direct.cpu.back(), script.wall.back(), script.cpu.back(), check.wall.back());
         }
 
         std::printf("engine copy     %8.2f s best, %8.2f s median, %6.2f s cpu best\n", direct.best(), direct.median(),
@@ -183,6 +195,10 @@ int main(int argc, char** argv) {
                     script.median(), script.bestCpu(), ok ? "" : "(FAILED)");
         std::printf("median ratio    %8.2f\n", script.median() / direct.median());
         std::printf("ratio           %8.2f (best of each; goal <= 1.2)\n", script.best() / direct.best());
+        std::printf("check           %8.2f s best, %8.2f s median, %6.2f s cpu best\n", check.best(), check.median(),
+                    check.bestCpu());
+        std::printf("check ratio     %8.2f (check / script convert, best of each; goal <= 0.5)\n",
+                    check.best() / script.best());
         fs::remove_all(dir);
         return ok ? 0 : 1;
     } catch (const rt::Error& e) {

@@ -1,0 +1,131 @@
+// The check's one walk through a table a conversion will convert.
+
+#include "installer/table_contents.h"
+
+#include <cctype>
+#include <optional>
+
+#include "db/field_codec.h"
+#include "db/memo_file.h"
+#include "db/table.h"
+#include "rt/codepage.h"
+#include "rt/error.h"
+#include "rt/path.h"
+
+namespace installer {
+
+namespace {
+
+bool isBlankByte(char c) { return c == ' ' || c == '\0' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool allBlank(std::string_view bytes) {
+    for (char c : bytes)
+        if (!isBlankByte(c)) return false;
+    return true;
+}
+
+// A field the walk looks at: a number or a memo, which a read can fail on,
+// or a field whose values it counts (`counter` its place among them, -1 for
+// none).
+struct Look {
+    const db::FieldDef* field;
+    int counter;
+};
+
+// Whether a field holds a value, by the family's rule of an empty field.
+// `memoText` is the memo's text of a memo field.
+bool holdsValue(const db::FieldDef& f, std::string_view raw, double number, std::string_view memoText) {
+    switch (f.type) {
+        case 'N': return number != 0;
+        case 'D': return !db::dateFromText(raw).empty();
+        case 'L': return raw[0] == 'T' || raw[0] == 't' || raw[0] == 'Y' || raw[0] == 'y';
+        case 'M': return !allBlank(memoText);
+        default: return !allBlank(raw);
+    }
+}
+
+}  // namespace
+
+rt::Result<std::vector<long>> readTableContents(const std::string& dos, const std::vector<size_t>& counted) {
+    db::Table t(nullptr, 0);
+    if (rt::Status opened = t.open(dos, "ZLV$SPR", db::OpenMode::ReadOnly); !opened) return opened;
+    const std::vector<db::FieldDef>& fields = t.fields();
+    std::vector<Look> looks;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        int counter = -1;
+        for (size_t k = 0; k < counted.size(); ++k)
+            if (counted[k] == i) counter = static_cast<int>(k);
+        if (counter >= 0 || fields[i].type == 'N' || fields[i].type == 'M') looks.push_back({&fields[i], counter});
+    }
+    std::vector<long> held(counted.size(), 0);
+    if (looks.empty()) return held;
+    const db::MemoFile& memo = t.memoFile();
+    const uint64_t memoSize = memo.isOpen() ? memo.size() : 0;
+    const std::string table = t.path();
+    // `what` in code page 852, as the damage is told.
+    auto damaged = [&](uint32_t rec, const db::FieldDef& f, const std::string& what) {
+        return rt::Error(db::withRestoreAdvice(
+            rt::damaged("Table", table, "rekord " + std::to_string(rec) + ", pole " + f.name + " " + what)));
+    };
+    try {
+        t.forEachRecord([&](uint32_t rec, std::string_view bytes) {
+            for (const Look& l : looks) {
+                const db::FieldDef& f = *l.field;
+                const std::string_view raw = bytes.substr(f.offset, static_cast<size_t>(f.len));
+                double number = 0;
+                std::string memoText;
+                if (f.type == 'N' && !db::parseNumberChecked(raw, number))
+                    throw damaged(rec, f,
+                                  "zawiera \"" + std::string(raw) + rt::fromBackquote("\", co nie jest liczba`"));
+                if (f.type == 'M') {
+                    const std::optional<uint32_t> block = db::memoBlock(raw);
+                    if (!block)
+                        throw damaged(rec, f,
+                                      "zawiera \"" + std::string(raw) + "\", co nie jest numerem bloku pliku memo");
+                    if (*block != 0 && static_cast<uint64_t>(*block) * db::MemoFile::kBlock >= memoSize)
+                        throw damaged(rec, f,
+                                      "wskazuje blok " + std::to_string(*block) + " pliku memo " +
+                                          rt::Path::baseName(rt::Path::toDos(memo.path())) +
+                                          rt::fromBackquote(", a plik kon`czy sie` przed nim"));
+                    // Only a memo whose values are counted is read.
+                    if (l.counter >= 0 && *block != 0) memoText = memo.read(*block);
+                }
+                if (l.counter >= 0 && holdsValue(f, raw, number, memoText)) ++held[static_cast<size_t>(l.counter)];
+            }
+        });
+    } catch (const rt::Error& e) {
+        return rt::Status::fail(e.what());
+    }
+    return held;
+}
+
+std::set<std::string> identifiersIn(std::string_view s) {
+    std::set<std::string> names;
+    // A "[" after an operand indexes an array; anywhere else it opens a
+    // text, as the evaluator reads it.
+    bool afterOperand = false;
+    for (size_t i = 0; i < s.size();) {
+        const char c = s[i];
+        if (c == '"' || c == '\'' || (c == '[' && !afterOperand)) {
+            const size_t end = s.find(c == '[' ? ']' : c, i + 1);
+            i = end == std::string_view::npos ? s.size() : end + 1;
+            afterOperand = true;
+        } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+            const size_t start = i;
+            while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_')) ++i;
+            std::string name(s.substr(start, i - start));
+            for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            names.insert(name);
+            afterOperand = true;
+        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) ++i;
+            afterOperand = true;
+        } else {
+            if (c != ' ' && c != '\t') afterOperand = c == ')' || c == ']' || c == '}';
+            ++i;
+        }
+    }
+    return names;
+}
+
+}  // namespace installer

@@ -1,0 +1,34 @@
+#pragma once
+// What the check before the first change reads of a table a conversion will
+// convert: every record's fields and the memo blocks they point at, as the
+// conversion reads them, so that a value it could not read (a number that is
+// no number, a memo block past the end of its file) refuses the script rather
+// than stops the conversion half way through the enterprises; and, in the same
+// walk, which fields hold a value in some record, for the fields that the
+// table put in its place lacks.
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rt/status.h"
+
+namespace installer {
+
+// Reads the table at `dos` (opened for reading) whole, every record, deleted
+// ones too: a numeric field must hold a number and a memo field a block of its
+// memo file, as a read of the field demands.  Gives, for each field of
+// `counted` (positions among the table's fields), the number of records in
+// which it holds a value: a field holds none when it is empty by the family's
+// rule (blanks, a number 0, the empty date, false, a memo of blanks).  A
+// failure says why, naming the table, the record and the field, with the
+// advice to restore the table from a backup.
+rt::Result<std::vector<long>> readTableContents(const std::string& dos, const std::vector<size_t>& counted);
+
+// The names the text of an expression uses as identifiers, in upper case:
+// every name outside its texts (a function's, a variable's, an alias's and a
+// field's alike).  A field a closure names so is one it may carry itself.
+std::set<std::string> identifiersIn(std::string_view text);
+
+}  // namespace installer
