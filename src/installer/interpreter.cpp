@@ -258,6 +258,10 @@ Outcome runInstallation(const ScriptLines& lines, std::string src, std::string d
     } errorBlockScope;
     std::vector<Section> sections = sectionsOf(lines);
     const std::string script = scriptHash(texts);
+    // Another installer at work holds the tables it converts: it is told
+    // as such, before the check would meet one of them held.
+    InstallRun run(dst, src, script);
+    if (run.lock(false) != InstallRun::Start::Run) return Outcome::Failed;
     std::vector<ScriptFiles::TableToHold> tables;
     try {
         tables = checkScript(sections, src, dst, script);
@@ -274,7 +278,6 @@ Outcome runInstallation(const ScriptLines& lines, std::string src, std::string d
                 37);
         return Outcome::Failed;
     }
-    InstallRun run(dst, src, script);
     switch (run.start()) {
         case InstallRun::Start::Refused:
         case InstallRun::Start::Failed: return Outcome::Failed;
