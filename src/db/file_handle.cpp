@@ -9,6 +9,7 @@
 
 #include "db/db_text.h"
 #include "rt/error.h"
+#include "rt/memfile.h"
 #include "rt/wait.h"
 
 namespace db {
@@ -163,7 +164,12 @@ namespace crashpoint {
 namespace {
 long g_left = 0;
 }
-void arm(long n) { g_left = n; }
+void arm(long n) {
+    g_left = n;
+    // A saved-variables file (a version file of an installation) is put in
+    // place by a rename of its own, which counts as a write.
+    rt::setBeforeSavedVariablesRename(n > 0 ? &reach : nullptr);
+}
 void reach() {
     if (g_left > 0 && --g_left == 0) ::_exit(kCrashExit);
 }

@@ -68,7 +68,8 @@ bool renameFile(const std::string& from, const std::string& to);
 
 // A crash point for the tests: armed with n, the process ends (_exit, as a
 // kill would, nothing flushed or closed) just before the n-th write, rename
-// or truncation of any table, memo or index file from then on.  0 disarms.
+// or truncation of any table, memo or index file from then on, or the
+// rename that puts a saved-variables file in place.  0 disarms.
 // The exit status is kCrashExit.
 namespace crashpoint {
 constexpr int kCrashExit = 86;

@@ -497,6 +497,9 @@ void Table::createIndex(const std::string& path, const Expression& key) {
     releaseWriteBatch();
     orders_.clear();
     order_ = 0;
+    // A build of the same file that a killed process left behind is its
+    // temporary file, which this build does not replace.
+    removeStaleTempsOf(host);
     buildOrder(*o, host);
     orders_.push_back(std::move(o));
     order_ = 1;

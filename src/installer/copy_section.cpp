@@ -117,12 +117,14 @@ bool copyOne(const CopyLine& c, const std::string& from, const std::string& to) 
 // file another line works on (ScriptFiles::guard), or a name no file can
 // have, refuses the script.  PRZEDS.DBF stands for the
 // per-enterprise mode when it stands now, and must open (its walk would
-// find no enterprise); it is held for the run.
+// find no enterprise), a directory in its place too; it is held for the
+// run.
 void checkCopySection(const ScriptLines& lines, const std::string& from, const std::string& to, ScriptFiles& files) {
     bool inEnterprises = false;
     for (const ScriptLine& l : lines) {
         const CopyLine c = parseCopyLine(l);
-        if (!inEnterprises && isStatus(l.text, '+') && files.stands(to + "PRZEDS.DBF")) {
+        if (!inEnterprises && isStatus(l.text, '+') &&
+            (files.stands(to + "PRZEDS.DBF") || dirExists(to + "PRZEDS.DBF"))) {
             files.needEnterprises(l, to);
             if (fileExists(to + "PRZEDS.DBF")) files.hold(to + "PRZEDS.DBF", l.line);
             inEnterprises = true;

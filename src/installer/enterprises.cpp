@@ -38,7 +38,8 @@ bool dirExists(const std::string& dosPath) {
 
 Enterprises Enterprises::open(const std::string& dst, std::string* why) {
     std::string path = dst + "PRZEDS.DBF";
-    if (!fileExists(path)) return Enterprises(0);
+    // A directory in its place stands, and does not open (why says so).
+    if (!fileExists(path) && !dirExists(path)) return Enterprises(0);
     db::AreaGuard keep;
     if (rt::Status st = db::areas().use(path, "PRZEDS", db::OpenMode::Exclusive, -1); !st) {
         if (why) *why = st.message();

@@ -17,7 +17,7 @@ class Enterprises {
 public:
     // Not open when the file is not there, or (`why` given the reason, as
     // the table engine words it) when it does not open: another user has
-    // it, it is damaged.
+    // it, it is damaged, a directory stands in its place.
     static Enterprises open(const std::string& dst, std::string* why = nullptr);
     Enterprises(Enterprises&& o) noexcept : area_(o.area_), code_(std::move(o.code_)) { o.area_ = 0; }
     Enterprises& operator=(Enterprises&&) = delete;

@@ -173,21 +173,27 @@ std::vector<InstallRun::KeptTable> InstallRun::keptBy(const std::string& dst, co
     return journal.kept_;
 }
 
-InstallRun::Start InstallRun::start() {
+InstallRun::Start InstallRun::lock(bool create) {
+    if (locked_) return Start::Run;
     std::string lockHost;
     try {
         lockHost = hostOf(dst_ + kLock);
     } catch (const rt::Error& e) {
+        if (!create) return Start::Run;  // told when the lock is made
         message(
             {"Nie mox`na zablokowac` katalogu docelowego " + dst_ + ":", e.what(), "Instalacja zostanie przerwana."},
             37);
         return Start::Failed;
     }
-    if (!lock_.open(lockHost, db::FileHandle::Mode::ReadWrite) && !lock_.open(lockHost, db::FileHandle::Mode::Create)) {
-        message({"Nie mox`na utworzyc` pliku blokady " + dst_ + kLock + ":", rt::systemReason(lock_.error()),
-                 "Instalacja zostanie przerwana."},
-                37);
-        return Start::Failed;
+    if (!lock_.open(lockHost, db::FileHandle::Mode::ReadWrite)) {
+        // An installer at work keeps the file: without it none is.
+        if (!create) return Start::Run;
+        if (!lock_.open(lockHost, db::FileHandle::Mode::Create)) {
+            message({"Nie mox`na utworzyc` pliku blokady " + dst_ + kLock + ":", rt::systemReason(lock_.error()),
+                     "Instalacja zostanie przerwana."},
+                    37);
+            return Start::Failed;
+        }
     }
     if (!lock_.tryLock(0, 1, true)) {
         message({"W katalogu " + dst_ + " trwa jux` inna instalacja uzupel`nienia.",
@@ -196,6 +202,12 @@ InstallRun::Start InstallRun::start() {
         lock_.close();
         return Start::Refused;
     }
+    locked_ = true;
+    return Start::Run;
+}
+
+InstallRun::Start InstallRun::start() {
+    if (const Start locked = lock(); locked != Start::Run) return locked;
     Start how = Start::Run;
     try {
         if (load()) {

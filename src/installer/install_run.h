@@ -62,7 +62,16 @@ public:
     InstallRun(const InstallRun&) = delete;
     InstallRun& operator=(const InstallRun&) = delete;
 
-    // Takes the lock, settles what a killed run left, and starts the journal.
+    // Takes the lock of the target directory: Run when it is this run's,
+    // Refused (told) while another installer holds it, Failed (told) when it
+    // cannot be made.  Without `create` only a lock file that stands is
+    // locked (Run, nothing made, when there is none: no installer is at
+    // work): so it is taken before the script is checked, and an
+    // installation at work is told as such, not by a table it holds, while
+    // a script the check refuses leaves nothing behind.
+    Start lock(bool create = true);
+    // Takes the lock (unless lock() did), settles what a killed run left,
+    // and starts the journal.
     Start start();
     // The run under way in this process, nullptr when none.
     static InstallRun* current();
@@ -151,6 +160,7 @@ private:
 
     std::string dst_, src_, script_;
     db::FileHandle lock_;
+    bool locked_ = false;
     bool started_ = false;
     // The journal's content: the run it belongs to (a killed run's until
     // this one takes it over), the units it finished, the unit under way,

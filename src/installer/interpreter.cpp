@@ -289,6 +289,10 @@ Outcome runInstallation(const ScriptLines& lines, std::string src, std::string d
     } errorBlockScope;
     std::vector<Section> sections = sectionsOf(lines);
     const std::string script = scriptHash(texts);
+    // Another installer at work holds the tables it converts: it is told
+    // as such, before the check would meet one of them held.
+    InstallRun run(dst, src, script);
+    if (run.lock(false) != InstallRun::Start::Run) return Outcome::Failed;
     std::vector<ScriptFiles::TableToHold> tables;
     std::vector<ScriptFiles::TableToKeep> keeps;
     try {
@@ -322,7 +326,6 @@ Outcome runInstallation(const ScriptLines& lines, std::string src, std::string d
         message(why, 37);
         return Outcome::Failed;
     }
-    InstallRun run(dst, src, script);
     run.toKeep(toKeep);
     switch (run.start()) {
         case InstallRun::Start::Refused:

@@ -175,8 +175,10 @@ namespace {
 
 // The fields of the table at `dos` as an open of it for reading finds
 // them (nothing written, the table closed again), or why it does not
-// open: it is not there, it is damaged, another user has it alone.
+// open: it is not there, a directory stands in its place, it is damaged,
+// another user has it alone.
 rt::Result<std::vector<db::FieldDef>> fieldsOf(const std::string& dos) {
+    if (dirExists(dos)) return rt::Status::fail("Nie mox`na otworzyc` bazy " + dos + ": " + rt::systemReason(EISDIR));
     if (!fileExists(dos)) return rt::Status::fail("Nie ma bazy " + dos + ": " + rt::systemReason(ENOENT));
     db::Table t(nullptr, 0);
     if (rt::Status opened = t.open(dos, "ZLV$SPR", db::OpenMode::ReadOnly); !opened) return opened;
@@ -254,10 +256,64 @@ private:
 // A table of the installed system that a definition's run could not open
 // or convert, told before anything is changed: why, and which enterprise
 // and line of the script it is.
-TableFailure tableRefused(const ScriptLines& lines, int line, const std::string& enterprise, const std::string& why) {
-    return TableFailure(
-        {why + ".", placeInScript(enterprise.empty() ? std::string() : "Przedsie`biorstwo " + enterprise, line,
-                                  lineText(lines, line))});
+TableFailure tableRefused(const ScriptLines& lines, int line, const std::string& enterprise, const std::string& why,
+                          const std::vector<std::string>& more = {}) {
+    std::vector<std::string> told{why + "."};
+    told.insert(told.end(), more.begin(), more.end());
+    told.push_back(placeInScript(enterprise.empty() ? std::string() : "Przedsie`biorstwo " + enterprise, line,
+                                 lineText(lines, line)));
+    return TableFailure(told);
+}
+
+// The supplement's table opened as its run opens it: exclusively and for
+// writing (the run empties it and puts the new records into it).  One on a
+// medium that is not written to, or that the file's attributes keep from
+// being written, or that another program has open, would be found only
+// when the run came to it, after the sections before it had changed the
+// system.
+void needOpenForWriting(const std::string& path, int line, const ScriptLines& lines) {
+    db::Table t(nullptr, 0);
+    const rt::Status opened = t.open(path, "ZLV$ZAP", db::OpenMode::Exclusive);
+    if (!opened)
+        throw tableRefused(lines, line, {}, opened.message(),
+                           {"Przetwarzanie otwiera te` baze` uzupel`nienia na wyl`a`cznos`c` i zapisuje w niej."});
+    t.close();
+}
+
+// An enterprise of PRZEDS.DBF whose folder stands without its plants'
+// ZAKLAD.DBF while the system directory holds one is laid out the old way,
+// which the tax program refuses until the plants are copied: a definition
+// of every enterprise would pass it over, its tables left unconverted,
+// while the supplement is recorded as installed.  Told in the tax
+// program's words, every such enterprise with the copy to make.  A folder
+// without plants on a system that keeps none in its directory holds no
+// enterprise yet, and is passed over.
+void needPlantsInFolders(const Conversion& c, const ScriptLines& lines, ScriptFiles& files) {
+    const std::string& dst = files.system();
+    if (!fileExists(dst + "ZAKLAD.DBF")) return;
+    std::vector<ScriptFiles::Enterprise> oldLayout;
+    for (const ScriptFiles::Enterprise& e : files.enterprisesOf(dst))
+        if (dirExists(dst + e.folder) && !fileExists(dst + e.folder + "ZAKLAD.DBF")) oldLayout.push_back(e);
+    if (oldLayout.empty()) return;
+    std::string told = "Tabela zakl`ado`w ZAKLAD.DBF jest w katalogu systemu " + dst + ", a musi byc` w katalogu ";
+    std::string codes;
+    if (oldLayout.size() == 1) {
+        const ScriptFiles::Enterprise& e = oldLayout.front();
+        told += "przedsie`biorstwa " + dst + e.folder + ": nalex`y skopiowac` zakl`ady przedsie`biorstwa " + e.code +
+                " do " + dst + e.folder + "ZAKLAD.DBF.";
+        codes = "przedsie`biorstwo " + e.code + ", a jego";
+    } else {
+        told += "kax`dego przedsie`biorstwa: nalex`y skopiowac` zakl`ady";
+        for (size_t i = 0; i < oldLayout.size(); ++i) {
+            const ScriptFiles::Enterprise& e = oldLayout[i];
+            told += std::string(i ? "," : "") + " przedsie`biorstwa " + e.code + " do " + dst + e.folder + "ZAKLAD.DBF";
+            codes += (i ? ", " : "") + e.code;
+        }
+        told += ".";
+        codes = "przedsie`biorstwa " + codes + ", a ich";
+    }
+    throw TableFailure({told, "Bez tego instalacja pomine`l`aby " + codes + " bazy pozostal`yby nieprzetworzone.",
+                        placeInScript({}, c.perEnterpriseLine, lineText(lines, c.perEnterpriseLine))});
 }
 
 // The table sets a definition's run will open, read as they stand: one for
@@ -270,16 +326,20 @@ TableFailure tableRefused(const ScriptLines& lines, int line, const std::string&
 // it converted), or that does not open, refuses the script; so does a walk
 // that would find no enterprise's folder to convert while PRZEDS.DBF lists
 // enterprises (nothing would be converted, and the supplement recorded as
-// installed).  A destination not there in the target directory is passed
-// over, as its run passes the definition over; a table a line before makes
-// is not read.  Every destination that stands, and PRZEDS.DBF, is held for
-// the run (ScriptFiles::hold).
+// installed), or would pass over one laid out the old way
+// (needPlantsInFolders); a supplement's table its run could not open as
+// it does refuses it too (needOpenForWriting).  A destination not there
+// in the target directory is passed over, as its run passes the
+// definition over (a directory in its place is refused); a table a line
+// before makes is not read.  Every destination that stands, and
+// PRZEDS.DBF, is held for the run (ScriptFiles::hold).
 std::vector<TableSet> tableSetsOf(const Conversion& c, const std::string& unit, const ScriptLines& lines,
                                   ScriptFiles& files) {
     const std::string &src = files.supplement(), &dst = files.system();
     std::vector<std::string> folders{dst};
     if (c.perEnterprise) {
         files.needEnterprises({lineText(lines, c.perEnterpriseLine), c.perEnterpriseLine}, dst);
+        needPlantsInFolders(c, lines, files);
         folders = files.pathsOf(dst, "", true, true);
         if (const auto& listed = files.enterprisesOf(dst); folders.empty() && !listed.empty()) {
             std::string codes;
@@ -292,6 +352,7 @@ std::vector<TableSet> tableSetsOf(const Conversion& c, const std::string& unit, 
         }
     }
     std::vector<TableSet> sets;
+    bool sourcesOpened = false;
     for (const std::string& folder : folders) {
         if (files.unitDone(unit + folder.substr(dst.size()))) continue;
         const std::string enterprise = c.perEnterprise ? files.enterpriseOf(dst, folder) : std::string();
@@ -300,7 +361,7 @@ std::vector<TableSet> tableSetsOf(const Conversion& c, const std::string& unit, 
         // supplement's.
         auto add = [&](const std::string& alias, const std::string& path, int line, const std::string& of,
                        bool required, bool held) {
-            if (!fileExists(path) && (!required || files.stands(path))) return;
+            if (!fileExists(path) && !dirExists(path) && (!required || files.stands(path))) return;
             rt::Result<std::vector<db::FieldDef>> fields = fieldsOf(path);
             if (!fields) throw tableRefused(lines, line, of, fields.message());
             set[aliasOf(alias)] = Structure{path, *fields, line, of};
@@ -308,6 +369,10 @@ std::vector<TableSet> tableSetsOf(const Conversion& c, const std::string& unit, 
         };
         if (c.perEnterprise) add("PRZEDS", dst + "PRZEDS.DBF", c.perEnterpriseLine, {}, true, true);
         for (const auto& s : c.sources) add(s.alias, src + s.file, s.line, {}, true, false);
+        if (!sourcesOpened)
+            for (const auto& s : c.sources)
+                if (fileExists(src + s.file)) needOpenForWriting(src + s.file, s.line, lines);
+        sourcesOpened = true;
         for (const auto& d : c.destinations) {
             const bool inFolder = c.perEnterprise && d.perEnterprise;
             add(d.alias, (inFolder ? folder : dst) + d.file, d.line, inFolder ? enterprise : std::string(),

@@ -2,6 +2,8 @@
 // installed system loaded into sixteen slots, tested, and new ones recorded
 // for the installation's finish.
 
+#include <cerrno>
+
 #include "installer/enterprises.h"
 #include "installer/file_names.h"
 #include "installer/install_run.h"
@@ -95,8 +97,12 @@ void checkVersionSection(const ScriptLines& lines, const ScriptFiles& files) {
         // The variable is an expression over the file's variables (READ_MEM),
         // one that does not compile read as the empty text.
         scriptValue({e.text, e.line}, e.variable);
-        if (!fileExists(dst + e.file)) continue;  // the section fails, as the script expects
-        if (std::string why = script_library::savedVariablesFault(dst + e.file); !why.empty())
+        // Not there, the section fails, as the script expects; a directory
+        // in its place is no file that could be read or written.
+        const bool folder = dirExists(dst + e.file);
+        if (!fileExists(dst + e.file) && !folder) continue;
+        if (std::string why = folder ? rt::systemReason(EISDIR) : script_library::savedVariablesFault(dst + e.file);
+            !why.empty())
             throw scriptError(e.line, std::string(kVersionFile) + " " + e.file + ": " + why +
                                           "; nalex`y go odtworzyc` z kopii zapasowej");
     }

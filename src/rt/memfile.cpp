@@ -16,6 +16,8 @@
 
 #include "rt/codepage.h"
 #include "rt/error.h"
+#include "rt/path.h"
+#include "rt/stale_temps.h"
 #include "rt/vars.h"
 
 namespace rt {
@@ -84,8 +86,11 @@ std::string lowerAscii(std::string_view s) {
 
 bool storable(const Value& v) { return v.isText() || v.isNumber() || v.isLogical() || v.isDate(); }
 
-[[noreturn]] void ioError(const std::string& what, const std::string& path) {
-    throw Error(what + " " + path + ": " + systemReason(errno));
+// The file named as the user knows it, by its DOS name: a message never
+// shows the host's directories.
+[[noreturn]] void ioError(const std::string& what, const std::string& hostPath) {
+    const std::string why = systemReason(errno);
+    throw Error(what + " " + Path::toDos(hostPath) + ": " + why);
 }
 
 }  // namespace
@@ -207,16 +212,32 @@ std::vector<SavedVariable> readSavedVariablesFile(const std::string& hostPath) {
     try {
         return decodeSavedVariables(bytes);
     } catch (const Error& e) {
-        throw Error(std::string(e.what()) + ": " + hostPath);
+        throw Error(std::string(e.what()) + ": " + Path::toDos(hostPath));
     }
 }
 
+namespace {
+void (*g_beforeRename)() = nullptr;
+}  // namespace
+
+void setBeforeSavedVariablesRename(void (*hook)()) { g_beforeRename = hook; }
+
 void writeSavedVariablesFile(const std::string& hostPath, const std::vector<SavedVariable>& vars) {
     const std::string bytes = encodeSavedVariables(vars);
+    const size_t slash = hostPath.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : hostPath.substr(0, slash));
+    const std::string base = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
     // The temporary file lives beside the target so the rename stays on one
-    // file system and is atomic.
-    std::string tmpl = hostPath + ".XXXXXX";
-    int fd = ::mkstemp(tmpl.data());
+    // file system and is atomic.  It is named "<file>.tmp<pid>", as the
+    // table engine names its own: one that a writer killed before its
+    // rename left behind is known by its writer no longer running, and goes
+    // at the next write of the file.  One of this process's id is an older
+    // process's that had it.
+    removeStaleTemps(dir, [&base](std::string_view name) { return tmpSuffixPid(name, base); });
+    std::string tmpl = hostPath + ".tmp" + std::to_string(::getpid());
+    int fd = ::open(tmpl.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST && ::unlink(tmpl.c_str()) == 0)
+        fd = ::open(tmpl.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) ioError(fromBackquote("nie mox`na zapisac` pliku zmiennych"), hostPath);
     struct Cleanup {
         std::string path;
@@ -228,8 +249,8 @@ void writeSavedVariablesFile(const std::string& hostPath, const std::vector<Save
         }
     } guard{tmpl, fd};
 
-    // mkstemp makes the file private; give it the mode the target has (or
-    // the usual mode of a new file) so other users of the data still read it.
+    // The file is made private; give it the mode the target has (or the
+    // usual mode of a new file) so other users of the data still read it.
     struct stat st;
     mode_t mode;
     if (::stat(hostPath.c_str(), &st) == 0) {
@@ -254,13 +275,12 @@ void writeSavedVariablesFile(const std::string& hostPath, const std::vector<Save
     int rc = ::close(guard.fd);
     guard.fd = -1;
     if (rc != 0) ioError(fromBackquote("nie mox`na zapisac` pliku zmiennych"), hostPath);
+    if (g_beforeRename) g_beforeRename();
     if (::rename(tmpl.c_str(), hostPath.c_str()) != 0)
         ioError(fromBackquote("nie mox`na zapisac` pliku zmiennych"), hostPath);
     guard.done = true;
     // Make the rename itself durable; the file is complete either way, so a
     // failure here is not reported.
-    size_t slash = hostPath.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : hostPath.substr(0, slash));
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (dfd >= 0) {
         ::fsync(dfd);

@@ -39,8 +39,13 @@ std::vector<SavedVariable> decodeSavedVariables(std::string_view bytes);
 // Reads a whole file; rt::Error when it cannot be read or is damaged.
 std::vector<SavedVariable> readSavedVariablesFile(const std::string& hostPath);
 // Writes a whole file atomically; rt::Error when it cannot be written (the
-// old file then stays as it was).
+// old file then stays as it was).  Its temporary file beside it is
+// "<file>.tmp<pid>"; one whose writer no longer runs goes at the next write.
 void writeSavedVariablesFile(const std::string& hostPath, const std::vector<SavedVariable>& vars);
+// Called just before the rename that puts a written file in place: the
+// tests' crash points (db::crashpoint) end a run there too.  None by
+// default; nullptr takes it away.
+void setBeforeSavedVariablesRename(void (*hook)());
 
 // Which variables a save takes.
 enum class SaveFilter {

@@ -35,9 +35,16 @@ std::map<std::string, std::string> filesBelow(const fs::path& dir) {
 }
 
 // The declarations of the newest PIT-11 for all employees, as the menu
-// runs them, on the data set of `p`: the files written below EDEKLAR.
-std::map<std::string, std::string> declarations(const e2e::ProgramRun& p) {
-    p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
+// runs them, on the data set of `p` in the enterprise `enterprise`: the
+// files written below EDEKLAR.
+std::map<std::string, std::string> declarations(const e2e::ProgramRun& p, const std::string& enterprise = "0001") {
+    const fs::path ini = p.root() / "SYS_TOR" / "VOVOR.INI";
+    std::string config = readAll(ini);
+    const size_t at = config.find("PRZEDS=");
+    config.replace(at + 7, 4, enterprise);
+    e2e::writeAll(ini, config);
+    rt::writeSavedVariablesFile((p.root() / "VOVOR" / "PRZEDS" / enterprise / "SPEC" / "vevevez.plt").string(),
+                                {{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
     EXPECT_EQ(p.run(e2e::kPit11FromTheMenu + e2e::pit11ToTheEnd("ENTER ESC ESC ESC")), 0) << p.screen();
     // The run's notices are answered whatever they say: none may be an
     // index of MAIN found out of step and rebuilt.
@@ -45,13 +52,39 @@ std::map<std::string, std::string> declarations(const e2e::ProgramRun& p) {
     return filesBelow(p.root() / "EDEKLAR");
 }
 
+// MAIN of the second enterprise out of employee-number order (its first
+// two records swapped) with its fourth record deleted, and its index files
+// rebuilt for it as the tax program's first open of it rebuilds them.
+void reorderSecondEnterprise(const fs::path& root) {
+    const fs::path main = root / "VOVOR" / "PRZEDS" / "0002" / "MAIN.DBF";
+    std::string b = readAll(main);
+    const size_t head = rd16(b, 8), size = rd16(b, 10);
+    ASSERT_GE((b.size() - head) / size, 4u);
+    const std::string first = b.substr(head, size);
+    b.replace(head, size, b.substr(head + size, size));
+    b.replace(head + size, size, first);
+    b[head + 3 * size] = '*';
+    e2e::writeAll(main, b);
+    rt::paths().mapDrive('C', root.string());
+    db::AreaGuard keep;
+    ASSERT_TRUE(db::areas().use("C:\\VOVOR\\PRZEDS\\0002\\MAIN.DBF", "SWAP", db::OpenMode::Exclusive, -1));
+    for (const char* ntx : {"MAIN1.NTX", "MAIN2.NTX", "NR_PSEUDO.NTX"}) {
+        std::string rebuilt;
+        ASSERT_TRUE(db::areas().cur().addIndex(std::string("C:\\VOVOR\\PRZEDS\\0002\\") + ntx, &rebuilt));
+        EXPECT_NE(rebuilt, "") << ntx << " answered for the records swapped";
+    }
+    db::areas().close(db::areas().current());
+}
+
 // The supplement of make_supplement --demo: MAIN of every enterprise gains
-// the field EMAIL C(40), walked by employee number through a working index,
-// and the version goes from 1 to 2.  Installed with the supplement build
-// into C:\VOVOR; MAIN converted in both enterprises, every record in its
-// place, so that the family's index files of MAIN answer for the new
-// table as they stand; the tax program's declarations on the installed
-// data set are the demo's, byte for byte.
+// the field EMAIL C(40), walked in record order, and the version goes from
+// 1 to 2.  Installed with the supplement build into C:\VOVOR, the second
+// enterprise's MAIN out of employee-number order and one of its records
+// deleted; MAIN converted in both enterprises, every record in its place
+// and a deleted one still deleted, so that the family's index files of
+// MAIN answer for the new table as they stand (no index is rebuilt at the
+// first run in either enterprise); the tax program's declarations on the
+// installed data set are the demo's, byte for byte.
 TEST(DemoInstall, ASupplementConvertsMainInEveryEnterpriseAndTheFormsStayTheSame) {
     const fs::path zelvin = kBin / "apps" / "zelvin" / "zelvin";
     const fs::path tool = kBin / "tools" / "make_supplement" / "make_supplement";
@@ -64,6 +97,8 @@ TEST(DemoInstall, ASupplementConvertsMainInEveryEnterpriseAndTheFormsStayTheSame
     const fs::path root = p.root(), vovor = root / "VOVOR";
     const char* const enterprises[] = {"0001", "0002"};
     const char* const indexes[] = {"MAIN1.NTX", "MAIN2.NTX", "NR_PSEUDO.NTX"};
+    reorderSecondEnterprise(root);
+    if (HasFatalFailure()) return;
     std::map<std::string, std::string> before;
     for (const char* e : enterprises)
         for (const char* f : {"MAIN.DBF", "MAIN1.NTX", "MAIN2.NTX", "NR_PSEUDO.NTX"})
@@ -97,7 +132,8 @@ TEST(DemoInstall, ASupplementConvertsMainInEveryEnterpriseAndTheFormsStayTheSame
         EXPECT_EQ(now.substr(32, oldHead - 33), old.substr(32, oldHead - 33));
         EXPECT_EQ(now.substr(oldHead - 1, 12), std::string("EMAIL\0\0\0\0\0\0", 11) + "C");
         EXPECT_EQ(static_cast<unsigned char>(now[oldHead - 1 + 16]), 40);
-        // Every record, in its place, with its values and a blank address.
+        // Every record, in its place, with its values and its deletion
+        // mark, and a blank address.
         const size_t records = (old.size() - oldHead) / oldSize;
         ASSERT_GT(records, 0u);
         EXPECT_EQ(now.substr(4, 4), old.substr(4, 4));
@@ -121,6 +157,7 @@ TEST(DemoInstall, ASupplementConvertsMainInEveryEnterpriseAndTheFormsStayTheSame
             EXPECT_EQ(rebuilt, "") << ntx;
         }
         for (uint32_t r = 1; r <= records; ++r) {
+            if (old[oldHead + (r - 1) * oldSize] == '*') continue;  // deleted: hidden, as the family hides it
             const std::string number = old.substr(oldHead + (r - 1) * oldSize + 1, 5);
             EXPECT_TRUE(t.seek(rt::Value(number), false)) << number;
             EXPECT_EQ(t.recNo(), r) << number;
@@ -131,6 +168,8 @@ TEST(DemoInstall, ASupplementConvertsMainInEveryEnterpriseAndTheFormsStayTheSame
     const auto installed = declarations(p), plain = declarations(demo);
     EXPECT_EQ(installed.size(), 24u);
     EXPECT_TRUE(installed == plain) << "the declarations on the installed data set differ from the demo's";
+    // The second enterprise's first run opens its MAIN without a word.
+    declarations(p, "0002");
 }
 
 }  // namespace

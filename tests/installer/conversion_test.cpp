@@ -252,6 +252,13 @@ TEST_F(Conversion, PlainRunsAndTheirOutcomes) {
     EXPECT_TRUE(run({"[dbase]", "dst_base=BRAK.DBF|b", "kon_copy=x.txt|EXE\\x.txt", "-"}));
     EXPECT_TRUE(exists("C:\\SYS\\EXE\\x.txt"));
 
+    // A directory in the place of the table is no table that is not there.
+    fs::create_directories(rt::Path::toHost("C:\\SYS\\KATALOG.DBF"));
+    keys(answer("C:\\SYS\\KATALOG.DBF: w miejscu pliku jest katalog", "ENTER"));
+    EXPECT_FALSE(run({"[dbase]", "dst_base=KATALOG.DBF|b", "kon_copy=x.txt|EXE\\y.txt", "-"}));
+    EXPECT_EQ(notAsked(), kNone);
+    EXPECT_FALSE(exists("C:\\SYS\\EXE\\y.txt"));
+
     // A missing source table refuses the script (a message).
     keys(answer("nie ma pliku źródłowego", "ENTER"));
     EXPECT_FALSE(run({"[dbase]", "src_base=BRAK.DBF|b", "-"}));
@@ -285,11 +292,15 @@ TEST_F(Conversion, PerEnterpriseSkipsAndStops) {
 // What would stop a conversion half way through the enterprises, or let
 // it convert nothing and the supplement be recorded as installed, refuses
 // the script before any change: a table missing in one enterprise, or one
-// whose header cannot be read, or that another user has open; a walk that
-// finds no enterprise to convert while PRZEDS lists some.  The message
-// names the table, the enterprise, the line and why; the system stays byte
-// for byte.  A PRZEDS.DBF that is not there, or lists no enterprise, still
-// converts nothing and succeeds.
+// whose header cannot be read, or that another user has open, or a
+// directory in its place; a walk that finds no enterprise to convert while
+// PRZEDS lists some, or would pass over an enterprise whose plants the
+// system directory still keeps (the old layout, which the tax program
+// refuses); the supplement's own table that its conversion could not open
+// as it does, exclusively and for writing.  The message names the table,
+// the enterprise, the line and why; the system stays byte for byte.  A
+// PRZEDS.DBF that is not there, or lists no enterprise, still converts
+// nothing and succeeds.
 TEST_F(Conversion, ATableTheRunCannotConvertIsRefusedBeforeAnyChange) {
     write("C:\\SUPP\\a.exe", "new program");
     rt::writeSavedVariablesFile(rt::Path::toHost("C:\\SYS\\EXE\\wersja.mem"), {{"wersja", rt::Value(5.0)}});
@@ -298,6 +309,7 @@ TEST_F(Conversion, ATableTheRunCannotConvertIsRefusedBeforeAnyChange) {
     const std::string other = "C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF";
     const auto system = filesBelow(root_ + "/SYS");
     auto restore = [&] {
+        mutableAgain();
         fs::remove_all(root_ + "/SYS");
         for (const auto& [file, bytes] : system) {
             fs::create_directories(fs::path(file).parent_path());
@@ -305,10 +317,18 @@ TEST_F(Conversion, ATableTheRunCannotConvertIsRefusedBeforeAnyChange) {
         }
     };
     db::AreaGuard keep;
+    auto host = [](const std::string& dos) { return rt::Path::toHost(dos); };
+    // The plants of an enterprise in the system directory, as the data sets
+    // laid out the old way keep them.
+    auto plantsInTheSystem = [&](const char* folder) {
+        fs::rename(host(std::string("C:\\SYS\\PRZEDS\\") + folder + "\\ZAKLAD.DBF"), host("C:\\SYS\\ZAKLAD.DBF"));
+    };
+    bool cannotBeMade = false;  // the row's set-up is not possible here
     struct Case {
         const char* name;
         std::function<void()> damage;
-        std::vector<std::string> told;  // "" for an installation that succeeds
+        std::vector<std::string> told;         // "" for an installation that succeeds
+        std::vector<std::string> script = {};  // another than `lines`
     } cases[] = {
         {"a table missing in the second enterprise",
          [&] { fs::remove(rt::Path::toHost(other)); },
@@ -361,6 +381,58 @@ TEST_F(Conversion, ATableTheRunCannotConvertIsRefusedBeforeAnyChange) {
          {"Żadne przedsiębiorstwo tabeli C:\\SYS\\PRZEDS.DBF (001, A B) nie ma w swoim",
           "folderze pliku ZAKLAD.DBF, więc definicja nie przetworzyłaby żadnej bazy.",
           "Linia 6 skryptu (STATUS=+PRZEDS)."}},
+        {"a directory in the place of the table",
+         [&] {
+             fs::remove(host(other));
+             fs::create_directories(host(other));
+         },
+         {"Nie można otworzyć bazy C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF: w miejscu pliku jest katalog.",
+          "Przedsiębiorstwo A B, linia 8 skryptu (dst_base=OSOBY.DBF|stara|przeds)."}},
+        {"a directory in the place of the enterprises' table",
+         [&] {
+             fs::remove(host("C:\\SYS\\PRZEDS.DBF"));
+             fs::create_directories(host("C:\\SYS\\PRZEDS.DBF"));
+         },
+         {"Nie można otworzyć bazy C:\\SYS\\PRZEDS.DBF: w miejscu pliku jest katalog.",
+          "Tabela przedsiębiorstw C:\\SYS\\PRZEDS.DBF, linia 6 skryptu"}},
+        {"... for copies into every enterprise",
+         [&] {
+             fs::remove(host("C:\\SYS\\PRZEDS.DBF"));
+             fs::create_directories(host("C:\\SYS\\PRZEDS.DBF"));
+         },
+         {"Nie można otworzyć bazy C:\\SYS\\PRZEDS.DBF: w miejscu pliku jest katalog.",
+          "Tabela przedsiębiorstw C:\\SYS\\PRZEDS.DBF, linia 2 skryptu"},
+         {"[copy]", "STATUS=+PRZEDS", "a.exe|a.exe"}},
+        {"an enterprise's plants in the system directory",
+         [&] { plantsInTheSystem("A_B"); },
+         {"Tabela zakładów ZAKLAD.DBF jest w katalogu systemu C:\\SYS\\, a musi być w katalogu przedsiębiorstwa "
+          "C:\\SYS\\PRZEDS\\A_B\\: należy skopiować zakłady przedsiębiorstwa A B do "
+          "C:\\SYS\\PRZEDS\\A_B\\ZAKLAD.DBF.",
+          "Bez tego instalacja pominęłaby przedsiębiorstwo A B, a jego bazy pozostałyby nieprzetworzone.",
+          "Linia 6 skryptu (STATUS=+PRZEDS)."}},
+        {"every enterprise's",
+         [&] {
+             plantsInTheSystem("001");
+             fs::copy_file(host("C:\\SYS\\ZAKLAD.DBF"), host("C:\\SYS\\PRZEDS\\A_B\\ZAKLAD.DBF"),
+                           fs::copy_options::overwrite_existing);
+             plantsInTheSystem("A_B");
+         },
+         {"Tabela zakładów ZAKLAD.DBF jest w katalogu systemu C:\\SYS\\, a musi być w katalogu każdego "
+          "przedsiębiorstwa: należy skopiować zakłady przedsiębiorstwa 001 do C:\\SYS\\PRZEDS\\001\\ZAKLAD.DBF, "
+          "przedsiębiorstwa A B do C:\\SYS\\PRZEDS\\A_B\\ZAKLAD.DBF.",
+          "Bez tego instalacja pominęłaby przedsiębiorstwa 001, A B, a ich bazy pozostałyby nieprzetworzone."}},
+        {"plants in the system directory beside every enterprise's own",
+         [&] { fs::copy_file(host("C:\\SYS\\PRZEDS\\001\\ZAKLAD.DBF"), host("C:\\SYS\\ZAKLAD.DBF")); },
+         {}},
+        {"the supplement's table kept from being written",
+         [&] { cannotBeMade = !immutable("C:\\SUPP\\OSOBY_N.DBF"); },
+         {"Nie można otworzyć bazy C:\\SUPP\\OSOBY_N.DBF: brak uprawnień do pliku lub katalogu.",
+          "Przetwarzanie otwiera tę bazę uzupełnienia na wyłączność i zapisuje w niej.",
+          "Linia 7 skryptu (src_base=OSOBY_N.DBF|nowa)."}},
+        {"another program has the supplement's table open",
+         [&] { ASSERT_TRUE(db::areas().use("C:\\SUPP\\OSOBY_N.DBF", "CLERK", db::OpenMode::Shared, -1)); },
+         {"Baza C:\\SUPP\\OSOBY_N.DBF jest używana przez innego użytkownika.",
+          "Linia 7 skryptu (src_base=OSOBY_N.DBF|nowa)."}},
         {"no PRZEDS.DBF", [&] { fs::remove(rt::Path::toHost("C:\\SYS\\PRZEDS.DBF")); }, {}},
         {"PRZEDS.DBF without an enterprise",
          [&] {
@@ -375,9 +447,14 @@ TEST_F(Conversion, ATableTheRunCannotConvertIsRefusedBeforeAnyChange) {
         SCOPED_TRACE(c.name);
         restore();
         c.damage();
+        if (cannotBeMade) {
+            std::printf("[  ROW SKIPPED ] %s: the set-up cannot be made here\n", c.name);
+            cannotBeMade = false;
+            continue;
+        }
         const auto before = filesBelow(root_ + "/SYS");
         if (!c.told.empty()) keys(answer("Instalacja zostanie przerwana", "SNAP ENTER"));
-        EXPECT_EQ(run(lines), c.told.empty());
+        EXPECT_EQ(run(c.script.empty() ? lines : c.script), c.told.empty());
         EXPECT_EQ(notAsked(), kNone);
         if (int clerk = db::areas().areaOf("CLERK")) db::areas().close(clerk);
         auto after = filesBelow(root_ + "/SYS");
@@ -389,7 +466,15 @@ TEST_F(Conversion, ATableTheRunCannotConvertIsRefusedBeforeAnyChange) {
         EXPECT_EQ(changed(before, after), std::vector<std::string>{});
         const std::string screen = support::readFile(shots.path / "screen.txt");
         const std::string shot = screen.substr(screen.rfind("=== SNAP"));
-        for (const std::string& text : c.told) EXPECT_NE(shot.find(text), std::string::npos) << text << "\n" << shot;
+        // The box's lines without their frames, joined by one blank: a
+        // sentence wrapped over lines is found whole.
+        std::string box;
+        std::istringstream boxLines(shot);
+        for (std::string line; std::getline(boxLines, line);) {
+            const size_t from = line.find_first_not_of("| "), to = line.find_last_not_of("| ");
+            if (from != std::string::npos) box += line.substr(from, to - from + 1) + " ";
+        }
+        for (const std::string& text : c.told) EXPECT_NE(box.find(text), std::string::npos) << text << "\n" << shot;
     }
 }
 

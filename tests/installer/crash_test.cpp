@@ -1,11 +1,13 @@
 // An installation killed at every write of a run that converts a table in
-// two enterprises and records a new version: a child process runs it with
-// the table engine's crash point armed at its n-th write (of a table, an
-// index, a copy, the journal, a saved-variables file or the time stamp),
-// for n = 1, 2, ... until it runs through.  After each crash a second run
-// of the same script must leave every enterprise's table in the new
-// structure with every row, the new version recorded, and nothing of the
-// run behind; a second installer started beside a running one is refused.
+// two enterprises through a working index and records a new version: a
+// child process runs it with the table engine's crash point armed at its
+// n-th write (of a table, an index, a copy, the journal, a saved-variables
+// file or the time stamp), for n = 1, 2, ... until it runs through.  After
+// each crash a second run of the same script must leave every enterprise's
+// table in the new structure with every row, the new version recorded, and
+// nothing of either run behind (no working copy, no temporary file of a
+// rebuild, an index or the version file, in the system or the
+// supplement); a second installer started beside a running one is refused.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -33,6 +35,7 @@ protected:
                 "STATUS=+PRZEDS",
                 "src_base=OSOBY_N.DBF|nowa",
                 "dst_base=OSOBY.DBF|stara|przeds",
+                "index=stara|OSOBY_NR.NTX|NR",
                 "base_blok={|| DBSELECTAR('nowa'), _DB_ZAP(), DBSELECTAR('stara')}",
                 "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1),"
                 " FIELDPUT(3, FIELDGET(3) + 1.5), DBSELECTAR('stara')}",
@@ -55,12 +58,14 @@ protected:
             rt::functions().call("READ_MEM", {rt::Value("C:\\SYS\\EXE\\wersja.mem"), rt::Value("wersja")}).asNum(), 6);
         EXPECT_TRUE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
         EXPECT_FALSE(exists("C:\\SYS\\zelvin.jrn"));
-        for (auto& e : fs::recursive_directory_iterator(root_ + "/SYS")) {
-            std::string name = e.path().filename().string();
-            EXPECT_EQ(name.find("_zlv"), std::string::npos) << e.path();
-            EXPECT_EQ(name.find("_zlk"), std::string::npos) << e.path();
-            EXPECT_EQ(name.find(".tmp"), std::string::npos) << e.path();
-        }
+        for (const char* dir : {"/SYS", "/SUPP"})
+            for (auto& e : fs::recursive_directory_iterator(root_ + dir)) {
+                std::string name = e.path().filename().string();
+                EXPECT_EQ(name.find("_zlv"), std::string::npos) << e.path();
+                EXPECT_EQ(name.find("_zlk"), std::string::npos) << e.path();
+                EXPECT_EQ(name.find(".tmp"), std::string::npos) << e.path();
+                EXPECT_EQ(name.rfind("wersja.mem.", 0), std::string::npos) << e.path();
+            }
     }
     // Runs the script in a child with the crash point at write n: whether
     // it ran through.
@@ -150,20 +155,28 @@ TEST_F(InstallerCrash, AfterTheClerkAgreedToKeepATableEveryWriteIsSurvived) {
 }
 
 // A second installer on the same system, in another process, is refused at
-// its start while the first holds the system; afterwards it runs.
+// its start while the first holds the system, told that another
+// installation is at work (not that the enterprises' table the first holds
+// is in use); afterwards it runs.
 TEST_F(InstallerCrash, SecondInstallerInAnotherProcessIsRefused) {
     int toChild[2], fromChild[2];
     ASSERT_EQ(::pipe(toChild), 0);
     ASSERT_EQ(::pipe(fromChild), 0);
     pid_t pid = ::fork();
     if (pid == 0) {
+        // Without its own write end, the child is let go when this process
+        // ends, whatever failed here.
+        ::close(toChild[1]);
+        ::close(fromChild[0]);
         installer::InstallRun held("C:\\SYS\\", "C:\\SUPP\\", "other");
-        char c = held.start() == installer::InstallRun::Start::Run ? 'y' : 'n';
+        char c = held.start() == installer::InstallRun::Start::Run && held.hold("C:\\SYS\\PRZEDS.DBF") ? 'y' : 'n';
         if (::write(fromChild[1], &c, 1) != 1) ::_exit(3);
         if (::read(toChild[0], &c, 1) != 1) ::_exit(3);
         held.abandon();
         ::_exit(0);
     }
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
     char c = 0;
     ASSERT_EQ(::read(fromChild[0], &c, 1), 1);
     ASSERT_EQ(c, 'y');

@@ -8,7 +8,11 @@
 //   C:\SYS\PRZEDS.DBF   enterprises "001", "A B" and one with an empty code
 //   C:\SYS\PRZEDS\001\, C:\SYS\PRZEDS\A_B\   ZAKLAD.DBF and OSOBY.DBF each
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -58,6 +62,7 @@ protected:
         makeSystem();
     }
     void TearDown() override {
+        mutableAgain();
         rt::releaseAllVariables(rt::vars());
         db::areas().closeAll();
         db::areas().select(1);
@@ -121,6 +126,33 @@ protected:
             table(dir + "OSOBY.DBF", {F("NR", 'N', 4), F("NAZWISKO", 'C', 12)},
                   {{rt::Value(1.0), rt::Value(std::string("Kowal ") + folder)}, {rt::Value(2.0), rt::Value("Nowak")}});
         }
+    }
+
+    // Makes the file at `dos` immutable (chattr +i: nobody writes, renames
+    // or removes it, root neither), as a file of a read-only medium is;
+    // undone by mutableAgain() and at the test's end.  false where the file
+    // system or the privileges do not allow it.
+    bool immutable(const std::string& dos) {
+        const std::string host = rt::Path::toHost(dos);
+        if (!setImmutable(host, true)) return false;
+        immutables_.push_back(host);
+        return true;
+    }
+    void mutableAgain() {
+        for (const std::string& host : immutables_) setImmutable(host, false);
+        immutables_.clear();
+    }
+    static bool setImmutable(const std::string& host, bool on) {
+        const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool set = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (set) {
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            set = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return set;
     }
 
     static void write(const std::string& dos, const std::string& bytes) {
@@ -195,6 +227,7 @@ protected:
 
     tui::Headless* headless_ = nullptr;
     std::string root_;
+    std::vector<std::string> immutables_;  // host paths
     fs::path oldCwd_;
     rt::Settings saved_;
 };

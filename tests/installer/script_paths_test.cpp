@@ -263,13 +263,15 @@ TEST_F(ScriptPaths, CopyLinesWithoutASide) {
 
 // What a line of the script works on, held against the other lines and
 // the files they name before anything changes: a version file that must be
-// read whole and that no copy may replace; a table, its memo or an index
+// read whole (a directory in its place is none) and that no copy may
+// replace; a table, its memo or an index
 // that a conversion opens, which no copy may replace (but the final copy
 // its conversion is for); a definition whose tables, aliases, keys and
 // fields would fail it once it ran.  Each is refused with its line named
 // (and the other line it meets), nothing changed; a version file damaged
-// once the check has passed ends the installation unfinished, its file
-// named, never as a success.
+// once the check has passed, or that cannot be written, ends the
+// installation unfinished, its file named by the name the system knows,
+// never as a success.
 TEST_F(ScriptPaths, WhatTheLinesWorkOnIsCheckedFirst) {
     const std::string okLine = "ok={|| KOM('Instalacja zakonczona pomyslnie.')}";
     const std::string failedLine = "blad={|| KOM('Instalacja nie zostala zakonczona.')}";
@@ -292,6 +294,7 @@ TEST_F(ScriptPaths, WhatTheLinesWorkOnIsCheckedFirst) {
     const std::vector<std::string> first{"[copy]", "a.exe|EXE\\new.exe"};
     // A table of the second enterprise in a structure of its own.
     auto ownStructure = [] { table("C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF", {F("NR", 'N', 4), F("NAZW", 'C', 12)}); };
+    bool cannotBeMade = false;  // the row's set-up is not possible here
     const struct {
         const char* name;
         std::vector<std::string> lines;
@@ -304,6 +307,12 @@ TEST_F(ScriptPaths, WhatTheLinesWorkOnIsCheckedFirst) {
         {"a damaged version file", join({version, {"warunek={|| .T.}"}, first}), "u_zm1=wersja.mem|wersja|6",
          "plik zmiennych jest uszkodzony",
          [this] { write("C:\\SYS\\wersja.mem", read("C:\\SYS\\wersja.mem").substr(0, 30)); }},
+        {"a directory in the place of the version file", join({version, first}), "u_zm1=wersja.mem|wersja|6",
+         "plik wersji wersja.mem: w miejscu pliku jest katalog",
+         [] {
+             fs::remove(rt::Path::toHost("C:\\SYS\\wersja.mem"));
+             fs::create_directories(rt::Path::toHost("C:\\SYS\\wersja.mem"));
+         }},
         {"a version variable that does not compile",
          {"[wer]", "u_zm1=wersja.mem|wersja+|6"},
          "u_zm1=wersja.mem|wersja+|6",
@@ -320,6 +329,10 @@ TEST_F(ScriptPaths, WhatTheLinesWorkOnIsCheckedFirst) {
                first,
                {"[koniec]", okLine, failedLine}}),
          "", "Nie można zapisać wersji w pliku C:\\SYS\\wersja.mem: to nie jest plik zmiennych", [] {}, true},
+        {"a version file that cannot be written", join({version, first, {"[koniec]", okLine, failedLine}}), "",
+         "Nie można zapisać wersji w pliku C:\\SYS\\wersja.mem: nie można zapisać pliku zmiennych "
+         "C:\\SYS\\wersja.mem: brak uprawnień do pliku lub katalogu",
+         [&] { cannotBeMade = !immutable("C:\\SYS\\wersja.mem"); }, true},
         // The tables of a conversion.
         {"a copy onto a table converted in every enterprise",
          join({{"[copy]", "STATUS=+PRZEDS", "a.exe|OSOBY.DBF"}, convertEvery}), "a.exe|OSOBY.DBF",
@@ -385,11 +398,19 @@ TEST_F(ScriptPaths, WhatTheLinesWorkOnIsCheckedFirst) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // Each from the system as the fixture made it.
+        mutableAgain();
         for (const auto& [file, bytes] : filesBelow(root_))
             if (!sound.count(file)) fs::remove(file);
-        for (const auto& [file, bytes] : sound)
+        for (const auto& [file, bytes] : sound) {
+            if (fs::is_directory(file)) fs::remove_all(file);
             if (support::readFile(file) != bytes) std::ofstream(file, std::ios::binary) << bytes;
+        }
         c.before();
+        if (cannotBeMade) {
+            std::printf("[  ROW SKIPPED ] %s: the set-up cannot be made here\n", c.name);
+            cannotBeMade = false;
+            continue;
+        }
         if (c.finishFails) {
             keys(answer("Nie można zapisać wersji", "SNAP ENTER") + answer("Instalacja nie zostala", "ENTER") +
                  support::answerNotices());
@@ -399,6 +420,7 @@ TEST_F(ScriptPaths, WhatTheLinesWorkOnIsCheckedFirst) {
             fs::remove(screenFile());
             EXPECT_NE(inBox(screen).find(c.why), std::string::npos) << screen;
             EXPECT_EQ(screen.find("pomyslnie"), std::string::npos) << screen;
+            EXPECT_EQ(screen.find(root_), std::string::npos) << screen;  // never the host's directories
             continue;
         }
         const auto at = std::find(c.lines.begin(), c.lines.end(), c.refused);

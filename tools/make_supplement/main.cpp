@@ -29,7 +29,10 @@
 // field EMAIL C(40) after the last, a "czytaj.txt" and the script that
 // checks the system's version (C:\VOVOR\wersja.xpf, written here with
 // version 1), copies czytaj.txt into the system directory, converts MAIN in
-// every enterprise (walking it by employee number) and records version 2.
+// every enterprise and records version 2.  MAIN is walked in record order,
+// its deleted records included and carried as deleted, so that every record
+// keeps its number and the family's index files of MAIN (one entry for each
+// record) answer for the new table as they stand.
 // Installed with `cd DIR/SUPP && zelvin --root DIR -katalog 'C:\VOVOR'`.
 
 #include <cstdio>
@@ -130,7 +133,9 @@ const std::pair<std::string, std::string> kProgram{"prog.exe", "program, wersja 
 
 // The demo's supplement: MAIN gains an e-mail address in every enterprise.
 // The script's shape is the sample's; the version file it checks lies in
-// the system directory itself.
+// the system directory itself, and its record loop keeps each record of
+// MAIN in its place, a deleted one deleted (the family's indexes of MAIN
+// hold an entry for every record, deleted or not).
 std::vector<std::string> demoScript() {
     return {
         "; Uzupelnienie firmy: pole EMAIL w tabeli pracownikow MAIN kazdego przedsiebiorstwa",
@@ -143,9 +148,12 @@ std::vector<std::string> demoScript() {
         "STATUS=+PRZEDS",
         "src_base=MAIN_N.DBF|nowa",
         "dst_base=MAIN.DBF|stara|przeds",
-        "index=stara|MAINX|NR_PRAC",
-        "base_blok={|| DBSELECTAR('nowa'), _DB_ZAP(), DBSELECTAR('stara')}",
-        kCopyRecord,
+        // Deleted records shown for the walk (SET(11): deleted records),
+        // and hidden again at its end.
+        "base_blok={|| u_zm2:=SET(11, .F.), DBSELECTAR('nowa'), _DB_ZAP(), DBSELECTAR('stara')}",
+        "rek_blok={|| u_zm3:=DELETED(), u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1),"
+        " IIF(u_zm3, DBDELETE(), .t.), DBSELECTAR('stara')}",
+        "rek_kon={|| SET(11, u_zm2)}",
         "kon_copy=MAIN_N.DBF|MAIN.DBF",
         "-",
         "[koniec]",
