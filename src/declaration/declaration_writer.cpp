@@ -95,15 +95,11 @@ std::string identifierInName(const DeclarationIdentity::Person& p, ForeignNumber
 
 // The clerk's answer to replacing the declaration already there at
 // `target`, asked as WriterRun says; nothing when it may be replaced,
-// otherwise why it stays (stored notation).  Whose the file is, is read
-// only here, for a file there: the run's own payer from the tree just
-// built.
+// otherwise why it stays (stored notation).  The run's own payer is read
+// from the tree just built.
 std::optional<std::string> keptAtClerksWord(WriterRun& run, const std::string& target, const std::string& longName) {
-    if (run.replace.allReplaced()) return std::nullopt;
-    const std::optional<document::FilePayer> there = document::payerOfFile(target);
     std::optional<document::FilePayer> ours;
     if (const document::XmlTree* tree = openXmlTree()) ours = document::treeDeclarationPayer(tree->top());
-    const bool another = there && ours && document::anotherPayer(*there, *ours);
     static constexpr family::screen::ReplacedFiles kDeclarations{
         .files = "pliki e-deklaracji",
         .folder = "e-deklaracji",
@@ -111,8 +107,7 @@ std::optional<std::string> keptAtClerksWord(WriterRun& run, const std::string& t
         .one = "e-deklaracje`",
         .withOne = "e-deklaracja`",
     };
-    if (run.replace.allowed(kDeclarations, longName, another ? there : std::nullopt)) return std::nullopt;
-    return family::screen::keptFileWhy(there, another);
+    return run.replace.keptAtClerksWord(kDeclarations, longName, target, ours);
 }
 
 // Once per run, before the first file whose namespace is a placeholder.

@@ -13,6 +13,7 @@
 #include "document/cairo_loader.h"
 #include "document/xml_export.h"
 #include "rt/codepage.h"
+#include "rt/numfmt.h"
 
 namespace document {
 
@@ -36,21 +37,6 @@ std::string trimBoth(std::string s) {
 const rt::Value& cellAt(const rt::Array& cells, int n) {
     static const rt::Value nil;
     return n >= 1 && static_cast<size_t>(n) <= cells.size() ? cells[static_cast<size_t>(n) - 1] : nil;
-}
-
-// "1234567" -> "1 234 567"; a leading "-" stays in front.
-std::string groupThousands(const std::string& digits) {
-    std::string sign, d = digits;
-    if (!d.empty() && d[0] == '-') {
-        sign = "-";
-        d.erase(0, 1);
-    }
-    std::string out;
-    for (size_t i = 0; i < d.size(); ++i) {
-        if (i > 0 && (d.size() - i) % 3 == 0) out += ' ';
-        out += d[i];
-    }
-    return sign + out;
 }
 
 std::string dateText(rt::Date d) {
@@ -109,7 +95,7 @@ AmountParts formAmountParts(const rt::Value& v) {
     auto t = formatXmlNumber(v.asNum(), 2);
     if (!t) return {"***", {}};
     size_t dot = t->find('.');
-    return {groupThousands(t->substr(0, dot)), t->substr(dot + 1)};
+    return {rt::groupThousands(t->substr(0, dot)), t->substr(dot + 1)};
 }
 
 namespace {
@@ -122,7 +108,7 @@ std::string wholeZloty(const rt::Value& v) {
     if (v.isText()) return trimBoth(rt::cp852ToUtf8(v.asText()));
     if (!v.isNumber()) return {};
     auto t = formatXmlNumber(v.asNum(), 0);
-    return t ? groupThousands(*t) : std::string("***");
+    return t ? rt::groupThousands(*t) : std::string("***");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/functions.h"
+#include "rt/numfmt.h"
 #include "rt/path.h"
 
 namespace installer {
@@ -30,14 +31,7 @@ constexpr size_t kCommentLines = 14;
 std::string recordsText(long n) { return std::to_string(n) + (n == 1 ? " rekordzie" : " rekordach"); }
 
 // A size in bytes, its thousands parted by blanks: "12 345 678 B".
-std::string bytesText(uint64_t n) {
-    std::string digits = std::to_string(n), out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i && (digits.size() - i) % 3 == 0) out += ' ';
-        out += digits[i];
-    }
-    return out + " B";
-}
+std::string bytesText(uint64_t n) { return rt::groupThousands(std::to_string(n)) + " B"; }
 
 // The size of a file on the host; 0 when it is not there.
 uint64_t sizeOf(const std::string& dos) {

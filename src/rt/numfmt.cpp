@@ -215,4 +215,17 @@ std::string transform(const Value& v, std::string_view picture) {
     }
 }
 
+std::string groupThousands(std::string_view digits) {
+    std::string out;
+    if (!digits.empty() && digits.front() == '-') {
+        out += '-';
+        digits.remove_prefix(1);
+    }
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
+        out += digits[i];
+    }
+    return out;
+}
+
 }  // namespace rt

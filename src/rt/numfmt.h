@@ -29,4 +29,8 @@ double valText(std::string_view text);
 // and literals (inserted with @R, replacing otherwise); @! @Z @B @E @( @R @D.
 std::string transform(const Value& v, std::string_view picture);
 
+// Digits in groups of three parted by blanks, as amounts and sizes are
+// shown: "1234567" -> "1 234 567"; a leading "-" stays in front.
+std::string groupThousands(std::string_view digits);
+
 }  // namespace rt

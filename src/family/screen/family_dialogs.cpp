@@ -254,8 +254,14 @@ bool ReplaceAnswers::allowed(const ReplacedFiles& kind, const std::string& file,
     return *own_;
 }
 
-std::string keptFileWhy(const std::optional<document::FilePayer>& there, bool another) {
-    if (another && there) return "pozostawiono plik innego pl`atnika, " + document::payerIdentifier(*there);
+std::optional<std::string> ReplaceAnswers::keptAtClerksWord(const ReplacedFiles& kind, const std::string& file,
+                                                            const std::string& hostPath,
+                                                            const std::optional<document::FilePayer>& ours) {
+    if (allReplaced()) return std::nullopt;
+    const std::optional<document::FilePayer> there = document::payerOfFile(hostPath);
+    const bool another = there && ours && document::anotherPayer(*there, *ours);
+    if (allowed(kind, file, another ? there : std::nullopt)) return std::nullopt;
+    if (another) return "pozostawiono plik innego pl`atnika, " + document::payerIdentifier(*there);
     if (there) return "pozostawiono plik wczes`niejszego wykonania";
     return "pozostawiono istnieja`cy plik";
 }

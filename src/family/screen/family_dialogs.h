@@ -60,23 +60,28 @@ bool askToReplaceFiles(const ReplacedFiles& kind, const std::string& file);
 // answered.
 class ReplaceAnswers {
 public:
-    // Whether the file `file` (its name) may be replaced; `otherPayer`,
-    // when it is another payer's, the payer the file names.
+    // Whether the file already at `hostPath` (named `file`) stays at the
+    // clerk's word: nothing when it may be replaced, otherwise why it
+    // stays, for the run's window (stored notation): another payer's
+    // ("pozostawiono plik innego pl`atnika, NIP ..."), the run's payer's
+    // own (an earlier run's), or, when the file names no payer, only that
+    // it was kept.  Whose the file is, is read from it (document::payerOfFile)
+    // only while an answer is still to be had; `ours` is the run's payer.
+    std::optional<std::string> keptAtClerksWord(const ReplacedFiles& kind, const std::string& file,
+                                                const std::string& hostPath,
+                                                const std::optional<document::FilePayer>& ours);
+
+private:
+    // Whether the file may be replaced; `otherPayer`, when it is another
+    // payer's, the payer the file names.
     bool allowed(const ReplacedFiles& kind, const std::string& file,
                  const std::optional<document::FilePayer>& otherPayer);
     // Every file there is to be replaced, whoever's it is: the clerk said
     // "Tak" of both kinds, and no file needs to be read for its payer.
     bool allReplaced() const { return own_.value_or(false) && others_.value_or(false); }
 
-private:
     std::optional<bool> own_, others_;
 };
-
-// Why a file there was kept at the clerk's word, for the run's window
-// (stored notation): another payer's ("pozostawiono plik innego
-// pl`atnika, NIP ..."), the run's payer's own (an earlier run's), or, when
-// the file names no payer, only that it was kept.
-std::string keptFileWhy(const std::optional<document::FilePayer>& there, bool another);
 
 // One of the options; 0 on Esc (1 when escGivesFirst).
 int choose(const std::string& question, const std::vector<std::string>& options, int start = 1,

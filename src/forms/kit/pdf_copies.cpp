@@ -47,11 +47,9 @@ bool PdfCopies::mayWrite(const std::string& dosPath, RunReport* report, const do
         host = rt::Path::toHost(dosPath);
         stands = rt::pathStands(host);
     } catch (const rt::Error&) {}
-    if (stands && !replace_.allReplaced()) {
-        // Whose copy it is: read from what this program put in it; a file
+    if (stands) {
+        // Whose copy it is is read from what this program put in it; a file
         // that says nothing of it is asked about as any other.
-        const std::optional<document::FilePayer> there = document::payerOfFile(host);
-        const bool another = there && document::anotherPayer(*there, payer);
         static constexpr family::screen::ReplacedFiles kCopies{
             .files = "kopie PDF formularzy",
             .folder = "kopii PDF",
@@ -60,10 +58,9 @@ bool PdfCopies::mayWrite(const std::string& dosPath, RunReport* report, const do
             .withOne = "kopia` formularza",
         };
         const std::string file = dosPath.substr(dosPath.find_last_of('\\') + 1);
-        if (!replace_.allowed(kCopies, file, another ? there : std::nullopt)) {
+        if (const std::optional<std::string> kept = replace_.keptAtClerksWord(kCopies, file, host, payer)) {
             document::noteKept(document::FileKind::PdfCopy, host);
-            if (report)
-                report->passOver(PassOver::FileNotWritten, "kopia PDF: " + family::screen::keptFileWhy(there, another));
+            if (report) report->passOver(PassOver::FileNotWritten, "kopia PDF: " + *kept);
             return false;
         }
     }

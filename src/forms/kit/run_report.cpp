@@ -16,6 +16,7 @@
 #include "rt/codepage.h"
 #include "rt/path.h"
 #include "rt/text.h"
+#include "tui/ui/window.h"
 
 namespace forms {
 namespace {
@@ -94,30 +95,17 @@ void withPath(std::vector<std::string>& out, const std::string& head, const std:
 }
 
 // Lines of a text (display form) no wider than the window, the ones after
-// the first indented by `indent` blanks: each cut at the last blank that
-// lets it fit with its indent (a word longer than a line where the line
-// ends), so that a line begun by the indent always goes on the entry
-// above it.
+// the first indented by `indent` blanks: the rest of the text after the
+// first line is wrapped to fit beside its indent, so that a line begun by
+// the indent always goes on the entry above it.
 void wrapped(std::vector<std::string>& out, const std::string& text, size_t indent) {
-    std::string_view rest = text;
-    const size_t lead = std::min(rest.find_first_not_of(' '), rest.size());
-    size_t width = kWidth;
-    std::string_view margin;
-    const std::string blanks(indent, ' ');
-    for (;;) {
-        size_t cut = rest.size();
-        if (cut > width) {
-            cut = rest.rfind(' ', width);
-            // A blank of the first line's own margin is no place to cut.
-            if (cut == std::string_view::npos || cut == 0 || (margin.empty() && cut < lead)) cut = width;
-        }
-        out.push_back(std::string(margin).append(rest.substr(0, cut)));
-        rest.remove_prefix(cut);
-        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-        if (rest.empty()) return;
-        margin = blanks;
-        width = kWidth - indent;
-    }
+    const std::vector<std::string> first = ui::wrapText(text, kWidth);
+    out.push_back(first.front());
+    if (first.size() == 1) return;
+    std::string_view rest = std::string_view(text).substr(first.front().size());
+    rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+    for (const std::string& piece : ui::wrapText(rest, kWidth - indent))
+        out.push_back(std::string(indent, ' ') + piece);
 }
 
 // The folders of a kind's files, each once, in the order first written

@@ -8,6 +8,7 @@
 #include "family/payroll.h"
 #include "forms/kit/questions.h"
 #include "rt/codepage.h"
+#include "rt/numfmt.h"
 #include "rt/place_index.h"
 #include "rt/text.h"
 
@@ -29,14 +30,7 @@ std::string nameOfEmployee() {
 std::string amountNamed(rt::Money amount) {
     const std::string plain = amount.toString();  // "-2747.00"
     const size_t point = plain.find('.');
-    const bool negative = plain.front() == '-';
-    const std::string whole = plain.substr(negative ? 1 : 0, point - (negative ? 1 : 0));
-    std::string grouped;
-    for (size_t i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0) grouped += ' ';
-        grouped += whole[i];
-    }
-    return (negative ? "-" : "") + grouped + "," + plain.substr(point + 1) + " zl`";
+    return rt::groupThousands(std::string_view(plain).substr(0, point)) + "," + plain.substr(point + 1) + " zl`";
 }
 
 }  // namespace
