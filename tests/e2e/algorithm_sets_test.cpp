@@ -16,6 +16,7 @@
 #include "family/table_sets.h"
 #include "rt/text.h"
 #include "shell/params/annual_difference.h"
+#include "support/answers.h"
 #include "tui/keyboard.h"
 #include "tui/keys.h"
 
@@ -254,6 +255,51 @@ TEST_F(AlgorithmSets, OldSetIsConvertedBySymbol) {
     EXPECT_EQ(rows[1].second, "      ");
     EXPECT_EQ(rows[2].first.pozycja, "1811   ");
     EXPECT_EQ(rows[2].first.rokPocz, 2);
+}
+
+// The conversion's message says how many rows took a new key and names
+// each row left with its old one (it feeds no box of the new forms); Esc
+// at the form converts nothing, and the message says so.  The questions
+// answered by their text.
+TEST_F(AlgorithmSets, ConversionNamesTheRowsItLeftOrThatItConvertedNothing) {
+    const std::vector<SetRow> set = {{" 114   ", "+", "01", "PL.ZASADN", 1, 0, 12, 0},
+                                     {"2615   ", "-", "02", "PREMIA", 1, 0, 12, 0},
+                                     {"999    ", "+", "  ", "100", 1, 0, 12, 0}};
+    archiveRow("stary   ", "Zestaw 2019", "");
+    headless_->setScreenFile(snapFile());
+    struct Case {
+        const char* form;  // the keys at "Plik dla formularza:"
+        std::vector<std::string> shown, notShown;
+        std::vector<std::string> keys;  // the table's keys after the read
+    } cases[] = {
+        {"ENTER",
+         {"Konwersja skończona (PIT-4R): nowe klucze ma wierszy: 1 z 3.",
+          "Stary klucz, który nie zasila żadnej rubryki nowych formularzy, mają:", "klucz 2615: - PREMIA",
+          "klucz 999: + 100", "Popraw je albo usuń przed zapisem."},
+         {"klucz 114"},
+         {"4054   ", "2615   ", "999    "}},
+        {"ESC",
+         {"Konwersja przerwana !", "Żaden wiersz nie został przekonwertowany (nie wybrano formularza).",
+          "Odczytane algorytmy dotyczą deklaracji sprzed stycznia 2020"},
+         {"Konwersja skończona"},
+         {" 114   ", "2615   ", "999    "}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        writeSet(dos("stary.alg"), set);
+        std::filesystem::remove(snapFile());
+        // The set read (the first row); its closing message kept.
+        keys("ENTER" + support::answer("Czy wykonać konwersję?", "\"T\"") +
+             support::answer("Plik dla formularza:", c.form) + support::answerNotices("SNAP ENTER"));
+        call("ODCZYT");
+        EXPECT_TRUE(notAsked().empty());
+        const std::string shown = snaps();
+        for (const std::string& line : c.shown) EXPECT_NE(shown.find(line), std::string::npos) << line;
+        for (const std::string& line : c.notShown) EXPECT_EQ(shown.find(line), std::string::npos) << line;
+        std::vector<std::pair<SetRow, std::string>> rows = tableRows();
+        ASSERT_EQ(rows.size(), c.keys.size());
+        for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].first.pozycja, c.keys[i]) << i;
+    }
 }
 
 TEST_F(AlgorithmSets, BadSetOrNameLeavesTheTableUnchanged) {

@@ -709,6 +709,146 @@ TEST_F(Pit4Proof, AnExportAlreadyThereIsReplacedOnlyAtTheClerksWord) {
     }
 }
 
+// The run's plant (`p_zkld`) while it lives: the demo's first enterprise
+// has two, which share its NIP and its export folder.
+class PlantChosen {
+public:
+    explicit PlantChosen(const char* plant) : before_(family::currentContext()) {
+        family::WorkingContext ctx = before_;
+        ctx.zaklad = plant;
+        family::applyContext(ctx);
+    }
+    ~PlantChosen() { family::applyContext(before_); }
+    PlantChosen(const PlantChosen&) = delete;
+    PlantChosen& operator=(const PlantChosen&) = delete;
+
+private:
+    family::WorkingContext before_;
+};
+
+// Two plants' proofs of one month: the second plant's run names the first
+// plant's proof it finds in the folder, whose it is, not an earlier run's
+// (the PIT4.ini by its payer's name, the PDF copy by the subject its print
+// gave it), keeps it at "Nie" saying whose it kept, replaces it at "Tak";
+// its own proof then is its earlier run's.  The sums of either are the
+// enterprise's whatever the plant, and each plant's window says so, plant
+// by plant, in the PIT-4 too.
+TEST_F(Pit4Proof, TwoPlantsProofsOfOneMonth) {
+    putMarker();
+    const std::string first = "Kompleks & Partnerzy Sp. z o.o. - Centrala, 012345675";
+    const std::string second = "Kompleks & Partnerzy Sp. z o.o. - Zakład w Krakowie, 012345675";
+    const char* const others = "Czy zastąpić eksport innego zakładu ?";
+    const auto sums = [](const char* plant) {
+        return std::string("Kwoty dowodu zakładu ") + plant +
+               " obejmują pracowników także innych zakładów:\n"
+               "0001 Kompleks & Partnerzy Sp. z o.o. - Centrala: pracowników 23\n"
+               "0002 Kompleks & Partnerzy Sp. z o.o. - Zakład w Krakowie: pracowników 4\n"
+               "Dowód innego zakładu za ten miesiąc ma te same kwoty; podatek wpłać raz.\n";
+    };
+    const auto payerOfIni = [this] {
+        const std::string text = ini();
+        const size_t at = text.find("\r\nP_5=");
+        return at == std::string::npos ? std::string() : text.substr(at + 6, text.find('\r', at + 2) - at - 6);
+    };
+    struct Case {
+        const char* plant;
+        const char* send;
+        const char* question;  // the question asked (nullptr: none), answered by `replace`
+        const char* replace;
+        std::string iniOf;  // P_5 after the run
+        std::vector<std::string> shown, notShown;
+    } cases[] = {
+        {"0001", "\"T\"", nullptr, nullptr, first, {sums("0001")}, {}},
+        // The first plant's export file there: whose it is, kept.
+        {"0002",
+         "\"T\"",
+         others,
+         "\"N\"",
+         first,
+         {"PIT4.ini\nz dowodem wewnętrznym za ten miesiąc innego zakładu, NIP 5260250274:\n" + first,
+          "Pozostawiony eksport to dowód wewnętrzny innego zakładu, NIP 5260250274:\n" + first, sums("0002")},
+         {"wcześniejsze wykonanie"}},
+        // Not sent: the first plant's copy, named by its subject, replaced;
+        // its export file stays, named as its.
+        {"0002",
+         "\"N\"",
+         others,
+         "\"T\"",
+         first,
+         {"PIT4.PDF\nz dowodem wewnętrznym za ten miesiąc innego zakładu, NIP 5260250274:\n" + first,
+          "pozostał plik PIT4.ini z dowodem innego zakładu, obok nowego PIT4.PDF.\n" + first},
+         {"wcześniejszego wykonania"}},
+        {"0002",
+         "\"T\"",
+         others,
+         "\"T\"",
+         second,
+         {"Tak: usunie go i zapisze w jego miejsce pliki tego zakładu;"},
+         {"Pozostawiony eksport"}},
+        // Its own export: an earlier run's.
+        {"0002",
+         "\"T\"",
+         "Czy zastąpić istniejące pliki eksportu ?",
+         "\"T\"",
+         second,
+         {"zapisany przez wcześniejsze wykonanie dla tego miesiąca."},
+         {"innego zakładu ?"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.plant) + " " + c.send + " " + (c.question ? c.question : "") + " " +
+                     (c.replace ? c.replace : ""));
+        PlantChosen plant(c.plant);
+        fs::remove(out("screen.txt"));
+        watchScreen();
+        keys(kOpening + kCountAsSummed + answer(kExport, c.send) +
+             (c.question ? answer(c.question, std::string("SNAP ") + c.replace, 1) : std::string()) +
+             summary("SNAP ENTER"));
+        run("PIT4DW_1");
+        EXPECT_EQ(notAsked(), kNone);
+        EXPECT_EQ(payerOfIni(), c.iniOf);
+        const std::string shown = windowText();
+        for (const std::string& s : c.shown) EXPECT_NE(shown.find(s), std::string::npos) << s << "\n" << shown;
+        for (const std::string& s : c.notShown) EXPECT_EQ(shown.find(s), std::string::npos) << s << "\n" << shown;
+        fs::remove_all(out("WYDRUKI"));
+    }
+    // The PIT-4 of the second plant: the same words of its declaration.
+    PlantChosen plant("0002");
+    watchScreen();
+    keys(kOpening + kDiskFile + kCountAsSummed + summary("SNAP ENTER"));
+    run("PIT4_17");
+    EXPECT_EQ(notAsked(), kNone);
+    EXPECT_NE(windowText().find("Kwoty deklaracji zakładu 0002 obejmują pracowników także innych zakładów:\n0001 "),
+              std::string::npos)
+        << windowText();
+}
+
+// The words about the plants come only where an employee summed is
+// another plant's than the run's (an employee without a plant counts as
+// one).
+TEST(Pit4Plants, OtherPlantsAreNamedOnlyWhereTheSumsHoldThem) {
+    const auto none = [](const std::string&) { return std::string(); };
+    struct Case {
+        std::map<std::string, int> plants;
+        const char* plant;
+        bool told;
+    } cases[] = {
+        {{}, "0001", false},
+        {{{"0001", 3}}, "0001", false},
+        {{{"0001", 3}}, "0002", true},
+        {{{"0001", 3}, {"0002", 1}}, "0002", true},
+        {{{"", 1}, {"0001", 3}}, "0001", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plant + std::to_string(c.plants.size()));
+        EXPECT_EQ(forms::pit4::otherPlantsLines(c.plants, c.plant, true, none).empty(), !c.told);
+    }
+    const std::vector<std::string> lines = forms::pit4::otherPlantsLines({{"", 1}, {"0001", 3}}, "0001", false, none);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Kwoty deklaracji zakl`adu 0001 obejmuja` pracowniko`w takx`e innych zakl`ado`w:",
+                         "  bez zakl`adu: pracowniko`w 1", "  0001: pracowniko`w 3",
+                         "Deklaracja innego zakl`adu za ten miesia`c ma te same kwoty; podatek wpl`ac` raz."}));
+}
+
 // A folder that cannot be made takes neither file, and the window says
 // so of each, with why; the proof itself is printed.
 TEST_F(Pit4Proof, AnExportFolderThatCannotBeMadeIsTold) {

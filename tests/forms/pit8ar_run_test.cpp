@@ -7,6 +7,7 @@
 //   F3 row 26 ("60355", "26355"):  employee 1 June 20.00, employee 2 June 5.00
 //   F4 row 27 ("60365", 09 and 10 only): employee 2 February 40.00
 //   F5 row 1 as well:              employee 9 (dismissed) January 1000.00
+//   F6 no row but in one test (SubtractedInApril): employee 1 April 300.00
 //
 // Editions 03 to 06 read F1 and F5 as row 1 ("2315 "), F2 as row 6 and F4
 // as row 7 (both kept with grosze, "2375 ", "23105"), F3 as row 13
@@ -25,10 +26,12 @@
 
 #include "declaration/dispatch_table.h"
 #include "forms/kit/editions.h"
+#include "forms/kit/monthly_entry.h"
 #include "forms/kit/monthly_sums.h"
 #include "forms/pit8ar/pit8ar_run.h"
 #include "forms/pit8ar/rows.h"
 #include "forms/register_vevevez.h"
+#include "rt/text.h"
 #include "support/editions.h"
 
 namespace {
@@ -47,7 +50,7 @@ struct Amount {
 const Amount kAmounts[] = {
     {"    1", "F1", 1, "500.00"},  {"    1", "F1", 12, "1165.00"}, {"    2", "F1", 1, "1165.00"},
     {"    1", "F2", 3, "1234.56"}, {"    1", "F3", 6, "20.00"},    {"    2", "F3", 6, "5.00"},
-    {"    2", "F4", 2, "40.00"},   {"    9", "F5", 1, "1000.00"},
+    {"    2", "F4", 2, "40.00"},   {"    9", "F5", 1, "1000.00"},  {"    1", "F6", 4, "300.00"},
 };
 
 class Pit8arTest : public formtest::FormRunTest {
@@ -65,7 +68,7 @@ protected:
         }
         {
             formtest::FixtureTable items("DANEPLAC", false);
-            for (const char* kod : {"F1", "F2", "F3", "F4", "F5"}) formtest::payrollItem(items, kod, kod);
+            for (const char* kod : {"F1", "F2", "F3", "F4", "F5", "F6"}) formtest::payrollItem(items, kod, kod);
         }
         {
             // One archive record per employee and item; M01 is December 2022.
@@ -273,6 +276,124 @@ TEST_F(Pit8arTest, EscInTheEntryAsksWhetherToStop) {
     run(newest());
     EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(holds(declaration(), box(406, "9")));
+}
+
+// The box of January of the cells from `firstCell` (the remuneration's
+// 221, the amount payable's 233) in edition `e`'s declaration.
+int januaryBox(const forms::pit8ar::Pit8arEdition& e, size_t firstCell) {
+    for (const auto& b : e.boxes)
+        if (b.firstCell == firstCell) return b.first;
+    return 0;
+}
+
+// The payer's remuneration typed for a month is at most the month's tax
+// (January's 1665.00): above it the entry says why, naming the month and
+// the most, and the month is typed again; the amount to pay is then 0, not
+// below.  In every edition.
+TEST_F(Pit8arTest, RemunerationAboveTheMonthsTaxIsRefused) {
+    rt::vars().get("pl_sposob") = 3;
+    watchScreen();
+    const std::string refusal = "Wynagrodzenie płatnika za styczeń nie może przekroczyć podatku";
+    for (const auto& e : forms::pit8ar::kEditions) {
+        SCOPED_TRACE(e.number);
+        formtest::ArchivedYear payroll(yearOf(e.number));
+        fs::remove_all(out("EDEKLAR"));
+        fs::remove_all(out("WYDRUKI"));
+        fs::remove(out("screen.txt"));
+        keys(kFiling + answer(kRemuneration, "\"99999\" ENTER", 1) + answer(refusal, "SNAP ENTER") +
+             answer(kRemuneration, "\"1665\" ENTER CTRL-W") + (e.textPages > 0 ? kDiskFile : "") +
+             (e.number == 3 ? formtest::kPlaceholderNotice : "") + summary());
+        if (!answered([&] { run(e); })) continue;
+        EXPECT_EQ(notAsked(), kNone);
+        EXPECT_TRUE(has(formtest::unwrapped(screens()), "pobranego w tym miesiącu (1 665,00 zł): najwyżej 1 665 zł."));
+        const std::string doc = declaration();
+        EXPECT_TRUE(holds(doc, box(januaryBox(e, 221), "1665")));
+        EXPECT_TRUE(holds(doc, box(januaryBox(e, 233), "0.00")));
+    }
+}
+
+// A refused amount left with Esc is not taken: the month keeps what it
+// held (February's tax 40.00, its remuneration 0), and Esc asks whether
+// to stop.
+TEST_F(Pit8arTest, RefusedRemunerationLeftWithEscIsNotTaken) {
+    rt::vars().get("pl_sposob") = 3;
+    keys(kFiling + answer(kRemuneration, "ENTER \"50\" ENTER", 1) +
+         answer("Wynagrodzenie płatnika za luty nie może przekroczyć", "ENTER") + answer(kRemuneration, "ESC") +
+         answer("Czy przerwać wydruk deklaracji", "\"N\"") + summary());
+    run(newest());
+    EXPECT_EQ(notAsked(), kNone);
+    const std::string doc = declaration();
+    EXPECT_TRUE(holds(doc, box(406, "5")));  // January as computed
+    EXPECT_TRUE(holds(doc, box(407, "0")));
+    EXPECT_TRUE(holds(doc, box(419, "40.00")));
+}
+
+// Algorithm rows that subtract: employee 1's item F6 (April 300.00)
+// taken off row 1, so that April's total is -300.00; gone with the test.
+class SubtractedInApril {
+public:
+    SubtractedInApril() {
+        formtest::FixtureTable alg("ALGORYTM", false);
+        for (const char* key : {"6015   ", "2615   ", "2315   "}) {
+            formtest::algorithmRow(alg, key, "F6");
+            alg->put("ZNAK", "-");
+        }
+    }
+    ~SubtractedInApril() {
+        family::closeAllSets();
+        formtest::FixtureTable alg("ALGORYTM", false);
+        for (alg->goTop(); !alg->eof(); alg->skip(1))
+            if (rt::trim(alg->textOr("KOD")) == "F6") alg->deleteRecord();
+        alg->pack();
+    }
+    SubtractedInApril(const SubtractedInApril&) = delete;
+    SubtractedInApril& operator=(const SubtractedInApril&) = delete;
+};
+
+// A month whose rows subtract more than they add has an amount to pay
+// below 0: the declaration is made as it stands, and the end window names
+// the month as one the office takes no declaration with; no remuneration
+// can be typed for it.
+TEST_F(Pit8arTest, MonthBelowZeroIsNamedAtTheEnd) {
+    SubtractedInApril april;
+    rt::vars().get("pl_sposob") = 3;
+    watchScreen();
+    keys(kFiling + answer(kRemuneration, "ENTER ENTER ENTER \"1\" ENTER", 1) +
+         answer("Wynagrodzenie płatnika za kwiecień nie może przekroczyć", "SNAP ENTER") +
+         answer(kRemuneration, "\"0\" CTRL-W") + summary("SNAP ENTER"));
+    run(newest());
+    EXPECT_EQ(notAsked(), kNone);
+    const std::string doc = declaration();
+    EXPECT_TRUE(holds(doc, box(397, "-300.00")));  // the total
+    EXPECT_TRUE(holds(doc, box(409, "0")));
+    EXPECT_TRUE(holds(doc, box(421, "-300.00")));  // the amount payable
+    const std::string shown = formtest::unwrapped(screens());
+    EXPECT_TRUE(has(shown, "pobranego w tym miesiącu (-300,00 zł): najwyżej 0 zł."));
+    EXPECT_TRUE(has(shown, "Deklaracji nie można złożyć w tej postaci: kwota do wpłaty jest ujemna"));
+    EXPECT_TRUE(has(shown, "za kwiecień: -300,00 zł"));
+    EXPECT_FALSE(has(shown, "za styczeń:"));
+}
+
+// Without a remuneration typed nothing is refused nor named: the computed
+// one never takes more than the tax.
+TEST(Pit8arSums, RemunerationWithinTheMonthsTax) {
+    forms::Months tax{};
+    tax[0] = rt::Money::parse("1665.40");
+    tax[3] = rt::Money::parse("-300.00");
+    tax[5] = rt::Money::parse("0.99");
+    const forms::MonthRefusal refusal = forms::remunerationWithinTax(tax);
+    struct Case {
+        int month;
+        double typed;
+        bool refused;
+    } cases[] = {{1, 1665, false}, {1, 1666, true}, {4, 0, false},  {4, 1, true},
+                 {6, 0, false},    {6, 1, true},    {12, 0, false}, {12, 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.month) + ": " + std::to_string(c.typed));
+        EXPECT_EQ(!refusal(c.month, c.typed).empty(), c.refused);
+    }
+    EXPECT_EQ(refusal(1, 99999)[1], "pobranego w tym miesia`cu (1 665,40 zl`): najwyx`ej 1 665 zl`.");
+    EXPECT_EQ(refusal(4, 1)[0], "Wynagrodzenie pl`atnika za kwiecien` nie mox`e przekroczyc` podatku");
 }
 
 TEST_F(Pit8arTest, NoRemunerationWithoutItsParameter) {

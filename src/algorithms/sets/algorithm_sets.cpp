@@ -269,4 +269,31 @@ size_t convertRows(std::vector<SetRow>& rows, std::vector<std::string>& pit, con
     return converted;
 }
 
+std::vector<std::string> conversionMessage(const std::vector<SetRow>& rows, const std::vector<std::string>& pit,
+                                           size_t converted, std::string_view formShown) {
+    const char* old = "Odczytane algorytmy dotycza` deklaracji sprzed stycznia 2020 ";
+    if (converted == 0) {
+        const std::string why = formShown.empty()
+                                    ? "nie wybrano formularza"
+                                    : "tabela alg_konw.dbf nie ma ich kluczy dla " + std::string(formShown);
+        return {"Konwersja przerwana !", "X`aden wiersz nie zostal` przekonwertowany (" + why + ").", old};
+    }
+    std::vector<std::string> out{
+        "Konwersja skon`czona (" + std::string(formShown.empty() ? "bez formularza" : formShown) +
+        "): nowe klucze ma wierszy: " + std::to_string(converted) + " z " + std::to_string(rows.size()) + "."};
+    if (converted < rows.size()) {
+        out.push_back("Stary klucz, kto`ry nie zasila x`adnej rubryki nowych formularzy, maja`:");
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (i < pit.size() && !rt::trim(pit[i]).empty()) continue;
+            const SetRow& r = rows[i];
+            std::string line = "  klucz " + rt::trim(r.pozycja) + ": " + rt::trim(r.znak) + " " + rt::trim(r.sLubL);
+            out.push_back(rt::trimRight(line));
+        }
+        out.push_back("Popraw je albo usun` przed zapisem.");
+    }
+    out.push_back("Sprawdz` i dostosuj algorytmy do aktualnego formularza,");
+    out.push_back("a naste`pnie zapisz plik pod nowa` nazwa`.");
+    return out;
+}
+
 }  // namespace algorithms::sets

@@ -82,4 +82,12 @@ rt::Result<std::vector<ConversionRow>> readConversionTable(const std::string& do
 size_t convertRows(std::vector<SetRow>& rows, std::vector<std::string>& pit, const std::vector<ConversionRow>& table,
                    std::string_view symbol);
 
+// The message that ends a conversion (stored notation, one line each):
+// how many of the set's rows took a new key for the form `formShown` (as
+// the choice named it; empty when none was chosen), and each row left with
+// its old key (`pit` empty for it, convertRows), which feeds no box of the
+// new forms; with none converted, that nothing was.
+std::vector<std::string> conversionMessage(const std::vector<SetRow>& rows, const std::vector<std::string>& pit,
+                                           size_t converted, std::string_view formShown);
+
 }  // namespace algorithms::sets

@@ -79,11 +79,15 @@ void offerConversion(const std::string& fileName, std::vector<SetRow>& rows, std
         tell(lines({"Konwersja przerwana !", conversion.message(), old}));
         return;
     }
-    int form = family::screen::choose(disp("Plik dla formularza:"), {"PIT-4R", "PIT-11", "PIT_8AR"});
+    static const char* const kForms[] = {"PIT-4R", "PIT-11", "PIT_8AR"};
+    int form = family::screen::choose(disp("Plik dla formularza:"), {kForms[0], kForms[1], kForms[2]});
     const char* symbol = form == 1 ? "PIT4R" : form == 2 ? "PIT11" : form == 3 ? "PIT8AR" : "";
-    convertRows(rows, pit, *conversion, symbol);
-    tell(lines({"Konwersja skon`czona.", "Sprawdz` i dostosuj algorytmy do aktualnego formularza,",
-                "a naste`pnie zapisz plik pod nowa` nazwa`."}));
+    const size_t converted = convertRows(rows, pit, *conversion, symbol);
+    // What the clerk is to put right before he saves the set: the rows
+    // still under an old key, or that nothing was converted.
+    const std::vector<std::string> message =
+        conversionMessage(rows, pit, converted, form >= 1 && form <= 3 ? kForms[form - 1] : "");
+    tell(rt::Value::array(std::vector<rt::Value>(message.begin(), message.end())));
 }
 
 }  // namespace

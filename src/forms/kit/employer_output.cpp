@@ -8,6 +8,7 @@
 #include "forms/kit/employer_payer.h"
 #include "forms/kit/form_output.h"
 #include "forms/kit/form_pages.h"
+#include "forms/kit/monthly_entry.h"
 #include "forms/kit/questions.h"
 #include "forms/kit/run_variables.h"
 #include "forms/kit/stored_texts.h"
@@ -41,6 +42,20 @@ void printPages(RunReport& report, const std::string& code, const char* chooserT
 
 void declarationNotMade(RunReport& report, const std::string& why) {
     report.note("Deklaracja nie zostal`a wykonana: " + why + ".");
+}
+
+void payableBelowZero(RunReport& report, const Months& payable) {
+    std::vector<std::string> months;
+    for (size_t i = 0; i < payable.size(); ++i)
+        if (payable[i] < rt::Money())
+            months.push_back("  za " + monthName(static_cast<int>(i) + 1) + ": " + amountNamed(payable[i]));
+    if (months.empty()) return;
+    std::vector<std::string> lines{"Deklaracji nie mox`na zl`ox`yc` w tej postaci: kwota do wpl`aty jest ujemna"};
+    lines.insert(lines.end(), months.begin(), months.end());
+    lines.push_back(std::string("Podatek pobrany w ") + (months.size() == 1 ? "tym miesia`cu" : "tych miesia`cach") +
+                    " jest mniejszy od zera: algorytmy podatkowe odejmuja` wie`cej, nix` dodaja`.");
+    lines.push_back("Popraw algorytmy i wykonaj deklaracje` ponownie.");
+    report.note(std::move(lines));
 }
 
 void employerOfficialForm(const std::string& code, const std::string& storedTitle, size_t longNameCell) {

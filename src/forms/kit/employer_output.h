@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 
+#include "forms/kit/monthly_rows.h"
 #include "forms/kit/run_report.h"
 
 namespace family::screen {
@@ -49,5 +50,10 @@ void employerEDeclaration(RunReport& report, const declaration::DeclarationEditi
 // The run's one declaration not made, and why (stored notation), in the
 // report.
 void declarationNotMade(RunReport& report, const std::string& why);
+
+// The months of `payable` (the amount to pay, month by month) below 0,
+// each with its amount, named in the report as a declaration that cannot
+// be filed so; nothing when there is none.
+void payableBelowZero(RunReport& report, const Months& payable);
 
 }  // namespace forms

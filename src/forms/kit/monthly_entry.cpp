@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/option_editors.h"
 #include "family/screen/status_line.h"
 #include "rt/codepage.h"
+#include "rt/numfmt.h"
 #include "rt/value.h"
 #include "tui/keyboard.h"
 #include "tui/screen.h"
@@ -14,7 +16,7 @@
 namespace forms {
 
 std::vector<double> enterMonths(const std::string& caption1, const std::string& caption2,
-                                const std::vector<double>& values, int fields) {
+                                const std::vector<double>& values, int fields, const MonthRefusal& refusal) {
     static const char* kMonths[12] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"};
     std::vector<rt::Value> work(12, rt::Value(0.0));
     for (size_t i = 0; i < values.size() && i < 12; ++i) work[i] = rt::Value(values[i]);
@@ -34,7 +36,16 @@ std::vector<double> enterMonths(const std::string& caption1, const std::string& 
         const int count = std::clamp(fields, 1, 12);
         int field = 1;
         for (;;) {
-            family::screen::editInPlace(8 + field, 26, work[static_cast<size_t>(field - 1)], "999 999 999");
+            std::function<bool(const rt::Value&)> check;
+            if (refusal)
+                check = [&refusal, month = field](const rt::Value& typed) {
+                    if (!typed.isNumber()) return true;
+                    const std::vector<std::string> why = refusal(month, typed.asNum());
+                    if (why.empty()) return true;
+                    family::screen::storedMessage(rt::Value::array(std::vector<rt::Value>(why.begin(), why.end())));
+                    return false;
+                };
+            family::screen::editInPlace(8 + field, 26, work[static_cast<size_t>(field - 1)], "999 999 999", check);
             if (family::screen::nextOption(field, count, tui::lastKey())) break;
             field = std::clamp(field, 1, count);
         }
@@ -42,6 +53,33 @@ std::vector<double> enterMonths(const std::string& caption1, const std::string& 
     std::vector<double> out;
     for (const auto& v : work) out.push_back(v.isNumber() ? v.asNum() : 0);
     return out;
+}
+
+MonthRefusal remunerationWithinTax(const Months& tax) {
+    return [tax](int month, double typed) -> std::vector<std::string> {
+        if (month < 1 || month > 12) return {};
+        const rt::Money collected = tax[static_cast<size_t>(month - 1)];
+        // Whole złoty, as the field takes them: the most that leaves the
+        // month's amount to pay at 0 or above.
+        const int64_t most = std::max<int64_t>(collected.zloty(), 0);
+        if (rt::Money::fromDouble(typed) <= rt::Money::fromZloty(most)) return {};
+        return {"Wynagrodzenie pl`atnika za " + monthName(month) + " nie mox`e przekroczyc` podatku",
+                "pobranego w tym miesia`cu (" + amountNamed(collected) + "): najwyx`ej " +
+                    rt::groupThousands(std::to_string(most)) + " zl`."};
+    };
+}
+
+std::string monthName(int month) {
+    static const char* const kNames[12] = {"styczen`",  "luty",         "marzec",   "kwiecien`",
+                                           "maj",       "czerwiec",     "lipiec",   "sierpien`",
+                                           "wrzesien`", "paz`dziernik", "listopad", "grudzien`"};
+    return month >= 1 && month <= 12 ? kNames[month - 1] : std::string();
+}
+
+std::string amountNamed(rt::Money amount) {
+    const std::string plain = amount.toString();  // "-2747.00"
+    const size_t point = plain.find('.');
+    return rt::groupThousands(std::string_view(plain).substr(0, point)) + "," + plain.substr(point + 1) + " zl`";
 }
 
 }  // namespace forms

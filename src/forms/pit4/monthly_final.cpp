@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "db/work_areas.h"
 #include "declaration/payment_data.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/print_front.h"
@@ -22,6 +23,7 @@
 #include "forms/kit/stored_texts.h"
 #include "forms/pit4/monthly_run.h"
 #include "rt/path.h"
+#include "rt/text.h"
 #include "tui/get.h"
 #include "tui/read.h"
 #include "tui/screen.h"
@@ -121,7 +123,8 @@ void proofOutput(const MonthlyRun& run, rt::Money due) {
     const bool before = runvar::pl_wyd_org().flag();
     runvar::pl_wyd_org().set(true);
     // A form not written is the run's record's, with why.
-    printForm(e.formCode, e.title, exported ? exported->pdfCopy : std::nullopt, {e.payer.name});
+    printForm(e.formCode, e.title, exported ? exported->pdfCopy : std::nullopt, {e.payer.name},
+              exported && exported->pdfCopy ? exported->pdfSubject : std::string());
     runvar::pl_wyd_org().set(before);
     if (exported) tellRefusedExport(run.context.report(), *exported);
 
@@ -132,7 +135,51 @@ void proofOutput(const MonthlyRun& run, rt::Money due) {
                       cellText(cells::kYear));
 }
 
+// The name of the enterprise's plant `code` (display form), read without
+// moving ZAKLAD off the run's plant, whose record the transfer order reads.
+std::string plantName(const std::string& code) {
+    db::Table* zaklad = db::areas().find("zaklad");
+    if (!zaklad || zaklad->eof() || code.empty()) return {};
+    const uint32_t at = zaklad->recNo();
+    std::string name;
+    std::string key = runvar::p_przds().text();
+    key.resize(4, ' ');
+    std::string plant = code;
+    plant.resize(4, ' ');
+    db::AreaGuard keep;
+    db::areas().select("zaklad");
+    if (zaklad->seek(rt::Value(key + plant), false)) name = display(rt::trim(zaklad->textOr("NAZWA")));
+    zaklad->goTo(at);
+    return name;
+}
+
+// The sums of a run whose employees belong to other plants too, told in
+// the run's window.
+void tellOtherPlants(const MonthlyRun& run) {
+    const std::vector<std::string> lines = otherPlantsLines(run.plants, rt::trim(runvar::p_zkld().text()),
+                                                            run.edition.output == MonthlyOutput::Proof, plantName);
+    if (!lines.empty()) run.context.report().note(lines);
+}
+
 }  // namespace
+
+std::vector<std::string> otherPlantsLines(const std::map<std::string, int>& plants, const std::string& plant,
+                                          bool proof, const std::function<std::string(const std::string&)>& names) {
+    bool others = false;
+    for (const auto& [code, count] : plants) others = others || (count > 0 && code != plant);
+    if (!others) return {};
+    std::vector<std::string> lines{std::string("Kwoty ") + (proof ? "dowodu" : "deklaracji") + " zakl`adu " + plant +
+                                   " obejmuja` pracowniko`w takx`e innych zakl`ado`w:"};
+    for (const auto& [code, count] : plants) {
+        const std::string name = code.empty() ? std::string() : names(code);
+        std::string line =
+            code.empty() ? std::string("  bez zakl`adu") : "  " + code + (name.empty() ? "" : " " + name);
+        lines.push_back(line + ": pracowniko`w " + std::to_string(count));
+    }
+    lines.push_back(std::string(proof ? "Dowo`d" : "Deklaracja") +
+                    " innego zakl`adu za ten miesia`c ma te same kwoty; podatek wpl`ac` raz.");
+    return lines;
+}
 
 void finalStep(MonthlyRun& run) {
     const MonthlyEdition& e = run.edition;
@@ -178,6 +225,7 @@ void finalStep(MonthlyRun& run) {
 
     if (e.output == MonthlyOutput::Declaration) declarationOutput(run);
     else proofOutput(run, due);
+    tellOtherPlants(run);
 }
 
 }  // namespace forms::pit4

@@ -21,6 +21,7 @@
 #include "forms/kit/walks.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
+#include "rt/text.h"
 #include "tui/get.h"
 #include "tui/read.h"
 #include "tui/screen.h"
@@ -127,6 +128,7 @@ void addCurrentEmployee(MonthlyRun& run) {
     static const db::FieldList number("main", {"nr_prac"});
     if (!archiw->seek(number.value(0), false)) return;
     areas.select(caller);
+    ++run.plants[rt::trim(main->textOr("ZAKLAD"))];
 
     EngineInUse engine;
     const KeySet& keys = run.edition.keysByYear && run.context.year >= 2020 ? currentKeys() : olderKeys();

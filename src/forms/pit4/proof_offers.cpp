@@ -3,9 +3,11 @@
 // the proof's PDF copy beside it, and the transfer order to the tax office
 // (PRZELEW_DEKL).
 
+#include <fstream>
 #include <tuple>
 #include <vector>
 
+#include "document/file_payer.h"
 #include "document/run_files.h"
 #include "family/export_folder.h"
 #include "family/ini_writer.h"
@@ -20,6 +22,7 @@
 #include "rt/error.h"
 #include "rt/numfmt.h"
 #include "rt/path.h"
+#include "rt/text.h"
 
 namespace forms::pit4 {
 
@@ -53,6 +56,77 @@ void writeExportFile(const rt::Array& cells, const std::string& folder, const st
     else document::noteNotWritten(document::FileKind::ClientZoneExport, host, rt::failureReason(written));
 }
 
+// The payer a proof names, as its export file writes him: the NIP's
+// digits (cell 1) and the name (cell 5, with the REGON or the owner's
+// birth date), in display form.
+document::FilePayer proofPayer(const rt::Array& cells) {
+    document::FilePayer p;
+    if (cells.size() < 5) return p;
+    auto shown = [](const rt::Value& v) { return rt::trim(rt::utf8ToCp852(family::iniValueText(v))); };
+    for (char c : shown(cells[0]))
+        if (c >= '0' && c <= '9') p.nip += c;
+    p.name = shown(cells[4]);
+    return p;
+}
+
+// The payer of a month's PIT4.ini already there: its keys P_1 and P_5;
+// nothing when it cannot be read or names none.
+std::optional<document::FilePayer> iniPayer(const std::string& host) {
+    std::ifstream in(host, std::ios::binary);
+    if (!in) return std::nullopt;
+    document::FilePayer p;
+    bool fields = false, named = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.front() == '[') fields = line == "[Pola]";
+        if (!fields) continue;
+        if (line.rfind("P_1=", 0) == 0) {
+            for (char c : line.substr(4))
+                if (c >= '0' && c <= '9') p.nip += c;
+        } else if (line.rfind("P_5=", 0) == 0) {
+            p.name = rt::trim(rt::utf8ToCp852(line.substr(4)));
+            named = true;
+        }
+    }
+    if (p.nip.empty() && !named) return std::nullopt;
+    return p;
+}
+
+// The payer of an export file already there (the PDF copy by the subject
+// its print gave it); nothing when it names none.
+std::optional<document::FilePayer> exportFilePayer(const std::string& host, bool ini) {
+    return ini ? iniPayer(host) : document::payerOfFile(host);
+}
+
+// Whether an export file there is the proof of another plant (the
+// enterprise's plants share its NIP and its export folder, and differ in
+// their names) or of another payer than the run's.
+bool anotherPlantsProof(const document::FilePayer& there, const document::FilePayer& ours) {
+    if (!there.nip.empty() && !ours.nip.empty() && there.nip != ours.nip) return true;
+    return !there.name.empty() && !ours.name.empty() && there.name != ours.name;
+}
+
+// "zakl`adu" for another plant of the enterprise (its NIP), "pl`atnika"
+// for another NIP.
+const char* otherWord(const document::FilePayer& there, const document::FilePayer& ours) {
+    return !there.nip.empty() && !ours.nip.empty() && there.nip != ours.nip ? "pl`atnika" : "zakl`adu";
+}
+
+// The question about a month's export that is another plant's proof:
+// whose it is, and that "Tak" puts this plant's in its place.
+bool askToReplaceOthersExport(const std::string& file, const document::FilePayer& there, const char* other) {
+    std::vector<std::string> comment{
+        rt::fromBackquote("W katalogu eksportu jest jux` plik"), file,
+        rt::fromBackquote(std::string("z dowodem wewne`trznym za ten miesia`c innego ") + other + ", ") +
+            document::payerIdentifier(there) + (there.name.empty() ? "" : ":")};
+    if (!there.name.empty()) comment.push_back(there.name.substr(0, 74));
+    comment.push_back(
+        rt::fromBackquote(std::string("Tak: usunie go i zapisze w jego miejsce pliki tego ") + other + ";"));
+    comment.push_back(rt::fromBackquote("Nie: zostawi je, a tych pliko`w eksportu nie zapisze."));
+    return family::screen::decide(
+        false, rt::fromBackquote(std::string("Czy zasta`pic` eksport innego ") + other + " ?"), comment);
+}
+
 }  // namespace
 
 ProofExport exportProof(const rt::Array& cells, rt::Date firstDay) {
@@ -75,23 +149,40 @@ ProofExport exportProof(const rt::Array& cells, rt::Date firstDay) {
     // Not sent, an earlier run's export file stays where the client zone
     // reads it.
     e.earlierIni = !send && stands(ini);
+    const document::FilePayer ours = proofPayer(cells);
+    e.pdfSubject = document::formCopySubject(ours);
+    if (e.earlierIni)
+        if (auto there = iniPayer(ini); there && anotherPlantsProof(*there, ours))
+            e.earlierIniOf = ProofExport::OtherProof{*there, otherWord(*there, ours)};
     // A file of the month's export already there is the proof as an
     // earlier run sent it (or printed it): a file of this run takes its
     // place only at the clerk's word, asked once, as the e-declarations
     // and the PDF copies ask.  "Nie" keeps the month's export as it
     // stands, and this run writes neither file (its export file beside the
     // earlier copy would not be of one proof).
+    // Another plant's proof (the plants of one enterprise share its
+    // export folder) is named as such, not taken for an earlier run.
     std::vector<std::string> standing;
-    std::string first;
+    std::string first, others;
+    std::optional<document::FilePayer> another;
     for (const auto& [host, name, wanted] : {std::tuple{ini, kIniName, send}, std::tuple{pdf, kPdfName, true}}) {
         if (!wanted || !stands(host)) continue;
         standing.push_back(host);
         if (first.empty()) first = name;
+        if (another) continue;
+        if (auto there = exportFilePayer(host, host == ini); there && anotherPlantsProof(*there, ours)) {
+            another = *there;
+            others = name;
+        }
     }
-    if (!standing.empty() &&
-        !family::screen::askToReplaceFiles(
-            {"pliki eksportu", "eksportu", "pliko`w eksportu", "wczes`niejsze wykonanie dla tego miesia`ca"}, first)) {
+    const bool replace = standing.empty() ||
+                         (another ? askToReplaceOthersExport(others, *another, otherWord(*another, ours))
+                                  : family::screen::askToReplaceFiles({"pliki eksportu", "eksportu", "pliko`w eksportu",
+                                                                       "wczes`niejsze wykonanie dla tego miesia`ca"},
+                                                                      first));
+    if (!replace) {
         for (const std::string& host : standing) document::noteKept(FileKind::ClientZoneExport, host);
+        if (another) e.keptOf = ProofExport::OtherProof{*another, otherWord(*another, ours)};
         return e;
     }
     if (send) writeExportFile(cells, folder, ini);
@@ -100,6 +191,14 @@ ProofExport exportProof(const rt::Array& cells, rt::Date firstDay) {
 }
 
 void tellRefusedExport(RunReport& report, const ProofExport& e) {
+    if (e.keptOf) {
+        const document::FilePayer& p = e.keptOf->payer;
+        std::vector<std::string> lines{std::string("Pozostawiony eksport to dowo`d wewne`trzny innego ") +
+                                       e.keptOf->other + ", " + document::payerIdentifier(p) +
+                                       (p.name.empty() ? "." : ":")};
+        if (!p.name.empty()) lines.push_back(p.name);
+        report.note(std::move(lines));
+    }
     if (e.sent) return;
     // The clerk who expects the file in the client zone is told why there
     // is none, and that the one there is not of this proof.
@@ -111,8 +210,10 @@ void tellRefusedExport(RunReport& report, const ProofExport& e) {
     const bool newCopy = e.pdfCopy && files && files->wrote(e.pdfHost);
     std::vector<std::string> lines{"Pliku PIT4.ini do strefy klienta nie zapisano (odpowiedz`: Nie); w katalogu"};
     for (const std::string& l : family::screen::wrapPath(e.folder)) lines.push_back("  " + l);
-    lines.push_back(std::string("pozostal` plik PIT4.ini z wczes`niejszego wykonania") +
-                    (newCopy ? ", obok nowego PIT4.PDF." : "."));
+    const std::string whose = e.earlierIniOf ? std::string("z dowodem innego ") + e.earlierIniOf->other
+                                             : std::string("z wczes`niejszego wykonania");
+    lines.push_back("pozostal` plik PIT4.ini " + whose + (newCopy ? ", obok nowego PIT4.PDF." : "."));
+    if (e.earlierIniOf && !e.earlierIniOf->payer.name.empty()) lines.push_back(e.earlierIniOf->payer.name);
     report.note(std::move(lines));
 }
 

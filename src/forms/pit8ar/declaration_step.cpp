@@ -14,7 +14,9 @@ namespace forms::pit8ar {
 namespace {
 
 // The payer's remuneration, 0.3 per cent of each month's total, and its
-// hand entry when the parameters ask for it.
+// hand entry when the parameters ask for it: a month's remuneration typed
+// above that month's tax is refused, so that nothing typed makes an
+// amount to pay below 0.
 void remuneration(MonthlyRows& m) {
     const int setting = extraDataSetting();
     if (!runvar::pl_pit8ab().flag()) return;
@@ -22,7 +24,8 @@ void remuneration(MonthlyRows& m) {
     if (setting == 3 || (setting == 2 && askYesNo(true, "Czy wypel`nic` dane dodatkowe?")))
         m[row::kRemuneration] =
             fromNumbers(enterMonths("Wprowadz` kwoty wynagr. z tyt.terminowego",
-                                    "wpl`acania pod.dochod.za poszcz.miesia`ce:", toNumbers(m[row::kRemuneration])));
+                                    "wpl`acania pod.dochod.za poszcz.miesia`ce:", toNumbers(m[row::kRemuneration]), 12,
+                                    remunerationWithinTax(m[row::kTotal])));
 }
 
 }  // namespace
@@ -47,6 +50,9 @@ void declarationStep(Pit8arRun& run) {
         return;
     }
     if (run.context.stopped()) return;
+    // A month whose rows subtract more than they add has a total, and so
+    // an amount to pay, below 0: the office takes no such declaration.
+    payableBelowZero(report, m[row::kPayable]);
     if (run.context.original) {
         employerOfficialForm(e.formCode, e.title, e.cells + 1);
         return;
