@@ -11,6 +11,7 @@
 #include "algorithms/algorithms.h"
 #include "algorithms/sets/algorithm_sets.h"
 #include "algorithms/sets/sets.h"
+#include "algorithms/unsaved_edits.h"
 #include "db/work_areas.h"
 #include "family/data_model.h"
 #include "family/table_sets.h"
@@ -99,13 +100,14 @@ protected:
         return out;
     }
 
-    static void setModified(bool on) { rt::vars().assign("modyfikacja", rt::Value(on)); }
-    static bool modified() { return var("modyfikacja").isLogical() && var("modyfikacja").asBool(); }
+    // The table edited and not saved as a set, as the editor marks it.
+    static void setModified() { algorithms::markTableEdited(); }
+    static bool modified() { return algorithms::tableHoldsUnsavedEdits(); }
 };
 
 TEST_F(AlgorithmSets, SetSavedListedReadBackAndDeleted) {
     const std::string original = bytesOf(algorytm());
-    setModified(true);
+    setModified();
     // Name typed in capitals, a description, PIT11 taken from the list
     // that entering the symbol field shows.
     keys("\"Moje\" ENTER \"Moj zestaw\" ENTER ENTER ENTER");
@@ -122,7 +124,7 @@ TEST_F(AlgorithmSets, SetSavedListedReadBackAndDeleted) {
     // The table changed since: reading "moje" (first by name) asks once,
     // then puts the saved rows back.
     writeSet(family::tablePath(*family::findTable("ALGORYTM")), {{"9999999", "+", "01", "X", 1, 0, 12, 0}});
-    setModified(true);
+    setModified();
     keys("ENTER \"T\"");
     call("ODCZYT");
     EXPECT_FALSE(modified());
@@ -246,6 +248,8 @@ TEST_F(AlgorithmSets, OldSetIsConvertedBySymbol) {
     // the closing message read.
     keys("ENTER ENTER ENTER ENTER");
     call("ODCZYT");
+    // The converted table is in no set yet: a later read asks first.
+    EXPECT_TRUE(modified());
     std::vector<std::pair<SetRow, std::string>> rows = tableRows();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].first.pozycja, "4054   ");

@@ -222,6 +222,15 @@ public:
         options.algorithms = algorithms;
         error_ = family::makeDemo(root().string(), options);
     }
+    // Another session on a data set the test made and works on itself (a
+    // session of its own in the process): a folder named after `name` for
+    // the key script and the screen only; the data set is the test's to
+    // remove.
+    ProgramRun(const std::string& name, const std::filesystem::path& dataSet)
+        : dir_(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()))), root_(dataSet) {
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
     ~ProgramRun() {
         std::error_code ec;
         for (auto& e : std::filesystem::recursive_directory_iterator(dir_, ec))
@@ -234,7 +243,7 @@ public:
 
     // "" when the data set was made.
     const std::string& error() const { return error_; }
-    std::filesystem::path root() const { return dir_ / "root"; }
+    std::filesystem::path root() const { return root_.empty() ? dir_ / "root" : root_; }
 
     // The parameters saved in the first enterprise's "vevevez.plt".
     void saveParameters(const std::vector<rt::SavedVariable>& vars) const {
@@ -347,6 +356,7 @@ private:
     }
 
     std::filesystem::path dir_;
+    std::filesystem::path root_;  // empty: the data set of its own below dir_
     std::string error_;
     std::string runAs_;
 };

@@ -5,8 +5,11 @@
 
 #include <filesystem>
 
+#include "program_run.h"
 #include "startup_fixture.h"
 #include "support/answers.h"
+#include "tui/keyboard.h"
+#include "tui/keys.h"
 
 namespace {
 
@@ -186,7 +189,7 @@ TEST_F(StartedProgram, ParametersThatCannotBeSavedAreToldInPolish) {
     std::filesystem::create_directories(paramHostPath());
     headless_->setScreenFile(snapFile());
     keys(support::answer("Nie można zapisać parametrów", "SNAP ENTER"));
-    EXPECT_FALSE(shell::saveParameters());
+    EXPECT_FALSE(shell::saveParameters({"pl_sposob"}));
     EXPECT_EQ(notAsked(), std::vector<std::string>{});
     const std::string screen = snaps();
     for (const char* line : {"Nie można zapisać parametrów do pliku vevevez.plt.",
@@ -292,6 +295,67 @@ TEST_F(StartedProgram, EveryCovidMonthShowsItsAnswerFromTheStart) {
                               "Październik 2020: Nie", "Listopad 2020: Tak", "Grudzień 2020: Nie"})
         EXPECT_NE(shown.find(value), std::string::npos) << value << "\n" << shown;
     EXPECT_NE(shown.find("Spacja/←→-Tak/Nie  ↑↓-Pole  Enter-Dalej  Esc-Koniec"), std::string::npos) << shown;
+}
+
+// Two sessions on one data set: this one in the process, started before
+// the other (the built program) saves.
+class TwoSessions : public StartedProgram {
+protected:
+    // This session started on the parameters an earlier one saved (the
+    // period 2020): the other session, started today, keeps them too.
+    void startOnSavedParameters() {
+        start();
+        rt::writeSavedVariablesFile(paramHostPath(), {{"pl_d_p", rt::Value(ymd(2020, 1, 1))},
+                                                      {"pl_d_k", rt::Value(ymd(2020, 12, 31))},
+                                                      {"pl_d_i", rt::Value(ymd(2021, 1, 5))}});
+        start();
+    }
+    // The other session changes parameter 1 to its next choice and saves.
+    void otherChangesParameter1() {
+        e2e::ProgramRun other("vevevez_other_session", root_);
+        EXPECT_EQ(
+            other.run("\"PAR_PODAT\" ENTER\n" + support::answer("Parametry wydruku deklaracji", "SPACE CTRL-W", 1) +
+                      e2e::leaveFromTheMenuAnswers()),
+            0)
+            << other.screen();
+    }
+};
+
+TEST_F(TwoSessions, ASaveKeepsWhatAnotherSessionSavedOfAnotherScreen) {
+    if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    startOnSavedParameters();
+    otherChangesParameter1();
+    ASSERT_EQ(stored("pl_sposob").asNum(), 2);
+    // This session saves the dates only (Enter to each): the other's
+    // parameter 1 stays, though this session's memory still holds 1.
+    keys("\"01032020\" ENTER ENTER ENTER");
+    call("DATY");
+    EXPECT_EQ(stored("pl_sposob").asNum(), 2);
+    EXPECT_EQ(stored("pl_d_p").asDate(), ymd(2020, 3, 1));
+    // Its parameter screen then opens on what was saved, and a save of it
+    // unchanged keeps it, telling nothing (a message would have no answer).
+    headless_->setScreenFile(snapFile());
+    keys("SNAP CTRL-W");
+    call("PAR_PODAT");
+    EXPECT_NE(snaps().find("PIT-4R, PIT-40 i PIT-11 ?  wypełniać po zapytaniu"), std::string::npos) << snaps();
+    EXPECT_EQ(stored("pl_sposob").asNum(), 2);
+    EXPECT_EQ(number("pl_sposob"), 2);
+}
+
+TEST_F(TwoSessions, TheSameParameterSavedInBothIsToldByTheLaterSave) {
+    if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    startOnSavedParameters();
+    // F9, with this session's screen open: the other saves parameter 1 as
+    // "after asking"; this one then chooses "always" and saves.
+    tui::setKey(tui::key::F9, [&](const tui::KeyContext&) { otherChangesParameter1(); });
+    headless_->setScreenFile(snapFile());
+    keys("F9 RIGHT RIGHT CTRL-W\n" + support::answer("Inny użytkownik zapisał w międzyczasie", "SNAP ENTER", 1));
+    call("PAR_PODAT");
+    tui::setKey(tui::key::F9, tui::KeyHandler());
+    EXPECT_NE(snaps().find("- 1. dane dodatkowe przed wydrukiem"), std::string::npos) << snaps();
+    EXPECT_NE(snaps().find("Zapisano wartości z tego ekranu."), std::string::npos) << snaps();
+    EXPECT_EQ(stored("pl_sposob").asNum(), 3);
+    EXPECT_EQ(notAsked(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -277,6 +277,57 @@ TEST_F(TaxpayerScreen, AnOfficeIsSavedOnlyWithItsCodeAndName) {
     EXPECT_EQ(after, before);
 }
 
+// The deletion of an office says how many of the enterprise's employees
+// and plants name it (their forms are refused until another is chosen);
+// "Nie" keeps it.  The demo: office 1 for 23 employees and the first plant,
+// 2 for two employees, 6 for one; then office 3's employee moves to 4 and
+// both plants to 3, and office 5's employee to 4 too.
+TEST_F(TaxpayerScreen, TheDeletionOfAnOfficeSaysWhoUsesIt) {
+    struct Case {
+        int row;           // in the editor's list, the offices in code order
+        const char* said;  // nullptr: the question alone
+    };
+    auto ask = [&](const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.row);
+            std::filesystem::remove(snapFile());
+            headless_->setScreenFile(snapFile());
+            keys(std::string(c.row > 1 ? "DOWN*" + std::to_string(c.row - 1) + " " : "") + "DEL SNAP \"N\" ESC");
+            call("EDIT_SKARB", {false});
+            const std::string shown = snaps();
+            EXPECT_NE(shown.find("Czy usunąć z listy:"), std::string::npos) << shown;
+            if (c.said) {
+                EXPECT_NE(shown.find(c.said), std::string::npos) << shown;
+                EXPECT_NE(shown.find("Ich formularze będą odrzucane, dopóki nie wskażesz innego urzędu."),
+                          std::string::npos)
+                    << shown;
+            } else {
+                EXPECT_EQ(shown.find("Urząd wskazano"), std::string::npos) << shown;
+            }
+        }
+    };
+    ask({{1, "Urząd wskazano u 23 pracowników i w 1 zakładzie tego przedsiębiorstwa."},
+         {2, "Urząd wskazano u 2 pracowników tego przedsiębiorstwa."},
+         {6, "Urząd wskazano u 1 pracownika tego przedsiębiorstwa."}});
+    auto employeeOf = [](const char* office) {
+        std::string nr;
+        onRows("MAIN_2", [&](db::Table& t) {
+            if (nr.empty() && rt::trim(t.textOr("NR_SKARB")) == office) nr = t.textOr("NR_PRAC");
+        });
+        return nr;
+    };
+    store("MAIN_2", employeeOf("3"), {{"NR_SKARB", rt::Value("  4")}});
+    store("MAIN_2", employeeOf("5"), {{"NR_SKARB", rt::Value("  4")}});
+    onRows("ZAKLAD", [](db::Table& t) {
+        ASSERT_TRUE(t.rlock());
+        t.put("SKARBOWY", rt::Value("  3"));
+        t.commit();
+        t.unlock();
+    });
+    ask({{3, "Urząd wskazano w 2 zakładach tego przedsiębiorstwa."}, {5, nullptr}});
+    EXPECT_EQ(offices().size(), 6u);
+}
+
 TEST_F(TaxpayerScreen, AForeignCountryCodeAsksForTheForeignDataDialog) {
     for (const char* code : {"PL", "", "  "}) {
         call("SPR_KRAJ", {std::string(code)});

@@ -60,6 +60,17 @@ protected:
         wa.close(area);
         return found;
     }
+    // Runs `fn` on every row of a family table opened shared under an
+    // alias of the test.
+    static void onRows(const char* logical, const std::function<void(db::Table&)>& fn) {
+        db::AreaGuard back;
+        auto& wa = db::areas();
+        ASSERT_EQ(wa.use(family::tablePath(*family::findTable(logical)), "__rows", db::OpenMode::Shared, -1).message(),
+                  "");
+        int area = wa.current();
+        for (wa.cur().goTop(); !wa.cur().eof(); wa.cur().skip(1)) fn(wa.cur());
+        wa.close(area);
+    }
     static Row row(const char* logical, const std::string& nr) {
         Row r;
         r.found = onRow(logical, nr, [&](db::Table& t) {

@@ -9,6 +9,7 @@
 #include "family/screen/official_form_front.h"
 #include "forms/pit11/pit11_edition_table.h"
 #include "forms/register_vevevez.h"
+#include "program_run.h"
 #include "support/answers.h"
 #include "support/editions.h"
 #include "taxpayer_fixture.h"
@@ -129,6 +130,75 @@ TEST_F(TaxpayerScreen, APit11OfEdition27CarriesWhatWasSaved) {
     EXPECT_NE(doc.find(">Lipowa</Ulica>"), std::string::npos) << doc;
     EXPECT_NE(doc.find(">17</NrLokalu>"), std::string::npos) << doc;
     EXPECT_NE(doc.find(">1975-03-14</"), std::string::npos);
+}
+
+// Two clerks on one employee: this session's form of Jankowski (no tax
+// data in the demo) open while the other session (the built program)
+// opens his data, types a second name and the father's name, and saves;
+// this one then types the mother's name and saves.
+class TwoFormsOfOneEmployee : public TaxpayerScreen {
+protected:
+    const std::string kJankowski = "   20";
+    // F9, in this session's form: the other session's whole visit.
+    void otherSavesOnF9() {
+        tui::setKey(tui::key::F9, [this](const tui::KeyContext&) {
+            e2e::ProgramRun other("vevevez_other_taxpayer", root_);
+            using support::answer;
+            EXPECT_EQ(other.run("\"_PODATNIK\" ENTER\n" + answer("Wybierz pracownika", "DOWN*19 ENTER", 1) +
+                                answer("Nr pracownika:", "\"Karol\" ENTER \"Jan\" CTRL-W", 1) +
+                                answer("Wybierz pracownika", "ESC") + e2e::leaveFromTheMenuAnswers()),
+                      0)
+                << other.screen();
+            saved = row("MAIN_2", kJankowski);
+        });
+    }
+    void TearDown() override {
+        tui::setKey(tui::key::F9, tui::KeyHandler());
+        TaxpayerScreen::TearDown();
+    }
+    Row saved;  // the row as the other session left it
+};
+
+TEST_F(TwoFormsOfOneEmployee, TheLaterSaveNamesWhatTheOtherSavedAndNieWritesNothing) {
+    if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    otherSavesOnF9();
+    Row rowAfterNie;  // F10, right after the answer
+    tui::setKey(tui::key::F10, [&](const tui::KeyContext&) { rowAfterNie = row("MAIN_2", kJankowski); });
+    headless_->setScreenFile(snapFile());
+    // "Nie": nothing written, the form shows the stored names; the
+    // mother's name typed again is then saved without a question.
+    runScreen(
+        "DOWN*19 ENTER F9 DOWN DOWN \"Maria\" CTRL-W\n" +
+        support::answer("Od otwarcia formularza inny użytkownik", "SNAP \"N\" F10 SNAP DOWN DOWN \"Maria\" CTRL-W", 1) +
+        support::answer("Wybierz pracownika", "ESC"));
+    tui::setKey(tui::key::F10, tui::KeyHandler());
+    for (const char* field : {"IMIE_2", "IMIE_O", "IMIE_M"})
+        EXPECT_TRUE(rowAfterNie[field].identical(saved[field])) << field;
+    ASSERT_EQ(saved.text("IMIE_2"), "Karol");
+    ASSERT_EQ(saved.text("IMIE_O"), "Jan");
+    const std::string shown = snaps();
+    EXPECT_NE(shown.find("imię 2, imię ojca,"), std::string::npos) << shown;
+    const std::string afterNie = shown.substr(shown.find("=== SNAP 2 ==="));
+    EXPECT_NE(afterNie.find("Imię: 2. Karol"), std::string::npos) << afterNie;
+    EXPECT_NE(afterNie.find("Imię ojca: Jan"), std::string::npos) << afterNie;
+    Row r = row("MAIN_2", kJankowski);
+    EXPECT_EQ(r.text("IMIE_2"), "Karol");
+    EXPECT_EQ(r.text("IMIE_O"), "Jan");
+    EXPECT_EQ(r.text("IMIE_M"), "Maria");
+    EXPECT_TRUE(lockable("MAIN_2", kJankowski));
+}
+
+TEST_F(TwoFormsOfOneEmployee, TakWritesThisFormsValues) {
+    if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    otherSavesOnF9();
+    runScreen("DOWN*19 ENTER F9 DOWN DOWN \"Maria\" CTRL-W\n" +
+              support::answer("Od otwarcia formularza inny użytkownik", "\"T\"", 1) +
+              support::answer("Wybierz pracownika", "ESC"));
+    ASSERT_EQ(saved.text("IMIE_2"), "Karol");
+    Row r = row("MAIN_2", kJankowski);
+    EXPECT_EQ(r.text("IMIE_2"), "");
+    EXPECT_EQ(r.text("IMIE_O"), "");
+    EXPECT_EQ(r.text("IMIE_M"), "Maria");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "algorithms/algorithm_row.h"
 #include "algorithms/editor/editor.h"
+#include "algorithms/unsaved_edits.h"
 #include "rt/codepage.h"
 #include "rt/text.h"
 #include "rt/vars.h"
@@ -78,11 +79,7 @@ Resolved resolveEntry(std::string_view entered, const std::vector<CatalogueItem>
     return r;
 }
 
-void markModified() {
-    rt::Variables& v = rt::vars();
-    if (v.exists("modyfikacja")) v.assign("modyfikacja", rt::Value(true));
-    else v.declarePublic("modyfikacja") = rt::Value(true);
-}
+void markModified() { markTableEdited(); }
 
 std::string componentShortText(std::string_view kod, std::string_view sLubL) {
     // Digits are valued as a number whatever the code says (rows written by

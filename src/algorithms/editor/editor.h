@@ -117,8 +117,8 @@ Resolved resolveEntry(std::string_view text, const std::vector<CatalogueItem>& i
 // selected on return.
 bool entryLine(ComponentDraft& d, int row, int col, const std::string& key, bool append);
 
-// The table was changed and not yet saved as a set: the public
-// `modyfikacja` (made public when the program has not declared it).
+// The table was changed and not yet saved as a set: the marker beside it
+// and the session's `modyfikacja` (unsaved_edits.h).
 void markModified();
 
 // SKR_LICZ: the eleven characters that stand for a component: the number

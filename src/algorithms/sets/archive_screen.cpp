@@ -2,10 +2,12 @@
 // handler OBS_OD: delete a set, edit its description, or read it into
 // ALGORYTM (converting a set made before 2020 when the user wants it).
 
+#include <algorithm>
 #include <filesystem>
 
 #include "algorithms/sets/algorithm_sets.h"
 #include "algorithms/sets/sets.h"
+#include "algorithms/unsaved_edits.h"
 #include "db/work_areas.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
@@ -39,13 +41,14 @@ std::string disp(const std::string& stored) { return rt::fromBackquote(stored); 
 void tell(const rt::Value& stored) { family::screen::storedMessage(stored); }
 void status(int n) { family::screen::showStatus(family::screen::numberedStatusText(n)); }
 
-bool modified() {
-    rt::Value* v = rt::vars().find("modyfikacja");
-    return v && v->isLogical() && v->asBool();
-}
-
-void clearModified() {
-    if (rt::vars().exists("modyfikacja")) rt::vars().assign("modyfikacja", rt::Value(false));
+// A set read as it was saved leaves the table as a set holds it; one
+// converted while it was read holds keys no set holds yet, as the
+// conversion's message says (save it under a new name).
+void noteTableRead(const std::vector<std::string>& convertedPit) {
+    const bool converted =
+        std::any_of(convertedPit.begin(), convertedPit.end(), [](const std::string& p) { return !p.empty(); });
+    if (converted) markTableEdited();
+    else markTableSaved();
 }
 
 bool fileExists(const std::string& dosPath) {
@@ -93,7 +96,7 @@ void offerConversion(const std::string& fileName, std::vector<SetRow>& rows, std
 }  // namespace
 
 bool readSetIntoTable(db::Table& archive) {
-    if (modified()) {
+    if (tableHoldsUnsavedEdits()) {
         family::screen::showStatus(std::string());
         bool yes = family::screen::decide(false, disp("Czy wykonac` operacje` ?"),
                                           {disp("Uwaga - Baza algorytmo`w byl`a modyfikowana !"),
@@ -115,6 +118,7 @@ bool readSetIntoTable(db::Table& archive) {
         return false;
     }
     db::AreaGuard keep;
+    std::vector<std::string> pit;
     {
         family::TableSet algorytm("ALGORYTM", "E");
         if (!algorytm.isOpen()) {
@@ -124,12 +128,11 @@ bool readSetIntoTable(db::Table& archive) {
                         "Baza algorytmo`w nie zostal`a zmieniona."}));
             return false;
         }
-        std::vector<std::string> pit;
         if (family::screen::runningSystem() == 1 && rt::trim(symbol).empty()) offerConversion(*file, *rows, pit);
         fillAlgorithmTable(*db::areas().find("algorytm"), *rows, pit);
     }
     family::reindex("ALGORYTM");
-    clearModified();
+    noteTableRead(pit);
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "algorithms/sets/algorithm_sets.h"
 #include "algorithms/sets/sets.h"
+#include "algorithms/unsaved_edits.h"
 #include "db/work_areas.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
@@ -37,12 +38,6 @@ bool findArchiveRow(db::Table& arch, const std::string& normalised) {
     if (arch.seek(rt::Value(normalised), false) && !arch.deleted()) return true;
     if (keep) arch.goTo(keep);
     return false;
-}
-
-void setModified(bool on) {
-    rt::Variables& v = rt::vars();
-    if (v.exists("modyfikacja")) v.assign("modyfikacja", rt::Value(on));
-    else v.declarePublic("modyfikacja") = rt::Value(on);
 }
 
 }  // namespace
@@ -171,7 +166,7 @@ void saveSet() {
         archive.put("PIT", pit);
         archive.commit();
         archive.unlock();
-        setModified(false);
+        markTableSaved();
         break;
     }
     family::screen::restoreStatus();

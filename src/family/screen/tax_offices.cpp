@@ -23,6 +23,7 @@
 #include "tui/screen.h"
 #include "tui/ui/palette.h"
 #include "tui/ui/screen_port.h"
+#include "tui/ui/window.h"
 
 namespace family::screen {
 
@@ -244,6 +245,59 @@ std::string pickBank() {
     return result;
 }
 
+namespace {
+
+// How many of the enterprise's employees (their tax data) and plants name
+// the office: each is left without one when it goes.  Read through handles
+// of their own, whatever the caller has open; a table that cannot be read
+// counts none.
+struct OfficeUse {
+    int employees = 0, plants = 0;
+};
+
+int rowsNaming(const char* logical, const char* field, const std::string& code) {
+    const TableDef* def = findTable(logical);
+    if (!def) return 0;
+    db::AreaGuard back;
+    auto& wa = db::areas();
+    if (!wa.use(tablePath(*def), "__office_use", db::OpenMode::ReadOnly, -1)) return 0;
+    const int area = wa.current();
+    int n = 0;
+    try {
+        db::Table& t = wa.cur();
+        if (t.fieldIndex(field) >= 0)
+            for (t.goTop(); !t.eof(); t.skip(1)) n += !t.deleted() && rt::trim(t.textOr(field)) == code;
+    } catch (const rt::Error&) {
+        n = 0;
+    }
+    wa.close(area);
+    return n;
+}
+
+OfficeUse officeUse(const std::string& code) {
+    const std::string c = rt::trim(code);
+    if (c.empty()) return {};
+    return {rowsNaming("MAIN_2", "NR_SKARB", c), rowsNaming("ZAKLAD", "SKARBOWY", c)};
+}
+
+// The lines under the question of a deletion: who uses the office, and
+// what that costs them; none when nobody does.
+std::vector<std::string> officeUseLines(const OfficeUse& use) {
+    if (use.employees == 0 && use.plants == 0) return {};
+    std::string who;
+    if (use.employees > 0)
+        who = "u " + std::to_string(use.employees) + (use.employees == 1 ? " pracownika" : " pracowniko`w");
+    if (use.plants > 0)
+        who += (who.empty() ? "w " : " i w ") + std::to_string(use.plants) +
+               (use.plants == 1 ? " zakl`adzie" : " zakl`adach");
+    // A question box cuts its lines at 74 characters: the counts may be long.
+    std::vector<std::string> out = ui::wrapText(disp("Urza`d wskazano " + who + " tego przedsie`biorstwa."), 72);
+    out.push_back(disp("Ich formularze be`da` odrzucane, dopo`ki nie wskax`esz innego urze`du."));
+    return out;
+}
+
+}  // namespace
+
 void editOffices(bool bank) {
     OfficesOpen open;
     db::Table* t = open.table();
@@ -272,7 +326,8 @@ void editOffices(bool bank) {
         if (t->eof()) return tui::BrowseContinue;
         if (k == key::Enter) return editOffice(*t, false) ? tui::BrowseRefresh : tui::BrowseContinue;
         if (k == key::Del) {
-            if (!decide(false, disp("Czy usuna`c` z listy: ") + rt::trim(disp(field(*t, "NAZWA"))) + " ?"))
+            if (!decide(false, disp("Czy usuna`c` z listy: ") + rt::trim(disp(field(*t, "NAZWA"))) + " ?",
+                        officeUseLines(officeUse(field(*t, "SKARBOWY")))))
                 return tui::BrowseContinue;
             if (!t->rlock()) {
                 message(disp("Urza`d jest wl`as`nie zmieniany przez innego ux`ytkownika."), 37);

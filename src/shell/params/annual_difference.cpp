@@ -28,6 +28,10 @@ void setVar(const char* name, const rt::Value& v) {
     else vars.declarePublic(name) = v;
 }
 
+// What these screens show and save.
+const ParameterNames kItem = {"pl_roznica"};
+const ParameterNames kTable = {"pl_tabela"};
+
 std::string differenceItem() {
     rt::Value* v = rt::vars().find("pl_roznica");
     return v && v->isText() ? v->asText() : std::string("  ");
@@ -72,7 +76,7 @@ void disconnectDifferenceItem() {
             t->commit();
         }
         setVar("pl_roznica", rt::Value(std::string("  ")));
-        saveParameters();
+        saveParameters(kItem);
         if (activeVisit) activeVisit->disconnected = true;
         ui::port::put(3, kItemColumn, std::string(kItemWidth, ' '), ui::boldString(38));
     }
@@ -91,7 +95,7 @@ bool takeOverLegacyItem() {
     setVar("pl_roznica", rt::Value(t->textOr("KOD")));
     t->deleteRecord();
     t->commit();
-    saveParameters();
+    saveParameters(kItem);
     return true;
 }
 
@@ -103,6 +107,7 @@ void annualDifference() {
     family::TableSet algorytm("ALGORYTM", "E");
     if (!algorytm.isOpen()) return;
     family::loadPayrollCatalogue(15);
+    takeSavedParameters(kItem);
     // Taken over at once: the older layout's item is kept even when the
     // user leaves the picker with Esc.
     takeOverLegacyItem();
@@ -143,7 +148,7 @@ void annualDifference() {
         }
         if (ind > 0 && !visit.disconnected) {
             setVar("pl_roznica", rt::Value(cell(arrayVar("dplac_kod"), static_cast<size_t>(ind - 1))));
-            saveParameters();
+            saveParameters(kItem);
         }
         family::screen::restoreStatus();
         family::screen::showStatus(family::screen::numberedStatusText(2));
@@ -155,11 +160,12 @@ void taxTable() {
     // The chooser starts on the table chosen before; leaving it without a
     // choice keeps that name, so the file never holds a logical where the
     // annual runs look for a table's name.
+    takeSavedParameters(kTable);
     rt::Value* v = rt::vars().find("pl_tabela");
     std::string name = v && v->isText() ? v->asText() : std::string();
     family::screen::chooseTaxTable(name);
     setVar("pl_tabela", rt::Value(name));
-    saveParameters();
+    saveParameters(kTable);
 }
 
 std::string joinForDisplay(const std::string& first, const std::string& second) {

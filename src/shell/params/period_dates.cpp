@@ -49,6 +49,8 @@ void tellDisplay(const std::string& text) {
 }  // namespace
 
 void periodDates() {
+    const ParameterNames shown(std::begin(kParams), std::end(kParams));
+    takeSavedParameters(shown);
     rt::PrivateFrame frame;
     auto& v = rt::vars();
     for (int i = 0; i < 3; ++i) {
@@ -93,7 +95,7 @@ void periodDates() {
                 continue;
             }
             for (int i = 0; i < 3; ++i) v.assign(kParams[i], rt::Value(dateOf(kCopies[i])));
-            saveParameters();
+            saveParameters(shown);
             break;
         }
         status.show(0);

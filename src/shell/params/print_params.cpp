@@ -37,6 +37,11 @@ int numberOr(const char* name, int def) {
 
 void set(const char* name, rt::Value v) { rt::vars().assign(name, std::move(v)); }
 
+// What this screen shows and saves (`pl_wyd_org` only normalised).
+const ParameterNames kShown = {"pl_sposob",    "pl_pit4",    "pl_pit8ab",  "pl_strony",  "pl_pytaj_nr",
+                               "pl_dekl_zero", "pl_czy_alg", "pl_wyd_org", "pl_org_pdf", "pl_edekl",
+                               "pl_edkat",     "pl_przelp4", "pl_przelkw"};
+
 // Option n stands three columns after the end of its display line.
 struct Layout {
     std::vector<std::string> lines;  // display form
@@ -126,6 +131,7 @@ void printParameters() {
     family::screen::StatusGuard keys(
         rt::fromBackquote("Spacja/\x1B\x1A-Zmiana  \x18\x19-Pole  Enter-Dalej  Ctrl-W-Zapis  Esc-Rezygnacja"));
 
+    takeSavedParameters(kShown);
     PrintParamCopies c = loadPrintParamCopies();
 
     family::screen::FamilyWindow win(-2, 3, 3, 20, 76, "Parametry wydruku deklaracji:", 38);
@@ -183,7 +189,7 @@ void printParameters() {
 
     if (tui::lastKey() != tui::key::Esc) {
         storePrintParamCopies(c);
-        saveParameters();
+        saveParameters(kShown);
     }
 }
 

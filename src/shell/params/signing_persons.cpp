@@ -91,6 +91,11 @@ void editMonths() {
 void signingPersons(const rt::Value& which) {
     int group = which.isNumber() ? static_cast<int>(which.asNum()) : 0;
     if (group != 1 && group != 2 && group != 3) group = 0;
+    ParameterNames shown;
+    if (group == 1) shown = {"pl_imie", "pl_nazwisko", "pl_stanowisko"};
+    else if (group == 2) shown = {"pl_up_imie", "pl_up_nazwisko", "pl_up_stanowisko"};
+    else if (group == 3) shown.assign(std::begin(kMonths), std::end(kMonths));
+    takeSavedParameters(shown);
     {
         const bool months = group == 3;
         family::screen::FamilyWindow win(
@@ -102,7 +107,7 @@ void signingPersons(const rt::Value& which) {
         else if (months) editMonths();
     }
     // Whatever key closed the screen, what was entered is kept.
-    saveParameters();
+    saveParameters(shown);
 }
 
 }  // namespace shell::params

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "algorithms/unsaved_edits.h"
 #include "family/context.h"
 #include "family/payroll.h"
 #include "family/screen/family_dialogs.h"
@@ -157,6 +158,7 @@ void runMain() {
     if (setUpProgram()) {
         rt::Value background(rt::BlockRef(std::make_shared<Background>()));
         family::screen::runMainLoop("vevevez", background);
+        algorithms::tellUnsavedEditsOnLeaving();
     }
     family::screen::programEnd();
 }

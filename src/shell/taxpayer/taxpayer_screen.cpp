@@ -14,6 +14,7 @@
 #include "rt/settings.h"
 #include "rt/text.h"
 #include "rt/vars.h"
+#include "shell/taxpayer/row_changes.h"
 #include "tui/get.h"
 #include "tui/keys.h"
 #include "tui/read.h"
@@ -167,12 +168,14 @@ bool sameDate(const rt::Value& a, const rt::Value& b) {
     return da.day == dbb.day;
 }
 
-enum class Saved { Yes, Busy };
+// Busy: a row held by another user; Declined: the clerk kept what another
+// user saved since the form was opened.
+enum class Saved { Yes, Busy, Declined };
 
 // The save: every row it writes is locked first (MAIN_2, MAIN, and the
 // MIRTMAIN row when the history changes), so that either all of the
 // employee's data and its history are written or none is.
-Saved save(OpenForm& f, db::Table& main, db::Table& main2, const std::string& nr) {
+Saved save(OpenForm& f, db::Table& main, db::Table& main2, const std::string& nr, const LoadedRow& loaded) {
     officeByName();
     // A residence in Poland keeps no foreign identification: a number the
     // dialog holds is named before it goes, or the employee could be left
@@ -192,6 +195,10 @@ Saved save(OpenForm& f, db::Table& main, db::Table& main2, const std::string& nr
     if (!main2.seek(rt::Value(nr), false)) return Saved::Busy;
     SaveLocks locks;
     if (!locks.lock(main2) || !locks.lock(main)) return Saved::Busy;
+    // Under the lock the row is as stored now: what another user saved
+    // since the form was opened is named before anything is written.
+    if (const auto changed = changedSinceLoaded(loaded, main2); !changed.empty() && !askToSaveOverChanges(changed))
+        return Saved::Declined;
 
     rt::Value oldUr = main2.get("DATA_UR"), oldPesel = main2.get("NR_PESEL"), oldNip = main2.get("NR_NIP");
     bool urChanged = !sameDate(oldUr, out.dataUr), peselChanged = !sameText(oldPesel, out.pesel),
@@ -351,9 +358,16 @@ void taxpayerForm(int y, int x) {
         return;
     }
     ui::SetGuard colours(38);
-    form.data = loadTaxData(*main2, main->get("DATA_UR"));
-    loadOffice(form.data);
-    db::areas().select(main2->area());
+    LoadedRow loaded;
+    // The form's values from the row as it is stored (again after a save
+    // that kept another user's).
+    auto load = [&] {
+        loaded = loadedRow(*main2);
+        form.data = loadTaxData(*main2, main->get("DATA_UR"));
+        loadOffice(form.data);
+        db::areas().select(main2->area());
+    };
+    load();
     FormKeys keys;
 
     for (;;) {
@@ -368,8 +382,10 @@ void taxpayerForm(int y, int x) {
             if (goOn && tui::lastKey() != key::Esc) continue;
             return;
         }
-        if (save(form, *main, *main2, nr) == Saved::Yes) return;
-        tellBusy();
+        const Saved saved = save(form, *main, *main2, nr, loaded);
+        if (saved == Saved::Yes) return;
+        if (saved == Saved::Declined) load();
+        else tellBusy();
     }
 }
 
