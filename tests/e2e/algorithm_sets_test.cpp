@@ -292,6 +292,9 @@ TEST_F(AlgorithmSets, ConversionNamesTheRowsItLeftOrThatItConvertedNothing) {
         SCOPED_TRACE(c.form);
         writeSet(dos("stary.alg"), set);
         std::filesystem::remove(snapFile());
+        // Each case reads into a table saved as a set: the previous case's
+        // conversion is no edit to ask about here.
+        algorithms::markTableSaved();
         // The set read (the first row); its closing message kept.
         keys("ENTER" + support::answer("Czy wykonać konwersję?", "\"T\"") +
              support::answer("Plik dla formularza:", c.form) + support::answerNotices("SNAP ENTER"));
