@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "algorithms/component_value.h"
+#include "algorithms/table_notices.h"
 #include "rt/error.h"
 
 namespace algorithms {
@@ -30,13 +31,19 @@ Engine::KeyRows& Engine::keyRows(std::string_view key) {
         KeyRows k;
         rowSource_.rowsOf(key, k.rows);
         k.uses.reserve(k.rows.size());
-        for (const AlgorithmRow& r : k.rows)
+        for (const AlgorithmRow& r : k.rows) {
             k.uses.push_back(RowUse{r.isNumber(), r.firstPosition(), r.lastPosition()});
+            if (std::optional<std::string> line = rowNotice(r, names_)) notice(std::move(*line));
+        }
         it = rows_.emplace(std::string(key), std::move(k)).first;
     }
     if (lastKey_) lastKey_->second.next = &*it;
     lastKey_ = &*it;
     return it->second;
+}
+
+void Engine::notice(std::string line) {
+    if (told_.insert(line).second) notices_.push_back(std::move(line));
 }
 
 void Engine::switchEmployee(const Employee& e, const OpenMonth* open) {
@@ -205,13 +212,20 @@ MonthlyAmounts Engine::monthlyAmounts(const Employee& e, const CallContext& ctx,
     MonthlyAmounts out;
     OpenMonth open = OpenMonth::after(e.miesArc, e.rokArc, yearOf(ctx.kavData));
     if (open.tooOld()) return out;
-    const std::vector<AlgorithmRow>& rows = rowsOf(key);
+    KeyRows& k = keyRows(key);
+    const std::vector<AlgorithmRow>& rows = k.rows;
     if (rows.empty()) return out;
     if (!ctx.czyAlgorytm) {
         rt::Money sum;
         for (const AlgorithmRow& row : rows) sum += rowForSinglePeriod(row, e, ctx);
         out.sum = sum;
         return out;
+    }
+    // The vectors are added from their first elements (addAligned): rows
+    // that start in different months do not keep their months.
+    if (!k.monthByMonthTold) {
+        k.monthByMonthTold = true;
+        if (startInDifferentMonths(rows)) notice(monthByMonthNotice(key));
     }
     for (const AlgorithmRow& row : rows) addAligned(out.months, rowByMonth(row, e, open));
     return out;

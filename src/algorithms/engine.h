@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "algorithms/engine_sources.h"
@@ -73,6 +75,12 @@ public:
     // The rows of a key as this run keeps them.
     const std::vector<AlgorithmRow>& rowsOf(std::string_view key);
 
+    // The lines (stored notation) of what the rows read since the last call
+    // compute other than they seem to say (table_notices.h), each once for
+    // the engine's life: a row when its key is first read, a box read month
+    // by month when its rows start in different months.
+    std::vector<std::string> takeNotices() { return std::exchange(notices_, {}); }
+
     // Drops what is kept: the rows after the table was changed, the
     // employee's records after the archive was.
     void forgetRows() {
@@ -116,9 +124,11 @@ private:
         // same keys in the same order of every employee, so the next key is
         // found by comparing its text, not by hashing it.
         std::pair<const std::string, KeyRows>* next = nullptr;
+        bool monthByMonthTold = false;  // its rows' starts looked at once
     };
     using KeyEntry = std::pair<const std::string, KeyRows>;
     KeyRows& keyRows(std::string_view key);
+    void notice(std::string line);
     rt::Money value(const AlgorithmRow& row, const Employee& e, const CallContext& ctx, OpenMonth open);
     // The same for row `i` of a key's rows; `switched` once the employee's
     // records were switched to `e` in this call.
@@ -159,6 +169,8 @@ private:
     std::unordered_map<std::string, std::optional<rt::Money>> periods_;
     int32_t yearDay_ = 0;
     int year_ = 0;
+    std::vector<std::string> notices_;
+    std::unordered_set<std::string> told_;
 };
 
 }  // namespace algorithms

@@ -55,6 +55,9 @@ public:
     CallContext& context() { return ctx_; }
 
     Engine& engine() { return engine_; }
+    // What the rows read so far compute other than they seem to say, each
+    // once a run (Engine::takeNotices).
+    std::vector<std::string> takeNotices() { return engine_.takeNotices(); }
 
     // The innermost RunEngine alive; nullptr outside a run.
     static RunEngine* current();

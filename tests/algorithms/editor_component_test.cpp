@@ -97,6 +97,47 @@ TEST(EditorComponent, FinalTextDecidesTheStoredItem) {
     }
 }
 
+// The entry line stores only what will be computed as it shows: a number
+// is always added, so "-" is refused on it; digits that are also an item's
+// abbreviation are asked about, and the item meant is refused (a row of
+// digits is valued as the number).
+TEST(EditorComponent, EntriesThatWouldComputeOtherThanShown) {
+    const std::vector<CatalogueItem> items = {
+        {"29", "13"},
+        {"30", "13"},
+        {"02", "PREMIA"},
+        {"05", "250X"},
+    };
+    struct Case {
+        const char* what;
+        const char* sign;
+        const char* text;
+        std::optional<std::string> pickedNow;
+        bool numberMeant;
+        EntryCheck expected;
+    };
+    const Case cases[] = {
+        {"a number", "+", "250", std::nullopt, false, EntryCheck::Write},
+        {"a number with minus", "-", "250", std::nullopt, false, EntryCheck::SignOfNumber},
+        {"a number with minus, a blank around it", "-", " 250 ", std::nullopt, false, EntryCheck::SignOfNumber},
+        {"an item with minus", "-", "PREMIA", std::nullopt, false, EntryCheck::Write},
+        {"an item's abbreviation beginning with the digits", "+", "250", "05", false, EntryCheck::Write},
+        {"digits that are an abbreviation", "+", "13", std::nullopt, false, EntryCheck::NumberOrItem},
+        {"... another item picked before", "+", "13", "02", false, EntryCheck::NumberOrItem},
+        {"... that item picked", "+", "13", "29", false, EntryCheck::DigitsItem},
+        {"... the second item of the abbreviation picked", "+", "13", "30", false, EntryCheck::DigitsItem},
+        {"... the number meant", "+", "13", std::nullopt, true, EntryCheck::Write},
+        {"... the number meant, with minus", "-", "13", std::nullopt, true, EntryCheck::SignOfNumber},
+        {"digits with a leading zero: no abbreviation", "+", "013", std::nullopt, false, EntryCheck::Write},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Resolved r = resolveEntry(c.text, items, std::nullopt);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(checkEntry(c.sign, r, items, c.pickedNow, c.numberMeant), c.expected);
+    }
+}
+
 TEST(EditorComponent, ShownTextOfAComponent) {
     rt::PrivateFrame frame;
     rt::vars().declarePrivate("dplac_kod", rt::Value::array({rt::Value("01"), rt::Value("02")}));

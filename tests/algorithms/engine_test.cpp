@@ -2,6 +2,8 @@
 // vectors, the single-period mode and what a run keeps between calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "algorithms/engine.h"
 #include "memory_sources.h"
 
@@ -293,6 +295,54 @@ TEST_F(EngineTest, AnItemIsReadForTheMonthsItsRowsAsk) {
     auto parts = engine.breakdown(emp(3, 2026, "00003"), ctx, "50513  ");
     ASSERT_TRUE(parts);
     EXPECT_EQ((*parts)[0].value, bits(5, 16, 5));
+}
+
+// What a run is told of rows that compute other than they read: each once,
+// when its key is first read (a box read month by month when it is read so),
+// and the amounts as they always were.
+TEST_F(EngineTest, RowsThatComputeOtherThanTheyReadAreToldOnceARun) {
+    rows.add(row("50511", "-", "  ", "100", 1, 1, 12, 1));  // a number with "-": still added
+    rows.add(row("50511", "+", "01", "13", 1, 1, 12, 1));   // digits, the code an item's: the number
+    rows.add(row("50511", "+", "77", "5", 1, 1, 12, 1));    // a code no item has: nothing to tell
+    rows.add(row("50511", "-", "02", "PR", 1, 1, 12, 1));   // an item subtracted, as it reads
+    rows.add(row("50514", "+", "  ", "7", 1, 1, 12, 1));
+    rows.add(row("4014", "+", "01", "W", 1, 1, 6, 1));  // split in July: the second half fills January on
+    rows.add(row("4014", "+", "01", "W", 7, 1, 12, 1));
+    rows.add(row("4024", "+", "01", "W", 1, 1, 6, 1));  // both from January: months in place
+    rows.add(row("4024", "+", "02", "P", 1, 1, 12, 1));
+    auto told = [this] {
+        std::string all;
+        for (const std::string& line : engine.takeNotices()) all += line + "\n";
+        return all;
+    };
+    const Employee e = emp(12, 2026);  // open January of the next year: the working year's months are 13..2
+    EXPECT_EQ(engine.amount(e, ctx, "50511  "), zl(1200) + zl(156) + zl(60) - bits(2, 13, 1000));
+    EXPECT_EQ(told(),
+              "Pozycja 50511: liczba 100 ze znakiem - jest dodawana, bo liczbe` algorytm zawsze dodaje; odja`c` "
+              "mox`na skl`adnik pl`acowy ze znakiem -.\n"
+              "Pozycja 50511: wpis 13 liczony jako liczba, choc` wiersz wskazuje tex` skl`adnik pl`acowy o kodzie "
+              "01: Wynagrodzenie zasadnicze.\n");
+    EXPECT_EQ(engine.amount(e, ctx, "50511  "), zl(1200) + zl(156) + zl(60) - bits(2, 13, 1000));
+    EXPECT_EQ(engine.amount(e, ctx, "50514  "), zl(84));
+    EXPECT_EQ(told(), "") << "told once; a number with \"+\" and no code computes as it reads";
+
+    // Summed, a split box keeps its months; read month by month it does not.
+    EXPECT_EQ(engine.amount(e, ctx, "4014   "), bits(2, 13));
+    EXPECT_EQ(told(), "");
+    std::vector<M> byPosition;
+    for (int k = 0; k < 6; ++k) byPosition.push_back(bit(13 - k) + bit(7 - k));
+    for (const char* nr : {"00001", "00002"}) {
+        EXPECT_EQ(engine.monthlyAmounts(emp(12, 2026, nr), ctx, "4014   ").months,
+                  std::string(nr) == "00001" ? byPosition : std::vector<M>{});
+        EXPECT_EQ(engine.monthlyAmounts(emp(12, 2026, nr), ctx, "4024   ").months.size(),
+                  std::string(nr) == "00001" ? 12u : 0u);
+    }
+    const std::string split = told();
+    EXPECT_NE(split.find("Pozycja 4014: okresy jej skl`adniko`w zaczynaja` sie` w ro`x`nych miesia`cach"),
+              std::string::npos)
+        << split;
+    EXPECT_EQ(split.find("4024"), std::string::npos) << split;
+    EXPECT_EQ(std::count(split.begin(), split.end(), '\n'), 1) << split;
 }
 
 }  // namespace

@@ -90,6 +90,49 @@ protected:
         wa.close(wa.current());
     }
 
+    // Sets `field` of the rows of a family table whose `where` is `equals`,
+    // its index files kept up.
+    static void setWhere(const char* logical, const char* where, const char* equals, const char* field,
+                         const rt::Value& v) {
+        const family::TableDef& def = *family::findTable(logical);
+        auto& wa = db::areas();
+        db::AreaGuard keep;
+        ASSERT_EQ(wa.use(family::tablePath(def), "__set", db::OpenMode::Exclusive, -1).message(), "");
+        db::Table& t = wa.cur();
+        for (const auto& o : def.orders) t.addIndex(family::indexPath(def, o));
+        for (t.goTop(); !t.eof(); t.skip(1))
+            if (t.textOr(where) == equals) t.put(field, v);
+        t.commit();
+        wa.close(wa.current());
+    }
+    static void appendComponent(const char* key, const char* znak, const char* kod, const char* sLubL) {
+        append("ALGORYTM", {{"POZYCJA", rt::Value(key)},
+                            {"ZNAK", rt::Value(znak)},
+                            {"KOD", rt::Value(kod)},
+                            {"S_LUB_L", rt::Value(sLubL)},
+                            {"MIES_POCZ", rt::Value(1)},
+                            {"ROK_POCZ", rt::Value(0)},
+                            {"MIES_KONC", rt::Value(12)},
+                            {"ROK_KONC", rt::Value(0)}});
+    }
+
+    // The screens SNAP took, what lies outside the outer frame of each line
+    // dropped, the frames blanked and the lines joined by blanks: a text a
+    // window wrapped is found whole.
+    std::string flatSnaps() const {
+        std::string out;
+        std::istringstream in(snaps());
+        const std::string frame = "│";
+        for (std::string line; std::getline(in, line);) {
+            const size_t first = line.find(frame), last = line.rfind(frame);
+            if (first != last) line = line.substr(first, last + frame.size() - first);
+            for (size_t at; (at = line.find(frame)) != std::string::npos;) line.replace(at, frame.size(), " ");
+            const size_t a = line.find_first_not_of(' '), b = line.find_last_not_of(' ');
+            if (a != std::string::npos) out += line.substr(a, b - a + 1) + " ";
+        }
+        return out;
+    }
+
     // The screens that SNAP took while an entry function ran, as UTF-8.
     std::vector<std::string> snapsOf(const std::string& entry, const std::string& script) {
         headless_->setScreenFile(snapFile());
@@ -277,6 +320,106 @@ TEST_F(AlgorithmEditor, MenusOfEveryShapeOnTheScreen) {
     rt::functions().call("_RAMKA", {rt::Value(1), rt::Value(2), rt::Value(3), rt::Value(6)});
     EXPECT_NE(tui::screen().rowUtf8(1).find("\u2554\u2550\u2550\u2550\u2557"), std::string::npos);
     EXPECT_NE(tui::screen().rowUtf8(3).find("\u255A\u2550\u2550\u2550\u255D"), std::string::npos);
+}
+
+// The entry line stores only what will be computed as it shows.  The
+// demo's item 29 (INNE.PRZ) given the abbreviation 13.  PIT-4R box 1.C2,
+// kind 4; the keys of one line: Ins, yes, the sign, the text, the first
+// month, its year (the list, Enter), the last month, its year.
+TEST_F(AlgorithmEditor, EntriesThatWouldComputeOtherThanShownAreAskedOrRefused) {
+    emptyBox("4024   ");
+    setWhere("DANEPLAC", "KOD", "29", "SKROT", rt::Value("13"));
+    start();
+    headless_->setScreenFile(snapFile());
+    const std::string toBrowse = "ENTER DOWN ENTER ENTER ";
+    const std::string rest = "ENTER ENTER ENTER ENTER ENTER ENTER ";  // the period as proposed
+    // A number with "-": refused (the message closed), the sign made "+"
+    // and the line ended again.
+    const std::string minus = "INS ENTER \"-\" ENTER \"25\" ENTER " + rest + "SNAP ENTER \"+\" ENTER ENTER " + rest;
+    // 13 asked about: the number meant; then the item meant, refused, and
+    // the line left.
+    const std::string number = "INS ENTER ENTER \"13\" ENTER " + rest + "SNAP ENTER ";
+    const std::string item = "INS ENTER ENTER \"13\" ENTER " + rest + "RIGHT ENTER SNAP ENTER ESC ";
+    keys(toBrowse + minus + number + item + "ESC ESC ESC ESC");
+    call("AKT_ALG_21");
+    const std::string shown = flatSnaps();
+    EXPECT_NE(shown.find("Liczba w algorytmie jest zawsze dodawana: znak - jej nie odejmuje."), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Aby odjąć kwotę, wpisz składnik płacowy ze znakiem -."), std::string::npos) << shown;
+    EXPECT_NE(shown.find("13 to także skrót składnika płacowego Inne przychody (nagrody,"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Wpis 13: liczba czy składnik płacowy?"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Składnika o skrócie 13 nie można wpisać: wpis z samych cyfr jest liczony jako"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Nadaj składnikowi w katalogu składników płacowych skrót z literą."), std::string::npos)
+        << shown;
+    std::vector<Row> rows = rowsOf("4024   ");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].znak, "+");
+    EXPECT_EQ(rt::trim(rows[0].sLubL), "25");
+    EXPECT_EQ(rows[1].kod, "  ") << "the number stored as a number";
+    EXPECT_EQ(rt::trim(rows[1].sLubL), "13");
+}
+
+// Rows a set kept from before, which compute other than they read, are
+// named when the editor opens the table, each box by its key and, where
+// the set offers it, its menus' label; the table as it was.
+TEST_F(AlgorithmEditor, StoredRowsThatComputeOtherThanTheyReadAreNamedAtTheStart) {
+    appendComponent("4024   ", "-", "  ", "25");
+    appendComponent("4014   ", "+", "29", "13");
+    appendComponent(" 91    ", "-", "  ", "7");
+    start();
+    headless_->setScreenFile(snapFile());
+    const size_t before = rowsOf("4024   ").size();
+    keys("SNAP ENTER ESC");
+    call("AKT_ALG_21");
+    const std::string shown = flatSnaps();
+    for (const char* line : {
+             "Algorytmy podatkowe liczą niektóre wiersze inaczej, niż je zapisano:",
+             "Pozycja 4024 (1.C2, kolumna /4/): liczba 25 ze znakiem - jest dodawana",
+             "Pozycja 4014 (1.C1, kolumna /4/): wpis 13 liczony jako liczba, choć wiersz wskazuje",
+             "Pozycja 91: liczba 7 ze znakiem - jest dodawana",
+             "Wiersze można poprawić w edycji ich pozycji (Enter na składniku).",
+         })
+        EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
+    EXPECT_EQ(rowsOf("4024   ").size(), before);
+    // Without such rows the editor opens at once: its first key is the menu's.
+    emptyBox("4024   ");
+    emptyBox("4014   ");
+    emptyBox(" 91    ");
+    keys("ESC");
+    call("AKT_ALG_21");
+}
+
+// A box read month by month whose rows come to start in different months
+// is named when its row is written; a box summed over its periods is not.
+TEST_F(AlgorithmEditor, AMonthByMonthBoxSplitByMonthsIsNamedWhenSaved) {
+    emptyBox("4024   ");
+    start();
+    headless_->setScreenFile(snapFile());
+    // PIT-4R box 1.C2, kind 4: 100 January to June, then 200 July to
+    // December of the previous year.
+    const std::string toBrowse = "ENTER DOWN ENTER ENTER ";
+    const std::string first = "INS ENTER ENTER \"100\" ENTER ENTER ENTER ENTER \"06\" ENTER ENTER ENTER ";
+    const std::string second = "INS ENTER ENTER \"200\" ENTER \"07\" ENTER ENTER ENTER ENTER ENTER ENTER SNAP ENTER ";
+    // PIT-11 box 2.E1.1., kind 1, beside the demo's row: 300 from July.
+    const std::string summed = "ESC ESC ESC DOWN ENTER ENTER ENTER INS ENTER ENTER \"300\" ENTER \"07\" ENTER " +
+                               std::string("ENTER ENTER ENTER ENTER ENTER ");
+    keys(toBrowse + first + second + summed + "ESC ESC ESC ESC");
+    call("AKT_ALG_21");
+    const std::string shown = flatSnaps();
+    EXPECT_NE(shown.find("Pozycja 4024: okresy jej składników zaczynają się w różnych miesiącach"), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Aby kwoty zostały w swoich miesiącach, nie dziel pozycji według miesięcy: składnik płacowy "
+                         "wpisz raz na cały okres"),
+              std::string::npos)
+        << shown;
+    std::vector<Row> rows = rowsOf("4024   ");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].mk, 6);
+    EXPECT_EQ(rows[1].mp, 7);
+    EXPECT_EQ(rowsOf("50511  ").size(), 2u);
+    EXPECT_EQ(rowsOf("50511  ")[1].mp, 7);
 }
 
 TEST_F(AlgorithmEditor, F9RecordsTheChoicesOfAKeyInTheAidTable) {

@@ -362,6 +362,65 @@ inline void algorithmRow(FixtureTable& t, const char* key, const char* kod, int 
     t->put("ROK_KONC", 0);
 }
 
+// One row of ALGORYTM as a test writes it: the sign, the item's code,
+// the text (an abbreviation or digits) and the period, months with their
+// year codes (0 the year before the working year).
+struct AlgorithmComponent {
+    const char* znak;
+    const char* kod;
+    const char* sLubL;
+    int firstMonth, firstYear, lastMonth, lastYear;
+};
+
+// The box `key` (seven characters) of ALGORYTM holds `rows` while it
+// lives, and its own rows again after it.
+class BoxRows {
+public:
+    BoxRows(const char* key, const std::vector<AlgorithmComponent>& rows) : key_(key) {
+        FixtureTable t("ALGORYTM", false);
+        for (t->goTop(); !t->eof(); t->skip(1))
+            if (t->textOr("POZYCJA") == key_) {
+                auto n = [&](const char* f) { return static_cast<int>(t->get(f).asNum()); };
+                own_.push_back({t->textOr("ZNAK"), t->textOr("KOD"), t->textOr("S_LUB_L"), n("MIES_POCZ"),
+                                n("ROK_POCZ"), n("MIES_KONC"), n("ROK_KONC")});
+            }
+        std::vector<Kept> put;
+        for (const AlgorithmComponent& c : rows)
+            put.push_back({c.znak, c.kod, c.sLubL, c.firstMonth, c.firstYear, c.lastMonth, c.lastYear});
+        write(t, put);
+    }
+    ~BoxRows() {
+        FixtureTable t("ALGORYTM", false);
+        write(t, own_);
+    }
+    BoxRows(const BoxRows&) = delete;
+    BoxRows& operator=(const BoxRows&) = delete;
+
+private:
+    struct Kept {
+        std::string znak, kod, sLubL;
+        int mp, rp, mk, rk;
+    };
+    void write(FixtureTable& t, const std::vector<Kept>& rows) {
+        for (t->goTop(); !t->eof(); t->skip(1))
+            if (t->textOr("POZYCJA") == key_) t->deleteRecord();
+        t->pack();
+        for (const Kept& r : rows) {
+            t->appendBlank();
+            t->put("POZYCJA", key_);
+            t->put("ZNAK", r.znak);
+            t->put("KOD", r.kod);
+            t->put("S_LUB_L", r.sLubL);
+            t->put("MIES_POCZ", r.mp);
+            t->put("ROK_POCZ", r.rp);
+            t->put("MIES_KONC", r.mk);
+            t->put("ROK_KONC", r.rk);
+        }
+    }
+    std::string key_;
+    std::vector<Kept> own_;
+};
+
 // A payroll item of DANEPLAC, its code standing for its abbreviation.
 inline void payrollItem(FixtureTable& t, const char* kod, const char* name) {
     t->appendBlank();

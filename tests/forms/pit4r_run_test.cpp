@@ -380,5 +380,67 @@ TEST_F(Pit4rTest, OfficialFormOnly) {
     EXPECT_FALSE(rt::vars().get("pl_wyd_org").asBool());
 }
 
+// Rows that compute other than they read keep their amounts, and the run
+// tells of them: in a notice after the employee whose boxes met them, and
+// in its end window.  Kowalski alone (his advances January 400, December
+// 400.45; zalicz2 February 100).
+TEST_F(Pit4rTest, RowsThatComputeOtherThanTheyReadAreToldAndComputedAsBefore) {
+    struct Case {
+        const char* what;
+        const char* key;
+        std::vector<formtest::AlgorithmComponent> rows;
+        const char* told;  // the line, as the screen shows it
+        std::vector<const char*> pieces;
+    };
+    const Case cases[] = {
+        {"a number with minus is added",
+         "4024   ",
+         {{"+", "P3", "P3", 1, 0, 12, 0}, {"-", "  ", "25", 1, 0, 1, 0}},
+         "Pozycja 4024: liczba 25 ze znakiem - jest dodawana, bo liczbę algorytm zawsze dodaje; odjąć można "
+         "składnik płacowy ze znakiem -.",
+         {"<P_34>25</P_34>", "<P_35>100</P_35>"}},
+        {"digits whose code is an item's are the number",
+         "4024   ",
+         {{"+", "P3", "P3", 1, 0, 12, 0}, {"+", "P3", "25", 1, 0, 1, 0}},
+         "Pozycja 4024: wpis 25 liczony jako liczba, choć wiersz wskazuje też składnik płacowy o kodzie P3: P3.",
+         {"<P_34>25</P_34>", "<P_35>100</P_35>"}},
+        {"the advances split in July: December's lands in June",
+         "4014   ",
+         {{"+", "P2", "P2", 1, 0, 6, 0}, {"+", "P2", "P2", 7, 0, 12, 0}},
+         "Pozycja 4014: okresy jej składników zaczynają się w różnych miesiącach; kwoty miesięczne każdego "
+         "składnika są wpisywane od stycznia, od pierwszego miesiąca okresu każdego składnika (składnik od "
+         "lipca trafia w styczeń).",
+         {"<P_16>400</P_16>", "<P_21>400</P_21>", "<P_33>0</P_33>"}},
+    };
+    rt::vars().get("ky_zakres") = 3;
+    rt::vars().get("ky_tab") = "    1";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        formtest::BoxRows box(c.key, c.rows);
+        fs::remove_all(out("EDEKLAR"));
+        watchScreen();
+        // The notice closed once: the end window repeats its words.
+        keys(kFiling + answer("Algorytmy podatkowe liczą niektóre wiersze inaczej", "SNAP ENTER", 1) +
+             summary("SNAP ENTER"));
+        run(newest());
+        EXPECT_EQ(notAsked(), kNone);
+        const std::string shown = formtest::unwrapped(screens());
+        const size_t notice = shown.find(c.told), window = shown.find("- podsumowanie");
+        ASSERT_NE(notice, std::string::npos) << shown;
+        EXPECT_LT(notice, window) << shown;
+        EXPECT_NE(shown.find(c.told, window), std::string::npos) << "the end window names it too\n" << shown;
+        EXPECT_NE(shown.find("Kwoty policzono jak dotychczas"), std::string::npos) << shown;
+        const std::string doc = declaration();
+        for (const char* piece : c.pieces) EXPECT_TRUE(holds(doc, piece));
+    }
+    // The fixture's own rows compute as they read: nothing is told.
+    fs::remove_all(out("EDEKLAR"));
+    watchScreen();
+    keys(kFiling + summary("SNAP ENTER"));
+    run(newest());
+    EXPECT_EQ(screens().find("Algorytmy podatkowe liczą"), std::string::npos) << screens();
+    EXPECT_TRUE(holds(declaration(), "<P_33>400</P_33>"));
+}
+
 }  // namespace
 }  // namespace pit4rtest

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "algorithms/table_notices.h"
 #include "declaration/dispatch_table.h"
 #include "edition_rows.h"
 #include "family/layout_names.h"
@@ -224,6 +225,25 @@ TEST(VevevezRegistration, EveryEditionWithAFileRegistersItsBuilderAndTemplateWit
             std::filesystem::exists(std::string(TORVELA_SOURCE_DIR) + "/data/xml/" + row->templateName + ".txt"))
             << edition << ": its template " << row->templateName << " is not installed";
     }
+}
+
+// The keys the editor takes for boxes read month by month are those the
+// PIT-4R and PIT-8AR editions sum (their stored seven characters), and no
+// box a form sums over its periods.
+TEST(VevevezRegistration, TheMonthByMonthKeysAreThoseOfTheEmployersDeclarations) {
+    rt::Functions f;
+    forms::registerVevevez(f);
+    struct Case {
+        const char* stored;
+        bool byMonth;
+    } cases[] = {
+        {"4014   ", true},  {"4084   ", true},  {" 21    ", true},   // PIT-4R: current, older keys
+        {" 1124  ", true},  {"6015   ", true},  {"60465  ", true},   // PIT-8AR (07 to 10)
+        {"26105  ", true},  {"23175  ", true},                       // PIT-8AR of the 2019 and 2018 sets
+        {"60155  ", true},  {"50511  ", false}, {" 91    ", false},  // PIT-8AR box 15; PIT-11, PIT-8C
+        {"60335  ", false}, {"4011", false},                         // no box of the PIT-8AR; a key cut short
+    };
+    for (const Case& c : cases) EXPECT_EQ(algorithms::readMonthByMonth(c.stored), c.byMonth) << '"' << c.stored << '"';
 }
 
 }  // namespace

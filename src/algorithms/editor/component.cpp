@@ -79,6 +79,26 @@ Resolved resolveEntry(std::string_view entered, const std::vector<CatalogueItem>
     return r;
 }
 
+const CatalogueItem* itemAbbreviated(std::string_view text, const std::vector<CatalogueItem>& items) {
+    const std::string t = rt::trim(text);
+    if (t.empty()) return nullptr;
+    for (const CatalogueItem& it : items)
+        if (rt::trim(it.skrot) == t) return &it;
+    return nullptr;
+}
+
+EntryCheck checkEntry(std::string_view sign, const Resolved& r, const std::vector<CatalogueItem>& items,
+                      const std::optional<std::string>& pickedNow, bool numberMeant) {
+    if (!r.ok || !r.number) return EntryCheck::Write;
+    if (!numberMeant && itemAbbreviated(r.text, items)) {
+        for (const CatalogueItem& it : items)
+            if (pickedNow && it.kod == *pickedNow && rt::trim(it.skrot) == r.text) return EntryCheck::DigitsItem;
+        return EntryCheck::NumberOrItem;
+    }
+    if (rt::trim(sign) == "-") return EntryCheck::SignOfNumber;
+    return EntryCheck::Write;
+}
+
 void markModified() { markTableEdited(); }
 
 std::string componentShortText(std::string_view kod, std::string_view sLubL) {

@@ -169,9 +169,14 @@ void componentBrowse(EditorSession& s) {
 
     // The entry window over the bottom window, with the line's separators.
     auto runLine = [&](ComponentDraft& d, int row, bool append) {
-        FamilyWindow entry(1, 19, 3, 21, 76, "", 35);
-        for (int c : {10, 24, 37, 50, 63}) ui::port::put(20, c, "\xB3");
-        return entryLine(d, row, 5, key, append);
+        bool written = false;
+        {
+            FamilyWindow entry(1, 19, 3, 21, 76, "", 35);
+            for (int c : {10, 24, 37, 50, 63}) ui::port::put(20, c, "\xB3");
+            written = entryLine(d, row, 5, key, append);
+        }
+        if (written) tellMonthByMonthStart(key);
+        return written;
     };
     // After an action the key that started it must not be seen again.
     auto settle = [] {

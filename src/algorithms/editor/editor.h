@@ -111,6 +111,24 @@ struct Resolved {
 Resolved resolveEntry(std::string_view text, const std::vector<CatalogueItem>& items,
                       const std::optional<std::string>& pickedKod);
 
+// What the entry line does with a resolved entry before it writes it.  A
+// row of digits is valued as the number whatever its code, and a number is
+// added whatever its sign, so the line stores only what will be computed
+// as it shows.
+enum class EntryCheck {
+    Write,         // written as resolved
+    NumberOrItem,  // digits that are also an item's abbreviation: the clerk is asked which
+    DigitsItem,    // the item of an all-digits abbreviation meant: refused
+    SignOfNumber,  // a number with the sign "-": refused
+};
+// `pickedNow` the item the picker gave in this line, if any (a pick of the
+// item whose abbreviation the digits are means the item); `numberMeant`
+// once the clerk said the digits are the number.
+EntryCheck checkEntry(std::string_view sign, const Resolved& r, const std::vector<CatalogueItem>& items,
+                      const std::optional<std::string>& pickedNow, bool numberMeant);
+// The item whose abbreviation is `text` (both trimmed); null for none.
+const CatalogueItem* itemAbbreviated(std::string_view text, const std::vector<CatalogueItem>& items);
+
 // DOPIS_EDYCJA: the entry line on screen row `row` from column `col`;
 // writes the current row of `algorytm` (a new one when `append`) under
 // `key` and answers true, or answers false after Esc.  `algorytm` is
@@ -120,6 +138,15 @@ bool entryLine(ComponentDraft& d, int row, int col, const std::string& key, bool
 // The table was changed and not yet saved as a set: the marker beside it
 // and the session's `modyfikacja` (unsaved_edits.h).
 void markModified();
+
+// The rows of ALGORYTM (the current work area) that compute other than
+// they seem to say (algorithms/table_notices.h), in one notice when the
+// editor of `cat` opens the table, each row's box named by the labels of
+// `cat` where it offers it; nothing where every row computes as it reads.
+void tellStoredRows(const Catalogue& cat);
+// After a row of `key` was written: a box read month by month whose rows
+// start in different months is named, with how to keep its months.
+void tellMonthByMonthStart(const std::string& key);
 
 // SKR_LICZ: the eleven characters that stand for a component: the number
 // itself (digits, whatever the code), the item's abbreviation, or blanks

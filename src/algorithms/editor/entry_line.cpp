@@ -4,6 +4,7 @@
 #include "algorithms/algorithm_row.h"
 #include "algorithms/editor/editor.h"
 #include "algorithms/editor/screen_scope.h"
+#include "algorithms/table_sources.h"
 #include "db/work_areas.h"
 #include "family/screen/dictionaries.h"
 #include "family/screen/family_dialogs.h"
@@ -59,7 +60,7 @@ std::vector<CatalogueItem> catalogueItems() {
 
 // WYBRANY: a text that is not a whole number is confirmed or chosen in
 // the payroll-item picker, which starts on the item the text names.
-bool chooseItem(ComponentDraft& d, std::optional<std::string>& picked) {
+bool chooseItem(ComponentDraft& d, std::optional<std::string>& picked, std::optional<std::string>& pickedNow) {
     int k = tui::lastKey();
     if (k == key::Up || k == key::Down) return true;
     std::string skr = rt::trim(text(d.skr));
@@ -87,6 +88,7 @@ bool chooseItem(ComponentDraft& d, std::optional<std::string>& picked) {
     size_t at = static_cast<size_t>(i - 1);
     d.skr = padded(rt::fromBackquote(rt::trim(arrayText(arrayVar("dplac_skrot"), at))), 11);
     picked = arrayText(arrayVar("dplac_kod"), at);
+    pickedNow = picked;
     return true;
 }
 
@@ -124,12 +126,39 @@ bool validMonth(const rt::Value& v) {
 
 const char* kReversed = "Koniec okresu nie mox`e byc` wczes`niej nix` jego pocza`tek.";
 
+// Digits that are also an item's abbreviation: which one the clerk means.
+// True for the number; false for the item, or Esc.
+bool askNumberOrItem(const std::string& digits, const std::vector<CatalogueItem>& items) {
+    const CatalogueItem* it = itemAbbreviated(digits, items);
+    const std::string name = it ? algorithms::CatalogueNames().nameOf(it->kod) : std::string();
+    const std::string question = "Wpis " + digits + rt::fromBackquote(": liczba czy skl`adnik pl`acowy?");
+    const std::vector<std::string> comment =
+        family::screen::wrapLines(digits + rt::fromBackquote(" to takx`e skro`t skl`adnika pl`acowego") +
+                                  (name.empty() ? std::string() : " " + rt::fromBackquote(name)) + ".");
+    return family::screen::choose(question, {"Liczba", rt::fromBackquote("Skl`adnik pl`acowy")}, 1, false, comment,
+                                  false) == 1;
+}
+
+void refuseDigitsItem(const std::string& digits) {
+    family::screen::message(
+        {rt::fromBackquote("Skl`adnika o skro`cie ") + digits +
+             rt::fromBackquote(" nie mox`na wpisac`: wpis z samych cyfr jest liczony jako liczba."),
+         rt::fromBackquote("Nadaj skl`adnikowi w katalogu skl`adniko`w pl`acowych skro`t z litera`.")},
+        false, 0, 0, 37);
+}
+
+void refuseSignOfNumber() {
+    family::screen::message({rt::fromBackquote("Liczba w algorytmie jest zawsze dodawana: znak - jej nie odejmuje."),
+                             rt::fromBackquote("Aby odja`c` kwote`, wpisz skl`adnik pl`acowy ze znakiem -.")},
+                            false, 0, 0, 37);
+}
+
 }  // namespace
 
 bool entryLine(ComponentDraft& d, int row, int col, const std::string& key, bool append) {
     StatusShown status(5);
     const rt::Value oldSkr = d.skr;
-    std::optional<std::string> picked;
+    std::optional<std::string> picked, pickedNow;
     if (!rt::isBlank(d.kod)) picked = d.kod;
     int start = 1;
     for (;;) {
@@ -141,7 +170,7 @@ bool entryLine(ComponentDraft& d, int row, int col, const std::string& key, bool
         // The abbreviation is edited as shown (the catalogue's items are
         // matched in display form) and stored in the letter notation.
         auto skr = tui::Get::bind(row, col + 7, d.skr, "skr");
-        skr->valid = [&](tui::Get&) { return chooseItem(d, picked); };
+        skr->valid = [&](tui::Get&) { return chooseItem(d, picked, pickedNow); };
         auto mp = tui::Get::bind(row, col + 29, d.mp, "mp", "99");
         mp->valid = [&](tui::Get&) { return validMonth(d.mp); };
         auto rp = tui::Get::bind(row, col + 34, d.rp, "rp");
@@ -172,11 +201,29 @@ bool entryLine(ComponentDraft& d, int row, int col, const std::string& key, bool
         }
         // What is stored is decided on the final text alone, so the row's
         // code is always the item the browse will show for it.
-        Resolved r = resolveEntry(text(d.skr), catalogueItems(), picked);
+        const std::vector<CatalogueItem> items = catalogueItems();
+        Resolved r = resolveEntry(text(d.skr), items, picked);
         if (!r.ok) {
             family::screen::message(rt::fromBackquote("Nieprawidl`owy skro`t lub liczba !"));
             d.skr = append ? rt::Value(std::string(11, ' ')) : oldSkr;
             start = 1;
+            continue;
+        }
+        EntryCheck check = checkEntry(text(d.zn), r, items, pickedNow, false);
+        if (check == EntryCheck::NumberOrItem) {
+            const bool number = askNumberOrItem(r.text, items);
+            check = number ? checkEntry(text(d.zn), r, items, pickedNow, true) : EntryCheck::DigitsItem;
+        }
+        if (check == EntryCheck::DigitsItem) {
+            // Esc on the question comes back to the line without a word.
+            if (tui::lastKey() != key::Esc) refuseDigitsItem(r.text);
+            pickedNow.reset();
+            start = static_cast<int>(LineField::Item);
+            continue;
+        }
+        if (check == EntryCheck::SignOfNumber) {
+            refuseSignOfNumber();
+            start = static_cast<int>(LineField::Sign);
             continue;
         }
         db::Table& t = db::areas().cur();

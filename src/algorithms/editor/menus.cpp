@@ -171,6 +171,7 @@ void runEditor(const Catalogue& cat) {
     set.deleted = true;
     set.cursor = false;
     ui::port::setCursorShape(0);
+    tellStoredRows(cat);
 
     EditorSession s(cat);
     int width = menuWidth(s.top);

@@ -16,6 +16,7 @@
 #include "forms/kit/box_cells.h"
 #include "forms/kit/declaration_parts.h"
 #include "forms/kit/declaration_setting.h"
+#include "forms/kit/engine_notices.h"
 #include "forms/kit/payer.h"
 #include "forms/kit/questions.h"
 #include "forms/kit/run_opening.h"
@@ -264,14 +265,16 @@ void runAnnual(FormRun& form, const AnnualRun& e, const AnnualSteps& steps) {
     try {
         if (!steps.openDevice) openWalkDevice(printDevice, device);
         algorithms::RunEngine engine;
+        EngineNotices notices(context, engine);
+        const EmployeeStep told = notices.after(person);
         RangeWalks walks;
         walks.all = [&] {
             if (steps.beforeWalkOfAll) steps.beforeWalkOfAll(context);
-            walkAll(context, person, rules);
+            walkAll(context, told, rules);
         };
-        walks.keyList = [&] { walkKeyList(context, person, rules); };
-        walks.one = [&] { walkOne(context, person, rules, false); };
-        walks.pickerStep = [&] { walkOne(context, person, rules, true); };
+        walks.keyList = [&] { walkKeyList(context, told, rules); };
+        walks.one = [&] { walkOne(context, told, rules, false); };
+        walks.pickerStep = [&] { walkOne(context, told, rules, true); };
         // A stop answered under the picker is the report's; the run's is too.
         walks.stopped = [&context] { return context.report().stopped(); };
         walks.pickerTitle = e.pickerTitle;

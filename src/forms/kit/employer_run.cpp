@@ -8,6 +8,7 @@
 #include "forms/kit/box_cells.h"
 #include "forms/kit/declaration_setting.h"
 #include "forms/kit/employer_payer.h"
+#include "forms/kit/engine_notices.h"
 #include "forms/kit/questions.h"
 #include "forms/kit/run_skeleton.h"
 #include "forms/kit/run_variables.h"
@@ -83,7 +84,9 @@ void runEmployer(FormRun& form, const EmployerRun& run, const EmployerSteps& ste
     walkInProtectedBlock(context, device, [&] {
         // The walk's sums in one algorithm engine.
         algorithms::RunEngine engine;
-        walkRangeThenDeclare(context, steps.employee, run.walk, run.pickerTitle, run.formCode, steps.declare);
+        EngineNotices notices(context, engine);
+        walkRangeThenDeclare(context, notices.after(steps.employee), run.walk, run.pickerTitle, run.formCode,
+                             steps.declare);
     });
     context.finish();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include "algorithms/table_notices.h"
 #include "db/work_areas.h"
 #include "forms/kit/engine_in_use.h"
 #include "forms/kit/questions.h"
@@ -30,7 +31,8 @@ SumOutcome sumEmployee(const std::vector<SumStep>& steps, const MonthlyFetch& fe
             // KWOTA2 lines the rows of a key up by position (element 1 of
             // every row together), so element i is month i only while each
             // row of the key starts in January: the declaration relies on
-            // the user's rows of these keys covering the months of one year.
+            // the user's rows of these keys covering the months of one year
+            // (the engine tells of a key whose rows start apart).
             addInto(gathered, amounts);
             filled = std::max(filled, std::min(amounts.size(), gathered.size()));
         }
@@ -49,6 +51,11 @@ SumOutcome sumEmployee(const std::vector<SumStep>& steps, const MonthlyFetch& fe
             for (size_t i = 0; i < filled; ++i) rows[s.into][i] += gathered[i];
     }
     return out;
+}
+
+void registerMonthByMonthKeys(const std::vector<SumStep>& steps) {
+    for (const SumStep& s : steps)
+        for (const std::string& key : s.keys) algorithms::addMonthByMonthKey(key);
 }
 
 std::vector<std::string> tooLongMessage(const char* rowWord, int row, const char* what) {

@@ -36,6 +36,10 @@ struct SumOutcome {
     bool counted = false;  // the employee counted in some month
 };
 
+// Tells the algorithm editor that the steps' keys are read month by month
+// (algorithms::addMonthByMonthKey): a form registers its keys at the start.
+void registerMonthByMonthKeys(const std::vector<SumStep>& steps);
+
 // The amounts of one key for the current employee (KWOTA2).
 using MonthlyFetch = std::function<std::vector<rt::Money>(std::string_view key)>;
 

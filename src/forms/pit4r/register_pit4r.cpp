@@ -4,6 +4,7 @@
 #include "forms/pit4r/pit4r_edition_table.h"
 #include "forms/pit4r/pit4r_run.h"
 #include "forms/pit4r/pit4r_xml_builder.h"
+#include "forms/pit4r/sums.h"
 
 namespace forms::pit4r {
 
@@ -13,6 +14,7 @@ void registerPit4r(rt::Functions& f) {
                       .form = &kForm,
                       .run = runPit4r,
                       .build = buildDeclaration});
+    for (const Pit4rEdition& e : kEditions) registerMonthByMonthKeys(sumSteps(e.keys));
 }
 
 }  // namespace forms::pit4r

@@ -2,6 +2,7 @@
 
 #include "forms/kit/edition_registration.h"
 #include "forms/pit8ar/pit8ar_run.h"
+#include "forms/pit8ar/rows.h"
 
 namespace forms::pit8ar {
 
@@ -11,6 +12,7 @@ void registerPit8ar(rt::Functions& f) {
                       .form = &kForm,
                       .run = runPit8ar,
                       .build = buildDeclaration});
+    for (const Pit8arEdition& e : kEditions) registerMonthByMonthKeys(sumSteps(e));
 }
 
 }  // namespace forms::pit8ar
