@@ -324,21 +324,21 @@ void needPlantsInFolders(const Conversion& c, const ScriptLines& lines, ScriptFi
 // the new structure.  A table the run would find missing in an
 // enterprise's folder (the walk would stop there, the enterprises before
 // it converted), or that does not open, refuses the script; so does a walk
-// that would find no enterprise's folder to convert while PRZEDS.DBF lists
-// enterprises (nothing would be converted, and the supplement recorded as
-// installed), or would pass over one laid out the old way
-// (needPlantsInFolders); a supplement's table its run could not open as
-// it does refuses it too (needOpenForWriting).  A destination not there
+// without PRZEDS.DBF, or that would find no enterprise's folder to convert
+// while PRZEDS.DBF lists enterprises (nothing would be converted, and the
+// supplement recorded as installed), or would pass over one laid out the
+// old way (needPlantsInFolders); a supplement's table its run could not
+// open as it does refuses it too (needOpenForWriting).  A destination not there
 // in the target directory is passed over, as its run passes the
 // definition over (a directory in its place is refused); a table a line
 // before makes is not read.  Every destination that stands, and
-// PRZEDS.DBF, is held for the run (ScriptFiles::hold).
+// PRZEDS.DBF, is held for the run before it is read (ScriptFiles::hold).
 std::vector<TableSet> tableSetsOf(const Conversion& c, const std::string& unit, const ScriptLines& lines,
                                   ScriptFiles& files) {
     const std::string &src = files.supplement(), &dst = files.system();
     std::vector<std::string> folders{dst};
     if (c.perEnterprise) {
-        files.needEnterprises({lineText(lines, c.perEnterpriseLine), c.perEnterpriseLine}, dst);
+        files.needEnterprises({lineText(lines, c.perEnterpriseLine), c.perEnterpriseLine}, dst, true);
         needPlantsInFolders(c, lines, files);
         folders = files.pathsOf(dst, "", true, true);
         if (const auto& listed = files.enterprisesOf(dst); folders.empty() && !listed.empty()) {
@@ -362,10 +362,12 @@ std::vector<TableSet> tableSetsOf(const Conversion& c, const std::string& unit, 
         auto add = [&](const std::string& alias, const std::string& path, int line, const std::string& of,
                        bool required, bool held) {
             if (!fileExists(path) && !dirExists(path) && (!required || files.stands(path))) return;
+            // Held before it is read: no other program changes it between
+            // the check and its conversion.
+            if (held && fileExists(path)) files.hold(path, {lineText(lines, line), line}, of);
             rt::Result<std::vector<db::FieldDef>> fields = fieldsOf(path);
             if (!fields) throw tableRefused(lines, line, of, fields.message());
             set[aliasOf(alias)] = Structure{path, *fields, line, of};
-            if (held) files.hold(path, line, of);
         };
         if (c.perEnterprise) add("PRZEDS", dst + "PRZEDS.DBF", c.perEnterpriseLine, {}, true, true);
         for (const auto& s : c.sources) add(s.alias, src + s.file, s.line, {}, true, false);

@@ -293,14 +293,13 @@ TEST_F(Conversion, PerEnterpriseSkipsAndStops) {
 // it convert nothing and the supplement be recorded as installed, refuses
 // the script before any change: a table missing in one enterprise, or one
 // whose header cannot be read, or that another user has open, or a
-// directory in its place; a walk that finds no enterprise to convert while
-// PRZEDS lists some, or would pass over an enterprise whose plants the
-// system directory still keeps (the old layout, which the tax program
-// refuses); the supplement's own table that its conversion could not open
+// directory in its place; a walk without PRZEDS.DBF, or that finds no
+// enterprise to convert while PRZEDS lists some, or would pass over an
+// enterprise whose plants the system directory still keeps (the old
+// layout, which the tax program refuses); the supplement's own table that its conversion could not open
 // as it does, exclusively and for writing.  The message names the table,
 // the enterprise, the line and why; the system stays byte for byte.  A
-// PRZEDS.DBF that is not there, or lists no enterprise, still converts
-// nothing and succeeds.
+// PRZEDS.DBF that lists no enterprise still converts nothing and succeeds.
 TEST_F(Conversion, ATableTheRunCannotConvertIsRefusedBeforeAnyChange) {
     write("C:\\SUPP\\a.exe", "new program");
     rt::writeSavedVariablesFile(rt::Path::toHost("C:\\SYS\\EXE\\wersja.mem"), {{"wersja", rt::Value(5.0)}});
@@ -368,7 +367,9 @@ TEST_F(Conversion, ATableTheRunCannotConvertIsRefusedBeforeAnyChange) {
         {"another user has it open",
          [&] { ASSERT_TRUE(db::areas().use(other, "CLERK", db::OpenMode::Shared, -1)); },
          {"Baza C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF jest używana przez innego użytkownika.",
-          "Przedsiębiorstwo A B, linia 8 skryptu", "W systemie niczego nie zmieniono."}},
+          "Przedsiębiorstwo A B, linia 8 skryptu",
+          "Instalacja potrzebuje jej na wyłączność: należy zakończyć pracę z nią w innych programach",
+          "w systemie niczego nie zmieniono."}},
         {"another user has the enterprises' table open",
          [&] { ASSERT_TRUE(db::areas().use("C:\\SYS\\PRZEDS.DBF", "CLERK", db::OpenMode::Shared, -1)); },
          {"Baza C:\\SYS\\PRZEDS.DBF jest używana przez innego użytkownika.",
@@ -433,7 +434,11 @@ TEST_F(Conversion, ATableTheRunCannotConvertIsRefusedBeforeAnyChange) {
          [&] { ASSERT_TRUE(db::areas().use("C:\\SUPP\\OSOBY_N.DBF", "CLERK", db::OpenMode::Shared, -1)); },
          {"Baza C:\\SUPP\\OSOBY_N.DBF jest używana przez innego użytkownika.",
           "Linia 7 skryptu (src_base=OSOBY_N.DBF|nowa)."}},
-        {"no PRZEDS.DBF", [&] { fs::remove(rt::Path::toHost("C:\\SYS\\PRZEDS.DBF")); }, {}},
+        {"no PRZEDS.DBF",
+         [&] { fs::remove(rt::Path::toHost("C:\\SYS\\PRZEDS.DBF")); },
+         {"Nie ma bazy C:\\SYS\\PRZEDS.DBF: plik lub katalog nie istnieje.",
+          "Tabela przedsiębiorstw C:\\SYS\\PRZEDS.DBF, linia 6 skryptu (STATUS=+PRZEDS).",
+          "Bez tabeli przedsiębiorstw definicja nie przetworzyłaby żadnej bazy."}},
         {"PRZEDS.DBF without an enterprise",
          [&] {
              table("C:\\SYS\\PRZEDS.DBF", {F("PRZEDS", 'C', 3), F("NAZWA", 'C', 20)},
@@ -457,8 +462,7 @@ TEST_F(Conversion, ATableTheRunCannotConvertIsRefusedBeforeAnyChange) {
         EXPECT_EQ(run(c.script.empty() ? lines : c.script), c.told.empty());
         EXPECT_EQ(notAsked(), kNone);
         if (int clerk = db::areas().areaOf("CLERK")) db::areas().close(clerk);
-        auto after = filesBelow(root_ + "/SYS");
-        after.erase(root_ + "/SYS/zelvin.lck");  // the lock file stays, as after every installation
+        const auto after = filesBelow(root_ + "/SYS");
         if (c.told.empty()) {
             EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "new program");
             continue;
@@ -750,8 +754,7 @@ TEST_F(Conversion, DamagedMemoIsNamedAsTheClerkKnowsIt) {
             << screen;
         EXPECT_EQ(screen.find("Błąd w skrypcie"), std::string::npos) << screen;
         EXPECT_EQ(screen.find("_zlv"), std::string::npos) << screen;
-        auto after = filesBelow(root_ + "/SYS");
-        after.erase(root_ + "/SYS/zelvin.lck");  // the lock file stays, as after every installation
+        const auto after = filesBelow(root_ + "/SYS");
         EXPECT_EQ(changed(before, after), std::vector<std::string>{});
     }
 }

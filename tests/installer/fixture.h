@@ -166,12 +166,15 @@ protected:
     }
     static bool exists(const std::string& dos) { return fs::exists(rt::Path::toHost(dos)); }
     // The files of `after` that are not in `before` as they were there, and
-    // those of `before` gone from `after`.
+    // those of `before` gone from `after`.  The lock file every installation
+    // leaves in the system directory, empty, is no change.
     static std::vector<std::string> changed(const std::map<std::string, std::string>& before,
                                             const std::map<std::string, std::string>& after) {
         std::vector<std::string> out;
         for (const auto& [file, bytes] : after)
-            if (auto at = before.find(file); at == before.end() || at->second != bytes) out.push_back(file);
+            if (auto at = before.find(file); at == before.end() || at->second != bytes)
+                if (fs::path(file).filename() != "zelvin.lck" || !bytes.empty() || at != before.end())
+                    out.push_back(file);
         for (const auto& [file, bytes] : before)
             if (!after.count(file)) out.push_back(file + " (removed)");
         return out;

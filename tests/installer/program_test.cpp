@@ -375,7 +375,7 @@ TEST_F(Program, ScriptsThatCannotBeCarriedOutChangeNothing) {
                   installer::kExitFailed);
         for (const char* t : c.told) EXPECT_NE(screen_.find(t), std::string::npos) << t << "\n" << screen_;
         EXPECT_NE(screen_.find("w systemie niczego nie zmieniono"), std::string::npos) << screen_;
-        EXPECT_EQ(systemFiles(), before);
+        EXPECT_EQ(changed(before, systemFiles()), std::vector<std::string>{});
         EXPECT_EQ(read("C:\\OUT.mem"), outside);
         EXPECT_FALSE(exists("C:\\SUPP\\b.exe"));
         EXPECT_FALSE(exists("C:\\OUT.exe"));
@@ -419,11 +419,9 @@ TEST_F(Program, ATableAnotherProgramHasOpenRefusesTheInstallationBeforeAnyChange
     ::waitpid(clerk, nullptr, 0);
     for (const char* told : {"Baza C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF jest używana przez innego użytkownika.",
                              "Przedsiębiorstwo A B, linia 16 skryptu (dst_base=OSOBY.DBF|stara|przeds).",
-                             "W systemie niczego nie zmieniono."})
+                             "należy zakończyć pracę z nią w", "w systemie niczego nie zmieniono."})
         EXPECT_NE(screen_.find(told), std::string::npos) << told << "\n" << screen_;
-    auto after = systemFiles();
-    after.erase(root_ + "/SYS/zelvin.lck");  // the lock file stays, as after every installation
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(changed(before, systemFiles()), std::vector<std::string>{});
     EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog 'C:\\SYS'", answer("Instalacja zakonczona", "ENTER")), 0);
     expectInstalled();
 }
