@@ -103,13 +103,15 @@ public:
     // about it, `enterprise` and the line).
     void hold(const std::string& path, const ScriptLine& line, const std::string& enterprise = {});
     // A table a conversion replaces by one that lacks fields holding values
-    // in it (the enterprise's own fields, which no supplement knows of): the
+    // in it (the enterprise's own fields, which no supplement knows of), or
+    // has them in a shape that would not take their values whole: the
     // installation tells the clerk before any change and, when he agrees,
     // keeps the table whole, with its memo, under a name of its own in its
     // folder before its first change.
     struct LostField {
         std::string name;
-        long records = 0;  // the records in which it holds a value
+        long records = 0;  // the records in which it holds a value the new table would not take whole
+        std::string into;  // the shape of its field in the new table ("C(40)"), "" where that lacks it
     };
     struct TableToKeep {
         std::string path;        // DOS path of the table

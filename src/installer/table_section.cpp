@@ -385,15 +385,24 @@ std::vector<TableSet> tableSetsOf(const Conversion& c, const std::string& unit, 
     return sets;
 }
 
+// A field's type and size as a script's author writes them: "C(40)",
+// "N(8,2)", "D".
+std::string shapeOf(const db::FieldDef& f) {
+    if (f.type != 'C' && f.type != 'N') return std::string(1, f.type);
+    return std::string(1, f.type) + "(" + std::to_string(f.len) + (f.dec ? "," + std::to_string(f.dec) : "") + ")";
+}
+
 // The tables each set's run converts, read whole as the run will read them
 // (readTableContents): damage in a record or a memo block refuses the script,
 // as it would stop the run half way.  Each that a final copy of the
 // definition replaces is held, in the same walk, against the table that copy
 // puts in its place (its structure read from the supplement's file): every
-// field of it that the new table lacks by name, that holds a value in some
-// record and that no closure of the definition names (one that carries it
-// itself under another name) is lost, and the table is noted to be kept
-// (ScriptFiles::keep) for the clerk to be asked before any change.
+// field of it that no closure of the definition names (one that carries it
+// itself under another name) and that holds, in some record, a value the
+// new table would not take whole (it lacks the field, or WRITE_REKORD would
+// not carry the value whole into its field of that name: another type, a
+// text too long, a number too wide) is lost, and the table is noted to be
+// kept (ScriptFiles::keep) for the clerk to be asked before any change.
 void checkContents(const Conversion& c, const std::vector<TableSet>& sets, const ScriptLines& lines,
                    ScriptFiles& files) {
     const std::string& src = files.supplement();
@@ -426,20 +435,30 @@ void checkContents(const Conversion& c, const std::vector<TableSet>& sets, const
             if (!place.empty() && (!c.perEnterprise || d.perEnterprise))
                 for (const auto& f : c.finalCopies)
                     if (files.in(folder, f.target) == place) replacement = src + f.source;
-            std::vector<size_t> lost;
+            // A field of the same shape goes across byte for byte; any other
+            // field of the new table may not take every value whole.
+            std::vector<CountedField> lost;
             if (replacement)
                 if (const auto& now = structureOf(*replacement)) {
                     Structure replaced{*replacement, *now, 0, {}};
-                    for (size_t i = 0; i < old.fields.size(); ++i)
-                        if (replaced.find(old.fields[i].name) < 0 && !named.count(old.fields[i].name))
-                            lost.push_back(i);
+                    for (size_t i = 0; i < old.fields.size(); ++i) {
+                        const db::FieldDef& field = old.fields[i];
+                        if (named.count(field.name)) continue;
+                        const int at = replaced.find(field.name);
+                        const db::FieldDef* into = at < 0 ? nullptr : &(*now)[static_cast<size_t>(at)];
+                        if (into && into->type == field.type && into->len == field.len && into->dec == field.dec)
+                            continue;
+                        lost.push_back({i, into});
+                    }
                 }
             if (lost.empty() && !walked.insert(files.own(old.path)).second) continue;
             const rt::Result<std::vector<long>> held = readTableContents(old.path, lost);
             if (!held) throw tableRefused(lines, old.line, old.enterprise, held.message());
             ScriptFiles::TableToKeep keep{old.path, {}, old.enterprise, old.line, {}};
             for (size_t k = 0; k < lost.size(); ++k)
-                if ((*held)[k] > 0) keep.fields.push_back({old.fields[lost[k]].name, (*held)[k]});
+                if ((*held)[k] > 0)
+                    keep.fields.push_back({old.fields[lost[k].field].name, (*held)[k],
+                                           lost[k].into ? shapeOf(*lost[k].into) : std::string()});
             if (!keep.fields.empty()) files.keep(std::move(keep));
         }
 }

@@ -56,6 +56,17 @@ protected:
         waitpid(child, &status, 0);
         return WIFSIGNALED(status);
     }
+    // A message box's lines without their frames, joined by one blank: a
+    // sentence wrapped over lines is found whole.
+    static std::string boxText(const std::string& shot) {
+        std::string box;
+        std::istringstream boxLines(shot);
+        for (std::string line; std::getline(boxLines, line);) {
+            const size_t from = line.find_first_not_of("| "), to = line.find_last_not_of("| ");
+            if (from != std::string::npos) box += line.substr(from, to - from + 1) + " ";
+        }
+        return box;
+    }
     // OSOBY of the first enterprise with 3,000 rows: 51 KB, 75 KB in the
     // new structure.
     static void manyRows() {
@@ -79,9 +90,11 @@ TEST_F(Conversion, AddsAFieldAndKeepsEveryRowInEveryEnterprise) {
 }
 
 // A new structure that cannot hold every value: a number becomes its text,
-// a name is cut; the installation ends with warnings, never as a clean
-// success, and says what was lost where: the enterprise, its table, the
-// first records with their values and how many more.
+// a name is cut.  The name is asked about before any change, as a field
+// the new structure has in a shape that would not take its values whole;
+// at "Tak" the installation ends with warnings, never as a clean success,
+// and says what was lost where: the enterprise, its table, the first
+// records with their values and how many more.
 TEST_F(Conversion, ValuesThatDoNotFitEndWithWarnings) {
     manyRows();
     table("C:\\SUPP\\OSOBY_N.DBF", {F("NR", 'C', 4), F("NAZWISKO", 'C', 5)});
@@ -89,7 +102,8 @@ TEST_F(Conversion, ValuesThatDoNotFitEndWithWarnings) {
     lines[6] =
         "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1), DBSELECTAR('stara')}";
     headless_->setScreenFile(root_ + "/screen.txt");
-    keys(answer("Instalacja zakończona z ostrzeżeniami", "SNAP ENTER"));
+    keys(answer("Czy zainstalować uzupełnienie mimo to ?", "\"t\"") +
+         answer("Instalacja zakończona z ostrzeżeniami", "SNAP ENTER"));
     EXPECT_EQ(installer::runInstallation(installer::readAllLines(script(lines), true), "C:\\SUPP", "C:\\SYS"),
               installer::Outcome::Warnings);
     EXPECT_EQ(notAsked(), kNone);
@@ -167,10 +181,125 @@ TEST_F(Conversion, FieldsTheNewStructureLacksAreAskedAboutBeforeAnyChange) {
     EXPECT_FALSE(exists("C:\\SYS\\zelvin.jrn"));
     const std::string end = support::readFile(shots.path / "screen.txt");
     const std::string told = end.substr(end.rfind("=== SNAP"));
-    EXPECT_NE(told.find("Bazy z polami, których nowa struktura nie ma, zachowano jako:"), std::string::npos) << told;
+    EXPECT_NE(told.find("Bazy z wartościami, których nowa struktura nie przyjęła, zachowano jako:"), std::string::npos)
+        << told;
     EXPECT_NE(told.find("Przedsiębiorstwo A B: C:\\SYS\\PRZEDS\\A_B\\OSOBY_OLD2.DBF (z plikiem memo)"),
               std::string::npos)
         << told;
+}
+
+// A field the new structure has under the same name, in a shape that would
+// not take every value whole (another type WRITE_REKORD does not convert, a
+// text longer than its new field, a number wider than it), is asked about
+// before any change as one the new structure lacks: "Nie" and Esc change
+// nothing, "Tak" keeps the table as it stood and ends with warnings.  Empty
+// values (false, blanks) are no values.  A number carried into a text loses
+// nothing and is not asked about: a stored 0 gives "0", an empty field
+// blanks.
+TEST_F(Conversion, AFieldOfAnotherShapeIsAskedAboutBeforeAnyChange) {
+    const std::string osoby = "C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF";
+    const std::string memoText = std::string(120, 'm') + " uwagi do umowy";
+    struct Case {
+        const char* name;
+        db::FieldDef old, now;
+        std::vector<rt::Value> values;         // of the old EMAIL, record by record (nil: left blank)
+        const char* asked;                     // the field as the question names it; nullptr: not asked
+        const char* lost;                      // ... and as the end window counts the values not carried
+        std::vector<std::string> emails = {};  // the new EMAIL of each record, when not asked
+    } cases[] = {
+        {"a date",
+         F("EMAIL", 'D', 8),
+         F("EMAIL", 'C', 40),
+         {rt::Value(rt::Date::fromYmd(2022, 3, 15)), rt::Value()},
+         "pole EMAIL (w 1 rekordzie; nowe pole C(40) nie przyjmie ich w całości)",
+         "nie przeniesiono 1: rekord 1 \"2022-03-15\""},
+        {"a logical, false in one record",
+         F("EMAIL", 'L', 1),
+         F("EMAIL", 'C', 40),
+         {rt::Value(true), rt::Value(false), rt::Value()},
+         "pole EMAIL (w 1 rekordzie; nowe pole C(40) nie przyjmie ich w całości)",
+         "nie przeniesiono 1: rekord 1 \".T.\""},
+        {"a memo",
+         F("EMAIL", 'M', 10),
+         F("EMAIL", 'C', 40),
+         {rt::Value(memoText), rt::Value("   ")},
+         "pole EMAIL (w 1 rekordzie; nowe pole C(40) nie przyjmie ich w całości)",
+         "nie przeniesiono 1: rekord 1 \"mmmmmmmmmmmmmmmmmmmmmmmmmmm...\""},
+        {"a text too long",
+         F("EMAIL", 'C', 60),
+         F("EMAIL", 'C', 40),
+         {rt::Value(std::string(45, 'a') + "@firma.pl"), rt::Value("kowal@firma.pl")},
+         "pole EMAIL (w 1 rekordzie; nowe pole C(40) nie przyjmie ich w całości)",
+         "obcięto 1: rekord 1 \"aaaaaaaaaaaaaaaaaaaaaaaaaaa...\""},
+        {"a number too wide",
+         F("EMAIL", 'N', 8, 2),
+         F("EMAIL", 'N', 4),
+         {rt::Value(12345.0), rt::Value(12.0), rt::Value(98765.5)},
+         "pole EMAIL (w 2 rekordach; nowe pole N(4) nie przyjmie ich w całości)",
+         "nie przeniesiono 2: rekord 1 \"12345.00\", rekord 3 \"98765.50\""},
+        {"a number into a text",
+         F("EMAIL", 'N', 6),
+         F("EMAIL", 'C', 40),
+         {rt::Value(123.0), rt::Value(), rt::Value(0.0)},
+         nullptr,
+         nullptr,
+         {"123", "", "0"}},
+    };
+    const char* const question = "Czy zainstalować uzupełnienie mimo to ?";
+    support::TempDir shots;
+    headless_->setScreenFile((shots.path / "screen.txt").string());
+    auto lastShot = [&] {
+        const std::string screen = support::readFile(shots.path / "screen.txt");
+        return screen.substr(screen.rfind("=== SNAP"));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(rt::Path::toHost("C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBT"));
+        fs::remove(rt::Path::toHost("C:\\SYS\\PRZEDS\\A_B\\OSOBY_OLD.DBF"));
+        fs::remove(rt::Path::toHost("C:\\SYS\\PRZEDS\\A_B\\OSOBY_OLD.DBT"));
+        std::vector<std::vector<rt::Value>> records;
+        for (size_t r = 0; r < c.values.size(); ++r) {
+            records.push_back({rt::Value(static_cast<double>(r + 1)), rt::Value("Kowal")});
+            if (!c.values[r].isNil()) records.back().push_back(c.values[r]);
+        }
+        table(osoby, {F("NR", 'N', 4), F("NAZWISKO", 'C', 12), c.old}, records);
+        table("C:\\SUPP\\OSOBY_N.DBF", {F("NR", 'N', 4), F("NAZWISKO", 'C', 12), F("STAWKA", 'N', 8, 2), c.now});
+        const auto lines = installer::readAllLines(script(addField(true)), true);
+        if (!c.asked) {
+            EXPECT_EQ(installer::runInstallation(lines, "C:\\SUPP", "C:\\SYS"), installer::Outcome::Installed);
+            std::vector<std::string> expected;
+            for (size_t r = 0; r < c.emails.size(); ++r)
+                expected.push_back("NR=" + std::to_string(r + 1) + ";NAZWISKO=Kowal;STAWKA=1.50;EMAIL=" + c.emails[r] +
+                                   ";");
+            EXPECT_EQ(rows(osoby), expected);
+            continue;
+        }
+        const std::string table = read(osoby);
+        const std::string memo = c.old.type == 'M' ? read("C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBT") : std::string();
+        const auto system = filesBelow(root_ + "/SYS");
+        for (const char* refusal : {"SNAP ENTER", "ESC"}) {
+            keys(answer(question, refusal) + answer("Instalacji nie wykonano", "ENTER"));
+            EXPECT_EQ(installer::runInstallation(lines, "C:\\SUPP", "C:\\SYS"), installer::Outcome::Failed);
+            EXPECT_EQ(notAsked(), kNone);
+            EXPECT_EQ(changed(system, filesBelow(root_ + "/SYS")), std::vector<std::string>{});
+        }
+        const std::string asked = boxText(lastShot());
+        for (const std::string told :
+             {std::string("Nowa struktura nie ma tych pól albo nie przyjmie ich wartości w "
+                          "całości: Przedsiębiorstwo A B, baza ") +
+                  osoby + ":",
+              std::string(c.asked), std::string("zostanie zachowana jako C:\\SYS\\PRZEDS\\A_B\\OSOBY_OLD.DBF")})
+            EXPECT_NE(asked.find(told), std::string::npos) << told << "\n" << asked;
+        keys(answer(question, "\"t\"") + answer("Instalacja zakończona z ostrzeżeniami", "SNAP ENTER"));
+        EXPECT_EQ(installer::runInstallation(lines, "C:\\SUPP", "C:\\SYS"), installer::Outcome::Warnings);
+        EXPECT_EQ(notAsked(), kNone);
+        EXPECT_EQ(read("C:\\SYS\\PRZEDS\\A_B\\OSOBY_OLD.DBF"), table);
+        if (!memo.empty()) EXPECT_EQ(read("C:\\SYS\\PRZEDS\\A_B\\OSOBY_OLD.DBT"), memo);
+        const std::string end = boxText(lastShot());
+        EXPECT_NE(end.find("Przedsiębiorstwo A B: C:\\SYS\\PRZEDS\\A_B\\OSOBY_OLD.DBF"), std::string::npos) << end;
+        // The values not carried are counted as such; an empty one is none.
+        EXPECT_NE(end.find(std::string("pole EMAIL: ") + c.lost + " Bazy"), std::string::npos) << end;
+    }
 }
 
 // The room a kept table's copy takes is counted before any change: a copy
@@ -470,14 +599,7 @@ TEST_F(Conversion, ATableTheRunCannotConvertIsRefusedBeforeAnyChange) {
         EXPECT_EQ(changed(before, after), std::vector<std::string>{});
         const std::string screen = support::readFile(shots.path / "screen.txt");
         const std::string shot = screen.substr(screen.rfind("=== SNAP"));
-        // The box's lines without their frames, joined by one blank: a
-        // sentence wrapped over lines is found whole.
-        std::string box;
-        std::istringstream boxLines(shot);
-        for (std::string line; std::getline(boxLines, line);) {
-            const size_t from = line.find_first_not_of("| "), to = line.find_last_not_of("| ");
-            if (from != std::string::npos) box += line.substr(from, to - from + 1) + " ";
-        }
+        const std::string box = boxText(shot);
         for (const std::string& text : c.told) EXPECT_NE(box.find(text), std::string::npos) << text << "\n" << shot;
     }
 }
