@@ -1,6 +1,7 @@
 // PRZETW_BAZY: the lines of a "[dbase]" section collected into conversion
 // definitions, each run at its "-" line.
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <optional>
@@ -531,6 +532,30 @@ void checkDefinition(const Conversion& c, const std::string& unit, const ScriptL
     checkContents(c, sets, lines, files);
 }
 
+// A final copy that puts a table with memo fields in place of a file
+// without its memo file would leave the new table beside the memo file of
+// the old one (its memo fields reading the old table's texts), or without
+// one: the memo file must come with it, by a final copy of the same
+// definition, to the memo file of the target.
+void needMemoCopied(const Conversion& c, const Conversion::FinalCopy& f, ScriptFiles& files) {
+    const std::string &src = files.supplement(), &dst = files.system();
+    const rt::Result<std::vector<db::FieldDef>> fields = fieldsOf(src + f.source);
+    if (!fields || std::none_of(fields->begin(), fields->end(), [](const db::FieldDef& d) { return d.type == 'M'; }))
+        return;
+    const std::string memo = memoFileOf(f.source), targetMemo = memoFileOf(f.target);
+    for (const auto& g : c.finalCopies)
+        if (files.in(src, g.source) == files.in(src, memo) &&
+            files.in(dst, g.target, c.perEnterprise) == files.in(dst, targetMemo, c.perEnterprise))
+            return;
+    const std::vector<std::string> paths = files.pathsOf(dst, targetMemo, c.perEnterprise, true);
+    const bool left = std::any_of(paths.begin(), paths.end(), [](const std::string& p) { return fileExists(p); });
+    throw scriptError(
+        f.line, "baza " + f.source + " ma pola memo, a definicja nie kopiuje jej pliku memo " + memo + ": " +
+                    (left ? "przy bazie " + f.target + " zostal`by plik memo " + targetMemo + " bazy, kto`ra` zasta`pi"
+                          : "baza " + f.target + " nie mial`aby pliku memo " + targetMemo) +
+                    " (potrzebna jest tex` linia kon_copy=" + memo + "|" + targetMemo + ")");
+}
+
 }  // namespace
 
 // Every file a definition names is a name a file can have and lies where
@@ -541,8 +566,9 @@ void checkDefinition(const Conversion& c, const std::string& unit, const ScriptL
 // a working copy, a staged copy, a rebuild's temporary file), in a folder
 // that is there, in every enterprise the run walks, with names the host
 // takes.  No final copy replaces a file another line works on, but the
-// table its conversion converts.  Then each definition as checkDefinition
-// says.
+// table its conversion converts, nor puts a table with memo fields in
+// place of a file without its memo file (needMemoCopied).  Then each
+// definition as checkDefinition says.
 void checkTableSection(const ScriptLines& lines, ScriptFiles& files) {
     int unclosed = 0;
     const std::vector<Conversion> runs = parseTableSection(lines, &unclosed);
@@ -600,6 +626,7 @@ void checkTableSection(const ScriptLines& lines, ScriptFiles& files) {
             for (const std::string& path : paths) files.needRoomFor(line, kTargetFile, f.target, {stagedCopyOf(path)});
             files.needFolder(line, kTargetFile, f.target, paths);
             files.needUnguarded(line, kTargetFile, f.target, place, paths, true);
+            needMemoCopied(c, f, files);
             files.made(place);
         }
     }

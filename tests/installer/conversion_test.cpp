@@ -56,17 +56,6 @@ protected:
         waitpid(child, &status, 0);
         return WIFSIGNALED(status);
     }
-    // A message box's lines without their frames, joined by one blank: a
-    // sentence wrapped over lines is found whole.
-    static std::string boxText(const std::string& shot) {
-        std::string box;
-        std::istringstream boxLines(shot);
-        for (std::string line; std::getline(boxLines, line);) {
-            const size_t from = line.find_first_not_of("| "), to = line.find_last_not_of("| ");
-            if (from != std::string::npos) box += line.substr(from, to - from + 1) + " ";
-        }
-        return box;
-    }
     // OSOBY of the first enterprise with 3,000 rows: 51 KB, 75 KB in the
     // new structure.
     static void manyRows() {
@@ -866,7 +855,7 @@ TEST_F(Conversion, DamagedMemoIsNamedAsTheClerkKnowsIt) {
                               "OBETNIJ_MEMO(), DBSELECTAR('nowa'), _DB_ZAP(), DBSELECTAR('stara')}",
                           "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1),"
                           " DBSELECTAR('stara')}",
-                          "kon_copy=OSOBY_N.DBF|OSOBY.DBF", "-"}));
+                          "kon_copy=OSOBY_N.DBF|OSOBY.DBF", "kon_copy=OSOBY_N.DBT|OSOBY.DBT", "-"}));
         EXPECT_EQ(notAsked(), kNone);
         const std::string screen = support::readFile(shots.path / "screen.txt");
         fs::remove(shots.path / "screen.txt");
@@ -879,6 +868,45 @@ TEST_F(Conversion, DamagedMemoIsNamedAsTheClerkKnowsIt) {
         const auto after = filesBelow(root_ + "/SYS");
         EXPECT_EQ(changed(before, after), std::vector<std::string>{});
     }
+}
+
+// A final copy that puts a table with memo fields in place of the table a
+// conversion converted must take its memo file along: without it the new
+// table would read the old table's memo.  Refused before any change, the
+// line and the memo file it would leave named; with the memo's own final
+// copy the new table reads the texts the conversion wrote.
+TEST_F(Conversion, AFinalCopyOfATableWithMemoFieldsTakesItsMemoAlong) {
+    table("C:\\SYS\\OLDT.DBF", {F("NR", 'N', 4), F("M2", 'M', 10)}, {{rt::Value(1.0), rt::Value("memo1")}});
+    table("C:\\SUPP\\NEWT.DBF", {F("NR", 'N', 4), F("T1", 'M', 10)});
+    std::vector<std::string> lines{
+        "[dbase]",
+        "src_base=NEWT.DBF|nowa",
+        "dst_base=OLDT.DBF|stara",
+        "base_blok={|| DBSELECTAR('nowa'), _DB_ZAP(), DBSELECTAR('stara')}",
+        "rek_blok={|| u_zm1:=stara->NR, u_zm2:=TRIM(stara->M2), DBSELECTAR('nowa'), DBAPPEND(), FIELDPUT(1, u_zm1),"
+        " FIELDPUT(2, u_zm2 + ' tekst1'), DBSELECTAR('stara')}",
+        "kon_copy=NEWT.DBF|OLDT.DBF",
+        "-"};
+    const auto before = filesBelow(root_ + "/SYS");
+    support::TempDir shots;
+    headless_->setScreenFile((shots.path / "screen.txt").string());
+    keys(answer("Skryptu nie można wykonać", "SNAP ENTER"));
+    EXPECT_FALSE(run(lines));
+    EXPECT_EQ(notAsked(), kNone);
+    EXPECT_NE(boxText(support::readFile(shots.path / "screen.txt"))
+                  .find("linia 6: baza NEWT.DBF ma pola memo, a definicja nie kopiuje jej pliku memo NEWT.DBT: przy "
+                        "bazie OLDT.DBF zostałby plik memo OLDT.DBT bazy, którą zastąpi (potrzebna jest też linia "
+                        "kon_copy=NEWT.DBT|OLDT.DBT)"),
+              std::string::npos)
+        << support::readFile(shots.path / "screen.txt");
+    EXPECT_EQ(changed(before, filesBelow(root_ + "/SYS")), std::vector<std::string>{});
+
+    lines.insert(lines.end() - 1, "kon_copy=NEWT.DBT|OLDT.DBT");
+    EXPECT_TRUE(run(lines));
+    db::AreaGuard keep;
+    ASSERT_TRUE(db::areas().use("C:\\SYS\\OLDT.DBF", "READBACK", db::OpenMode::Exclusive, -1));
+    EXPECT_EQ(db::areas().cur().get(1).asText(), "memo1 tekst1");
+    db::areas().close(db::areas().current());
 }
 
 // A hand-over that cannot be finished (a directory where the table was) is

@@ -187,6 +187,18 @@ protected:
         return files;
     }
 
+    // A screen's lines without the frames of its windows, joined by one
+    // blank: a sentence a message box wrapped over lines is found whole.
+    static std::string boxText(const std::string& screen) {
+        std::string box;
+        std::istringstream boxLines(screen);
+        for (std::string line; std::getline(boxLines, line);) {
+            const size_t from = line.find_first_not_of("| "), to = line.find_last_not_of("| ");
+            if (from != std::string::npos) box += line.substr(from, to - from + 1) + " ";
+        }
+        return box;
+    }
+
     // Lines joined with CR LF.
     static std::string script(const std::vector<std::string>& lines) {
         std::string s;
