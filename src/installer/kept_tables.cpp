@@ -83,7 +83,7 @@ bool clerkAgreesToKeep(const std::vector<ScriptFiles::TableToKeep>& tables) {
     }
     if (shown < tables.size())
         comment.push_back(rt::fromBackquote("Pozostal`ych baz: " + std::to_string(tables.size() - shown) +
-                                            " (kax`da zostanie zachowana tak samo)."));
+                                            " (ich kopie wymieni okno na kon`cu instalacji)."));
     comment.insert(comment.end(), tail.begin(), tail.end());
     auto lines = std::make_shared<rt::Array>();
     for (const std::string& l : comment) lines->push_back(rt::Value(l));
@@ -139,16 +139,13 @@ std::vector<std::string> roomForKeptCopies(const std::vector<InstallRun::KeptTab
 
 std::vector<std::string> keptLines(const std::vector<InstallRun::KeptTable>& kept) {
     if (kept.empty()) return {};
-    constexpr size_t kShown = 6;
+    // Every copy by its own name (the window pages when they are many): a
+    // clerk who restores a table must find its copy, not another file of
+    // the name a rule would give it.
     std::vector<std::string> lines{"Bazy z wartos`ciami, kto`rych nowa struktura nie przyje`l`a, zachowano jako:"};
-    for (size_t i = 0; i < kept.size() && i < kShown; ++i) {
-        const InstallRun::KeptTable& k = kept[i];
+    for (const InstallRun::KeptTable& k : kept)
         lines.push_back((k.enterprise.empty() ? std::string() : "Przedsie`biorstwo " + k.enterprise + ": ") + k.kept +
                         (fileExists(memoFileOf(k.kept)) ? " (z plikiem memo)" : ""));
-    }
-    if (kept.size() > kShown)
-        lines.push_back("Pozostal`ych kopii: " + std::to_string(kept.size() - kShown) +
-                        " (kax`da w folderze swojej bazy, pod jej nazwa` z kon`co`wka` _OLD).");
     return lines;
 }
 

@@ -141,6 +141,9 @@ bool ScriptFiles::stands(const std::string& path) const {
 }
 
 void ScriptFiles::needSource(const ScriptLine& line, const std::string& path) const {
+    if (dirExists(path))
+        throw scriptError(line.line,
+                          "nie mox`na otworzyc` pliku z`ro`dl`owego " + path + ": " + rt::systemReason(EISDIR));
     if (!stands(path)) throw scriptError(line.line, "nie ma pliku z`ro`dl`owego " + path);
 }
 

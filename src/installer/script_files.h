@@ -62,7 +62,8 @@ public:
     void needFolder(const ScriptLine& line, const std::string& what, const std::string& name,
                     const std::vector<std::string>& paths) const;
     // The source at `path` stands, or a line before made it; else an error
-    // of the script naming the line and the file.
+    // of the script naming the line and the file (a directory in its place
+    // told as such).
     void needSource(const ScriptLine& line, const std::string& path) const;
     // The DOS paths a name of a line stands for: `name` joined to `dir`,
     // or (`inEnterprises`) to the folder of every enterprise below `dir`

@@ -3,7 +3,6 @@
 #include "installer/table_contents.h"
 
 #include <cctype>
-#include <cstdio>
 #include <optional>
 
 #include "db/field_codec.h"
@@ -26,23 +25,6 @@ struct Look {
     int counter;
     const db::FieldDef* into;  // of a counted field: its field in the new table, nullptr for none
 };
-
-// A field's bytes as a message shows them: whole, a byte no text holds
-// (a NUL, a control character) by its code, "\x00", so that nothing cuts the
-// message short or hides what the field holds.
-std::string shownBytes(std::string_view raw) {
-    std::string out;
-    for (unsigned char c : raw) {
-        if (c >= ' ' && c != 0x7f) {
-            out += static_cast<char>(c);
-            continue;
-        }
-        char code[8];
-        std::snprintf(code, sizeof code, "\\x%02X", c);
-        out += code;
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -78,12 +60,12 @@ rt::Result<std::vector<long>> readTableContents(const std::string& dos, const st
                 std::string memoText;
                 if (f.type == 'N' && !db::parseNumberChecked(raw, number))
                     throw damaged(rec, f,
-                                  "zawiera \"" + shownBytes(raw) + rt::fromBackquote("\", co nie jest liczba`"));
+                                  "zawiera \"" + db::shownBytes(raw) + rt::fromBackquote("\", co nie jest liczba`"));
                 if (f.type == 'M') {
                     const std::optional<uint32_t> block = db::memoBlock(raw);
                     if (!block)
                         throw damaged(rec, f,
-                                      "zawiera \"" + shownBytes(raw) + "\", co nie jest numerem bloku pliku memo");
+                                      "zawiera \"" + db::shownBytes(raw) + "\", co nie jest numerem bloku pliku memo");
                     if (*block != 0 && static_cast<uint64_t>(*block) * db::MemoFile::kBlock >= memoSize)
                         throw damaged(rec, f,
                                       "wskazuje blok " + std::to_string(*block) + " pliku memo " +

@@ -291,6 +291,47 @@ TEST_F(Conversion, AFieldOfAnotherShapeIsAskedAboutBeforeAnyChange) {
     }
 }
 
+// Tables kept in many enterprises, one of them holding a file of the
+// copy's name already (an earlier supplement's): the question names the
+// first and counts the rest, and the end window names every copy by its own
+// name, the one beside that file too, page by page.
+TEST_F(Conversion, EveryKeptCopyIsNamedByItsOwnName) {
+    constexpr int kEnterprises = 25;
+    std::vector<std::vector<rt::Value>> codes;
+    for (int e = 1; e <= kEnterprises; ++e) {
+        char code[4];
+        std::snprintf(code, sizeof code, "E%02d", e);
+        codes.push_back({rt::Value(code), rt::Value("Firma")});
+        const std::string dir = std::string("C:\\SYS\\PRZEDS\\") + code + "\\";
+        fs::create_directories(rt::Path::toHost(dir));
+        table(dir + "ZAKLAD.DBF", {F("NAZWA", 'C', 20)}, {{rt::Value(code)}});
+        table(dir + "OSOBY.DBF", {F("NR", 'N', 4), F("NAZWISKO", 'C', 12), F("NRDOW", 'C', 8)},
+              {{rt::Value(1.0), rt::Value("Kowal"), rt::Value("AB123")}});
+    }
+    table("C:\\SYS\\PRZEDS.DBF", {F("PRZEDS", 'C', 3), F("NAZWA", 'C', 20)}, codes);
+    write("C:\\SYS\\PRZEDS\\E09\\OSOBY_OLD.DBF", "an earlier supplement's");
+    support::TempDir shots;
+    headless_->setScreenFile((shots.path / "screen.txt").string());
+    keys(answer("Czy zainstalować uzupełnienie mimo to ?", "SNAP \"t\"") + answer("(strona 1 z 2", "SNAP ENTER") +
+         answer("(strona 2 z 2)", "SNAP ENTER"));
+    EXPECT_EQ(installer::runInstallation(installer::readAllLines(script(addField(true)), true), "C:\\SUPP", "C:\\SYS"),
+              installer::Outcome::Warnings);
+    EXPECT_EQ(notAsked(), kNone);
+    const std::string screen = support::readFile(shots.path / "screen.txt");
+    const size_t end = screen.find("=== SNAP 2");
+    const std::string asked = boxText(screen.substr(0, end)), told = boxText(screen.substr(end));
+    EXPECT_NE(asked.find("Pozostałych baz: 22 (ich kopie wymieni okno na końcu instalacji)."), std::string::npos)
+        << asked;
+    for (int e = 1; e <= kEnterprises; ++e) {
+        char line[80];
+        std::snprintf(line, sizeof line, "Przedsiębiorstwo E%02d: C:\\SYS\\PRZEDS\\E%02d\\OSOBY_OLD%s.DBF", e, e,
+                      e == 9 ? "2" : "");
+        EXPECT_NE(told.find(line), std::string::npos) << line << "\n" << told;
+    }
+    EXPECT_EQ(read("C:\\SYS\\PRZEDS\\E09\\OSOBY_OLD.DBF"), "an earlier supplement's");
+    EXPECT_EQ(told.find("Pozostałych kopii"), std::string::npos) << told;
+}
+
 // The room a kept table's copy takes is counted before any change: a copy
 // the file-size limit would cut short refuses the installation, with the
 // copy, its size and the limit named, and the system stays as it was.
@@ -425,8 +466,11 @@ TEST_F(Conversion, ATableTheRunCannotConvertIsRefusedBeforeAnyChange) {
     for (const std::string& l : addField(true)) lines.push_back(l);  // its STATUS=+PRZEDS is line 6
     const std::string other = "C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF";
     const auto system = filesBelow(root_ + "/SYS");
+    const std::string newTable = read("C:\\SUPP\\OSOBY_N.DBF");
     auto restore = [&] {
         mutableAgain();
+        fs::remove_all(rt::Path::toHost("C:\\SUPP\\OSOBY_N.DBF"));
+        write("C:\\SUPP\\OSOBY_N.DBF", newTable);
         fs::remove_all(root_ + "/SYS");
         for (const auto& [file, bytes] : system) {
             fs::create_directories(fs::path(file).parent_path());
@@ -446,6 +490,7 @@ TEST_F(Conversion, ATableTheRunCannotConvertIsRefusedBeforeAnyChange) {
         std::function<void()> damage;
         std::vector<std::string> told;         // "" for an installation that succeeds
         std::vector<std::string> script = {};  // another than `lines`
+        std::vector<std::string> notTold = {};
     } cases[] = {
         {"a table missing in the second enterprise",
          [&] { fs::remove(rt::Path::toHost(other)); },
@@ -488,6 +533,41 @@ TEST_F(Conversion, ATableTheRunCannotConvertIsRefusedBeforeAnyChange) {
           "Przedsiębiorstwo A B, linia 8 skryptu",
           "Instalacja potrzebuje jej na wyłączność: należy zakończyć pracę z nią w innych programach",
           "w systemie niczego nie zmieniono."}},
+        {"a table the installation may not write",
+         [&] { cannotBeMade = !immutable(other); },
+         {"Nie można otworzyć bazy C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF: brak uprawnień do pliku lub katalogu.",
+          "Przedsiębiorstwo A B, linia 8 skryptu",
+          "Instalacja zapisuje tę bazę: należy nadać plikowi prawo zapisu (albo przenieść system na nośnik, na "
+          "którym można zapisywać) i uruchomić instalację ponownie."},
+         {},
+         {"w innych programach"}},
+        {"a number of NULs",
+         [&] {
+             std::string bytes = read(other);
+             const size_t header = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
+             bytes.replace(header + 1, 4, std::string(4, '\0'));
+             write(other, bytes);
+         },
+         {"Baza C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF jest uszkodzona: rekord 1, pole NR zawiera "
+          "\"\\x00\\x00\\x00\\x00\", co nie jest liczbą; trzeba ją odtworzyć z kopii zapasowej."}},
+        {"a memo pointer of NULs",
+         [&] {
+             table(other, {F("NR", 'N', 4), F("NAZWISKO", 'C', 12), F("OPIS", 'M', 10)},
+                   {{rt::Value(1.0), rt::Value("Kowal"), rt::Value("pierwsza")}});
+             std::string bytes = read(other);
+             const size_t header = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
+             bytes.replace(header + 1 + 4 + 12, 10, std::string(10, '\0'));
+             write(other, bytes);
+         },
+         {"rekord 1, pole OPIS zawiera \"\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\", co nie jest numerem "
+          "bloku "
+          "pliku memo; trzeba ją odtworzyć z kopii zapasowej."}},
+        {"a directory in the place of the supplement's table",
+         [&] {
+             fs::remove(host("C:\\SUPP\\OSOBY_N.DBF"));
+             fs::create_directories(host("C:\\SUPP\\OSOBY_N.DBF"));
+         },
+         {"linia 7: nie można otworzyć pliku źródłowego C:\\SUPP\\OSOBY_N.DBF: w miejscu pliku jest katalog"}},
         {"another user has the enterprises' table open",
          [&] { ASSERT_TRUE(db::areas().use("C:\\SYS\\PRZEDS.DBF", "CLERK", db::OpenMode::Shared, -1)); },
          {"Baza C:\\SYS\\PRZEDS.DBF jest używana przez innego użytkownika.",
@@ -590,6 +670,7 @@ TEST_F(Conversion, ATableTheRunCannotConvertIsRefusedBeforeAnyChange) {
         const std::string shot = screen.substr(screen.rfind("=== SNAP"));
         const std::string box = boxText(shot);
         for (const std::string& text : c.told) EXPECT_NE(box.find(text), std::string::npos) << text << "\n" << shot;
+        for (const std::string& text : c.notTold) EXPECT_EQ(box.find(text), std::string::npos) << text << "\n" << shot;
     }
 }
 

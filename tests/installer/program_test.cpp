@@ -496,6 +496,15 @@ TEST_F(Program, SupplementBuildAsksForTheTarget) {
     EXPECT_NE(screen_.find("Nie określono ścieżki źródłowej i(lub) docelowej !"), std::string::npos) << screen_;
     EXPECT_FALSE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
 
+    // A system directory given by -katalog that is not there is told
+    // before the dialog asks for one.
+    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog 'C:\\NIEMA'",
+                     answer("Katalog systemu podany po -katalog nie istnieje", "SNAP ENTER") +
+                         answer(kTargetDialog, "ESC") + answer("Nie określono ścieżki źródłowej", "ENTER")),
+              installer::kExitFailed);
+    EXPECT_NE(boxText(screen_).find("Katalog systemu podany po -katalog nie istnieje: C:\\NIEMA"), std::string::npos)
+        << screen_;
+
     // A relative entry that does not exist (told), then the system's
     // directory typed over it.
     EXPECT_EQ(
