@@ -381,14 +381,14 @@ std::vector<ConversionLoss> takeConversionLosses() {
 void registerRecords(rt::Functions& f) {
     auto copy = std::make_shared<RecordCopy>();
     f.add("READ_REKORD", [copy](rt::Args&) -> rt::Value { return copy->images.read(db::areas().cur()); });
-    // A pair goes into the field of its name: as it is when the types agree
-    // (or a text into a memo), converted where it can be (a number into
-    // text and back), cut to a text field's width.  Whatever cannot be
-    // carried leaves the field as it was; that and every cut value is
-    // counted for the table and field (takeConversionLosses), so that a
-    // conversion never passes for a clean one while it lost data.  A pair
-    // still as it was read goes into a field of the same shape as the bytes
-    // it came from, as they stand.
+    // A pair goes into the field of its name as carryInto says (records.h):
+    // as it is when the types agree (or a text into a memo), converted where
+    // it can be (a number into text and back), cut to a text field's width.
+    // Whatever cannot be carried leaves the field as it was; that, unless it
+    // is an empty value, and every cut value is counted for the table and
+    // field (takeConversionLosses), so that a conversion never passes for a
+    // clean one while it lost data.  A pair still as it was read goes into a
+    // field of the same shape as the bytes it came from, as they stand.
     f.add("WRITE_REKORD", [copy](rt::Args& a) -> rt::Value {
         if (!a[0].isArray()) return rt::Value(true);
         db::Table& t = db::areas().cur();

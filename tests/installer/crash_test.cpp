@@ -16,6 +16,7 @@
 #include "db/file_handle.h"
 #include "fixture.h"
 #include "rt/codepage.h"
+#include "support/files.h"
 
 namespace {
 
@@ -191,6 +192,26 @@ TEST_F(InstallerCrash, SecondInstallerInAnotherProcessIsRefused) {
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(run(supplement()));
     expectInstalled("after the other installer ended");
+}
+
+// A system directory where the lock cannot be made (nothing may be
+// written in it, as on a read-only medium) is refused saying why, with
+// nothing changed.
+TEST_F(InstallerCrash, ASystemWhereTheLockCannotBeMadeIsRefused) {
+    if (!immutable("C:\\SYS")) GTEST_SKIP() << "the system directory cannot be made read-only here";
+    const auto before = filesBelow(root_ + "/SYS");
+    support::TempDir shots;
+    headless_->setScreenFile((shots.path / "screen.txt").string());
+    keys(answer("Nie można zablokować katalogu systemu", "SNAP ENTER"));
+    EXPECT_FALSE(run(supplement()));
+    EXPECT_EQ(notAsked(), kNone);
+    EXPECT_NE(boxText(support::readFile(shots.path / "screen.txt"))
+                  .find("Nie można zablokować katalogu systemu C:\\SYS\\ dla instalacji: plik blokady "
+                        "C:\\SYS\\zelvin.lck: brak uprawnień do pliku lub katalogu W systemie niczego nie "
+                        "zmieniono."),
+              std::string::npos)
+        << support::readFile(shots.path / "screen.txt");
+    EXPECT_EQ(filesBelow(root_ + "/SYS"), before);
 }
 
 // An installation waiting at the clerk's question (a child process: its
