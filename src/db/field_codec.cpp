@@ -196,6 +196,20 @@ rt::Date dateFromText(std::string_view s) {
     return rt::Date::fromYmd(y, m, d);
 }
 
+std::string shownBytes(std::string_view raw) {
+    std::string out;
+    for (unsigned char c : raw) {
+        if (c >= ' ' && c != 0x7f) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        char code[8];
+        std::snprintf(code, sizeof code, "\\x%02X", c);
+        out += code;
+    }
+    return out;
+}
+
 rt::Value decodeField(const FieldDef& f, const char* p) {
     switch (f.type) {
         case 'C': return rt::Value(std::string(p, static_cast<size_t>(f.len)));

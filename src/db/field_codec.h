@@ -29,6 +29,11 @@ bool isNumberText(std::string_view text);
 // false (out untouched) when they do not hold one (isNumberText).
 bool parseNumberChecked(std::string_view text, double& out);
 
+// A field's bytes as a message about them shows them: whole, each byte no
+// text holds (a NUL, a control character) by its code ("\x00"), so that
+// nothing cuts the message short or hides what the field holds.
+std::string shownBytes(std::string_view raw);
+
 // The value of a non-memo field from its bytes.
 rt::Value decodeField(const FieldDef& f, const char* p);
 // Writes a value into a non-memo field's bytes; rt::Error when the type does

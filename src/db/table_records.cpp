@@ -232,7 +232,8 @@ rt::Value Table::get(size_t i) {
         if (!block)
             throw rt::damaged("Table", path_,
                               pl("rekord ") + std::to_string(recno_) + pl(", pole memo ") + f.name + pl(" zawiera \"") +
-                                  std::string(rec_.data() + f.offset, 10) + pl("\", co nie jest numerem bloku"));
+                                  shownBytes(std::string_view(rec_.data() + f.offset, 10)) +
+                                  pl("\", co nie jest numerem bloku"));
         if (*block == 0 || !memo_.isOpen()) return rt::Value(std::string());
         return rt::Value(memo_.read(*block));
     }
@@ -251,7 +252,7 @@ std::string_view Table::numberBytes(const FieldDef& f) const {
     if (!eof_ && !isNumberText(raw))
         throw rt::damaged("Table", path_,
                           pl("rekord ") + std::to_string(recno_) + pl(", pole ") + f.name + pl(" zawiera \"") +
-                              std::string(raw) + pl("\", co nie jest liczba`"));
+                              shownBytes(raw) + pl("\", co nie jest liczba`"));
     return raw;
 }
 
@@ -312,7 +313,7 @@ rt::Money Table::money(size_t i) {
     if (!m)
         throw rt::damaged("Table", path_,
                           pl("rekord ") + std::to_string(recno_) + pl(", pole ") + f.name + pl(" zawiera \"") +
-                              std::string(raw) + pl("\", co nie jest kwota`"));
+                              shownBytes(raw) + pl("\", co nie jest kwota`"));
     return *m;
 }
 

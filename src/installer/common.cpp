@@ -13,6 +13,9 @@
 #include "rt/text.h"
 #include "rt/vars.h"
 #include "script_library/script_library.h"
+#include "tui/keys.h"
+#include "tui/ui/dialogs.h"
+#include "tui/ui/screen_port.h"
 
 namespace installer {
 
@@ -156,12 +159,25 @@ bool copyOrTell(const std::string& from, const std::string& to, const std::strin
 }
 
 void message(const std::vector<std::string>& lines, int set) {
-    auto list = std::make_shared<rt::Array>();
-    for (const std::string& l : messageLines(lines)) list->push_back(rt::Value(l));
-    rt::Args a;
-    a.push(rt::Value(list));
-    if (set) a.push(rt::Value(static_cast<double>(set)));
-    rt::functions().call("KOM", a);
+    // The most lines a box shows whole, its title on the screen: what is
+    // more comes page by page, a key for each (Esc closes the message), as
+    // a box taller than the screen would lose its last lines.
+    constexpr size_t kRows = 20;
+    const std::vector<std::string> shown = messageLines(lines);
+    const size_t perPage = kRows - 1;
+    const size_t pages = shown.size() <= kRows ? 1 : (shown.size() + perPage - 1) / perPage;
+    for (size_t page = 1; page <= pages; ++page) {
+        const size_t from = pages == 1 ? 0 : (page - 1) * perPage;
+        const size_t to = pages == 1 ? shown.size() : std::min(shown.size(), from + perPage);
+        auto list = std::make_shared<rt::Array>();
+        for (size_t i = from; i < to; ++i) list->push_back(rt::Value(shown[i]));
+        if (pages > 1) list->push_back(rt::Value(ui::pageLine(page, pages)));
+        rt::Args a;
+        a.push(rt::Value(list));
+        if (set) a.push(rt::Value(static_cast<double>(set)));
+        rt::functions().call("KOM", a);
+        if (page < pages && ui::port::lastKey() == tui::key::Esc) return;
+    }
 }
 
 std::string enterpriseFolder(const std::string& storedCode) {

@@ -439,6 +439,15 @@ std::string memoFileOf(const std::string& table) {
 }
 std::string rebuildFileOf(const std::string& file) { return file + rebuildTag(); }
 
+std::string keptCopyOf(const std::string& table, const std::function<bool(const std::string& file)>& taken) {
+    const std::string dir = rt::Path::directory(table), stem = rt::Path::stem(table);
+    const std::string ext = rt::Path::extension(rt::Path::withDefaultExtension(table, ".DBF"));
+    for (int n = 1;; ++n) {
+        const std::string name = dir + stem + "_OLD" + (n > 1 ? std::to_string(n) : std::string()) + ext;
+        if (!taken(name) && !taken(memoFileOf(name))) return name;
+    }
+}
+
 std::string unitName(int section, size_t definition, const std::string& folder) {
     return std::to_string(section) + "/" + std::to_string(definition) + "/" + folder;
 }

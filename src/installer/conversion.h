@@ -57,6 +57,10 @@ std::string workingCopyOf(const std::string& table);
 std::string stagedCopyOf(const std::string& target);
 std::string memoFileOf(const std::string& table);
 std::string rebuildFileOf(const std::string& file);
+// The name a table is kept under as it stood (kept_tables.h), beside it:
+// "<name>_OLD" and the table's extension, else "<name>_OLD2", "_OLD3" ...,
+// the first for which `taken` refuses neither the name nor its memo file's.
+std::string keptCopyOf(const std::string& table, const std::function<bool(const std::string& file)>& taken);
 
 // The name of a conversion unit (install_run.h): the unit of definition
 // `definition` (from 1) of the `section`-th "[dbase]" section of the script

@@ -118,7 +118,7 @@ bool copyOne(const CopyLine& c, const std::string& from, const std::string& to) 
 // have, refuses the script.  PRZEDS.DBF stands for the
 // per-enterprise mode when it stands now, and must open (its walk would
 // find no enterprise), a directory in its place too; it is held for the
-// run.
+// run from before its walk reads it (ScriptFiles::hold).
 void checkCopySection(const ScriptLines& lines, const std::string& from, const std::string& to, ScriptFiles& files) {
     bool inEnterprises = false;
     for (const ScriptLine& l : lines) {
@@ -126,7 +126,6 @@ void checkCopySection(const ScriptLines& lines, const std::string& from, const s
         if (!inEnterprises && isStatus(l.text, '+') &&
             (files.stands(to + "PRZEDS.DBF") || dirExists(to + "PRZEDS.DBF"))) {
             files.needEnterprises(l, to);
-            if (fileExists(to + "PRZEDS.DBF")) files.hold(to + "PRZEDS.DBF", l.line);
             inEnterprises = true;
             continue;
         }

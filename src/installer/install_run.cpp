@@ -173,28 +173,22 @@ std::vector<InstallRun::KeptTable> InstallRun::keptBy(const std::string& dst, co
     return journal.kept_;
 }
 
-InstallRun::Start InstallRun::lock(bool create) {
+InstallRun::Start InstallRun::lock() {
     if (locked_) return Start::Run;
+    auto cannot = [&](const std::string& why) {
+        message({"Nie mox`na zablokowac` katalogu systemu " + dst_ + " dla instalacji:", why,
+                 "W systemie niczego nie zmieniono. Instalacja zostanie przerwana."},
+                37);
+        return Start::Failed;
+    };
     std::string lockHost;
     try {
         lockHost = hostOf(dst_ + kLock);
     } catch (const rt::Error& e) {
-        if (!create) return Start::Run;  // told when the lock is made
-        message(
-            {"Nie mox`na zablokowac` katalogu docelowego " + dst_ + ":", e.what(), "Instalacja zostanie przerwana."},
-            37);
-        return Start::Failed;
+        return cannot(e.what());
     }
-    if (!lock_.open(lockHost, db::FileHandle::Mode::ReadWrite)) {
-        // An installer at work keeps the file: without it none is.
-        if (!create) return Start::Run;
-        if (!lock_.open(lockHost, db::FileHandle::Mode::Create)) {
-            message({"Nie mox`na utworzyc` pliku blokady " + dst_ + kLock + ":", rt::systemReason(lock_.error()),
-                     "Instalacja zostanie przerwana."},
-                    37);
-            return Start::Failed;
-        }
-    }
+    if (!lock_.open(lockHost, db::FileHandle::Mode::ReadWrite) && !lock_.open(lockHost, db::FileHandle::Mode::Create))
+        return cannot("plik blokady " + dst_ + kLock + ": " + rt::systemReason(lock_.error()));
     if (!lock_.tryLock(0, 1, true)) {
         message({"W katalogu " + dst_ + " trwa jux` inna instalacja uzupel`nienia.",
                  "Dwie instalacje nie moga` is`c` jednoczes`nie: ta zostanie przerwana."},
@@ -255,10 +249,25 @@ InstallRun::Start InstallRun::start() {
         // first write: a rerun after a kill asks nothing again.  Those a
         // killed run kept (this script's, or another's it takes over) stay
         // named, to be told at the end.
-        for (KeptTable& k : toKeep_)
-            if (std::none_of(kept_.begin(), kept_.end(),
-                             [&](const KeptTable& o) { return rt::upper852(o.kept) == rt::upper852(k.kept); }))
-                kept_.push_back(std::move(k));
+        //
+        // A copy is the run's own only where no file stood when the journal
+        // first named it: the run removes only what its journal names, so a
+        // file that took the name since the check (another program's) is
+        // left as it is, and the copy takes the next name.
+        auto named = [&](const std::string& file) {
+            return std::any_of(kept_.begin(), kept_.end(), [&](const KeptTable& o) {
+                return rt::upper852(o.kept) == rt::upper852(file) ||
+                       rt::upper852(memoFileOf(o.kept)) == rt::upper852(file);
+            });
+        };
+        auto taken = [&](const std::string& file) { return fileExists(file) || dirExists(file) || named(file); };
+        for (KeptTable& k : toKeep_) {
+            if (std::any_of(kept_.begin(), kept_.end(),
+                            [&](const KeptTable& o) { return rt::upper852(o.kept) == rt::upper852(k.kept); }))
+                continue;
+            if (taken(k.kept) || taken(memoFileOf(k.kept))) k.kept = keptCopyOf(k.table, taken);
+            kept_.push_back(std::move(k));
+        }
         toKeep_.clear();
         // From here the journal is this run's: rewritten in one step, so a
         // run killed during a take-over leaves either the other run's
@@ -478,7 +487,9 @@ bool InstallRun::keepTables() {
     for (const KeptTable& k : kept_) {
         rt::Status made;
         try {
-            if (fileExists(k.kept)) continue;  // made by a killed run, as the table then stood
+            // Made by a killed run of this journal, as the table then stood:
+            // no file had the name when the journal named it (start).
+            if (fileExists(k.kept)) continue;
             if (const std::string memo = memoFileOf(k.table); fileExists(memo)) {
                 db::crashpoint::reach();
                 made = rt::copyFileAtomically(hostOf(memo), hostOf(memoFileOf(k.kept)));

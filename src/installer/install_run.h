@@ -3,7 +3,8 @@
 // half done:
 //
 // - it works alone: the lock file "zelvin.lck" of the target directory is
-//   held for the whole run, and a second installer is refused at its start;
+//   held for the whole run, from before its check, and a second installer
+//   is refused at its start;
 // - it keeps the journal "zelvin.jrn" in the target directory: the script
 //   it runs (by a hash of its lines), the tables it keeps as they stood (the
 //   clerk agreed to lose values of some of their fields), the conversion
@@ -62,14 +63,12 @@ public:
     InstallRun(const InstallRun&) = delete;
     InstallRun& operator=(const InstallRun&) = delete;
 
-    // Takes the lock of the target directory: Run when it is this run's,
-    // Refused (told) while another installer holds it, Failed (told) when it
-    // cannot be made.  Without `create` only a lock file that stands is
-    // locked (Run, nothing made, when there is none: no installer is at
-    // work): so it is taken before the script is checked, and an
-    // installation at work is told as such, not by a table it holds, while
-    // a script the check refuses leaves nothing behind.
-    Start lock(bool create = true);
+    // Takes the lock of the target directory (its file made where it is
+    // not there): Run when it is this run's, Refused (told) while another
+    // installer holds it, Failed (told: why) when it cannot be taken.  An
+    // installation takes it before it checks its script and holds it to
+    // its end, the clerk's questions included.
+    Start lock();
     // Takes the lock (unless lock() did), settles what a killed run left,
     // and starts the journal.
     Start start();

@@ -200,7 +200,9 @@ bool copyOrTell(const std::string& from, const std::string& to, const std::strin
 
 // KOM: a message box in colour set `set` (0: the information set 38).  The
 // lines are program texts in the backquote notation; a line too long for
-// the box is wrapped, never cut, so a reason is always shown whole.
+// the box is wrapped, never cut, so a reason is always shown whole, and
+// more lines than the screen holds come page by page ("(strona 1 z 2,
+// dalej: Enter)"; Esc closes the message).
 void message(const std::vector<std::string>& lines, int set = 0);
 // The lines as the box shows them: converted and wrapped at `width`.
 std::vector<std::string> messageLines(const std::vector<std::string>& lines, size_t width = 74);

@@ -153,9 +153,20 @@ int runInstaller(Variant v, const std::vector<std::string>& args) {
                                       rt::Value(rt::fromBackquote("Uzupel`nienie systemu Torvela")), rt::Value(32.0)}));
     std::string src = sourceDirectory();
     std::string dst;
-    if (v == Variant::Patch) dst = src;
-    else if (arg(0) == "-katalog" && !arg(1).empty() && call("ISDIR", {rt::Value(arg(1))}).asBool()) dst = arg(1);
-    else dst = askTargetDirectory();
+    if (v == Variant::Patch) {
+        dst = src;
+    } else if (arg(0) == "-katalog" && !arg(1).empty() && call("ISDIR", {rt::Value(arg(1))}).asBool()) {
+        dst = arg(1);
+    } else {
+        // The directory given is told first: the dialog alone would not say
+        // why it asks for the one the command line named.
+        if (arg(0) == "-katalog" && !arg(1).empty())
+            message({fileExists(arg(1)) ? "Podany po -katalog plik nie jest katalogiem:"
+                                        : "Katalog systemu podany po -katalog nie istnieje:",
+                     arg(1)},
+                    37);
+        dst = askTargetDirectory();
+    }
     if (src.empty() || dst.empty()) {
         message({"Nie okres`lono s`ciex`ki z`ro`dl`owej i(lub) docelowej !", "Instalacja zostanie przerwana."}, 37);
         return kExitFailed;

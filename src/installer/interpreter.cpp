@@ -98,14 +98,20 @@ ClosingActions parseClosingSection(const ScriptLines& lines) {
 // line that cannot run, found only when its section came, would stop the
 // installation after the sections before it had changed the system.
 // `keeps` gets the tables a conversion would lose values of (ScriptFiles::keep).
-std::vector<ScriptFiles::TableToHold> checkScript(const std::vector<Section>& sections, const std::string& src,
-                                                  const std::string& dst, const std::string& script,
-                                                  std::vector<ScriptFiles::TableToKeep>& keeps) {
+// With `run`, every table the script will open exclusively is taken by the
+// run before the check reads it, and held to the run's end: a table another
+// user has open (a clerk's program) would otherwise stop the installation
+// half way, after the sections before it had changed the system, and one
+// changed by someone between the check (or the clerk's answer to its
+// question) and its conversion would be converted as the check never saw it.
+void checkScript(const std::vector<Section>& sections, const std::string& src, const std::string& dst,
+                 const std::string& script, std::vector<ScriptFiles::TableToKeep>& keeps, InstallRun* run) {
     for (const Section& s : sections)
         if (s.kind != None)
             if (int bad = firstDamagedLine(s.lines)) throw scriptError(bad, "niedozwolone znaki (uszkodzony plik ?)");
     CompileOnly compileOnly;
     ScriptFiles files(src, dst);
+    if (run) files.setHolder([run](const std::string& path) { return run->hold(path); });
     files.setUnitsDone(InstallRun::unitsDoneBy(dst, script));
     std::vector<std::pair<std::string, std::string>> kept;
     for (const InstallRun::KeptTable& k : InstallRun::keptBy(dst, script)) kept.push_back({k.table, k.kept});
@@ -133,30 +139,6 @@ std::vector<ScriptFiles::TableToHold> checkScript(const std::vector<Section>& se
         }
     }
     keeps = files.tablesToKeep();
-    return files.tablesToHold();
-}
-
-// Every table the script will open exclusively, held by the run from
-// before its first change to its end: a table another user has open (a
-// clerk's program) would otherwise stop the installation half way, after
-// the sections before it had changed the system, and a table opened by
-// someone between the check and its conversion would be lost to the
-// conversion.  One that cannot be held is told (why, whose, the line) and
-// refuses the installation.
-bool holdTables(InstallRun& run, const std::vector<ScriptFiles::TableToHold>& tables, const ScriptLines& lines) {
-    for (const ScriptFiles::TableToHold& t : tables) {
-        const rt::Status held = run.hold(t.path);
-        if (held) continue;
-        message({held.message() + ".",
-                 placeInScript(t.enterprise.empty() ? std::string() : "Przedsie`biorstwo " + t.enterprise, t.line,
-                               lineText(lines, t.line)),
-                 "Instalacja potrzebuje jej na wyl`a`cznos`c`: nalex`y zakon`czyc` prace` z nia`",
-                 "w innych programach i uruchomic` instalacje` ponownie.",
-                 "W systemie niczego nie zmieniono. Instalacja zostanie przerwana."},
-                37);
-        return false;
-    }
-    return true;
 }
 
 class Interpreter {
@@ -289,14 +271,17 @@ Outcome runInstallation(const ScriptLines& lines, std::string src, std::string d
     } errorBlockScope;
     std::vector<Section> sections = sectionsOf(lines);
     const std::string script = scriptHash(texts);
-    // Another installer at work holds the tables it converts: it is told
-    // as such, before the check would meet one of them held.
+    // The installation works alone from before its check to its end: a
+    // second one is told that this one is at work whatever it is doing (its
+    // check, the clerk's question, a conversion), and the tables the check
+    // reads are held from then on (checkScript).  The lock file stays, empty,
+    // as after every installation: one removed while another installer waits
+    // to take it would let two run at once.
     InstallRun run(dst, src, script);
-    if (run.lock(false) != InstallRun::Start::Run) return Outcome::Failed;
-    std::vector<ScriptFiles::TableToHold> tables;
+    if (run.lock() != InstallRun::Start::Run) return Outcome::Failed;
     std::vector<ScriptFiles::TableToKeep> keeps;
     try {
-        tables = checkScript(sections, src, dst, script, keeps);
+        checkScript(sections, src, dst, script, keeps, &run);
     } catch (const TableFailure& f) {
         // A table of the system the script cannot convert as it stands.
         std::vector<std::string> told = f.lines();
@@ -339,7 +324,7 @@ Outcome runInstallation(const ScriptLines& lines, std::string src, std::string d
         case InstallRun::Start::Resume:
         case InstallRun::Start::TakeOver: break;
     }
-    if (!holdTables(run, tables, lines) || !run.keepTables()) {
+    if (!run.keepTables()) {
         run.abandon();
         return Outcome::Failed;
     }
@@ -363,7 +348,7 @@ bool checkLines(const ScriptLines& lines, std::string src, std::string dst) {
     for (const ScriptLine& l : lines) texts.push_back(l.text);
     std::vector<ScriptFiles::TableToKeep> keeps;
     try {
-        checkScript(sectionsOf(lines), src, dst, scriptHash(texts), keeps);
+        checkScript(sectionsOf(lines), src, dst, scriptHash(texts), keeps, nullptr);
     } catch (const rt::Error& e) {
         message({e.what()}, 37);
         return false;

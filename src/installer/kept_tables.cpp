@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <map>
@@ -50,16 +51,25 @@ std::vector<InstallRun::KeptTable> keptTablesOf(const std::vector<ScriptFiles::T
 }
 
 bool clerkAgreesToKeep(const std::vector<ScriptFiles::TableToKeep>& tables) {
+    // Fields the new structure has, in a shape that would not take their
+    // values whole, are told as such.
+    const bool shaped = std::any_of(tables.begin(), tables.end(), [](const ScriptFiles::TableToKeep& t) {
+        return std::any_of(t.fields.begin(), t.fields.end(), [](const auto& f) { return !f.into.empty(); });
+    });
     const std::vector<std::string> head =
-        messageLines({"Nowa struktura nie ma po`l, kto`re w tych bazach maja` wartos`ci:"});
-    std::vector<std::string> tail = messageLines({"Wartos`ci tych po`l nie zostana` przeniesione do nowej struktury;",
-                                                  "kopie baz powstana` przed pierwsza` zmiana` w systemie."});
+        messageLines({shaped ? "Nowa struktura nie ma tych po`l albo nie przyjmie ich wartos`ci w cal`os`ci:"
+                             : "Nowa struktura nie ma po`l, kto`re w tych bazach maja` wartos`ci:"});
+    std::vector<std::string> tail =
+        messageLines({shaped ? "Wartos`ci tych po`l nie zostana` przeniesione w cal`os`ci do nowej struktury;"
+                             : "Wartos`ci tych po`l nie zostana` przeniesione do nowej struktury;",
+                      "kopie baz powstana` przed pierwsza` zmiana` w systemie."});
     std::vector<std::string> comment = head;
     size_t shown = 0;
     for (const ScriptFiles::TableToKeep& t : tables) {
         std::string fields;
         for (const ScriptFiles::LostField& f : t.fields)
-            fields += (fields.empty() ? "" : ", ") + f.name + " (w " + recordsText(f.records) + ")";
+            fields += (fields.empty() ? "" : ", ") + f.name + " (w " + recordsText(f.records) +
+                      (f.into.empty() ? "" : "; nowe pole " + f.into + " nie przyjmie ich w cal`os`ci") + ")";
         const std::vector<std::string> block = messageLines({
             (t.enterprise.empty() ? "Baza " : "Przedsie`biorstwo " + t.enterprise + ", baza ") + t.path + ":",
             (t.fields.size() == 1 ? "pole " : "pola ") + fields,
@@ -73,7 +83,7 @@ bool clerkAgreesToKeep(const std::vector<ScriptFiles::TableToKeep>& tables) {
     }
     if (shown < tables.size())
         comment.push_back(rt::fromBackquote("Pozostal`ych baz: " + std::to_string(tables.size() - shown) +
-                                            " (kax`da zostanie zachowana tak samo)."));
+                                            " (ich kopie wymieni okno na kon`cu instalacji)."));
     comment.insert(comment.end(), tail.begin(), tail.end());
     auto lines = std::make_shared<rt::Array>();
     for (const std::string& l : comment) lines->push_back(rt::Value(l));
@@ -129,16 +139,13 @@ std::vector<std::string> roomForKeptCopies(const std::vector<InstallRun::KeptTab
 
 std::vector<std::string> keptLines(const std::vector<InstallRun::KeptTable>& kept) {
     if (kept.empty()) return {};
-    constexpr size_t kShown = 6;
-    std::vector<std::string> lines{"Bazy z polami, kto`rych nowa struktura nie ma, zachowano jako:"};
-    for (size_t i = 0; i < kept.size() && i < kShown; ++i) {
-        const InstallRun::KeptTable& k = kept[i];
+    // Every copy by its own name (the window pages when they are many): a
+    // clerk who restores a table must find its copy, not another file of
+    // the name a rule would give it.
+    std::vector<std::string> lines{"Bazy z wartos`ciami, kto`rych nowa struktura nie przyje`l`a, zachowano jako:"};
+    for (const InstallRun::KeptTable& k : kept)
         lines.push_back((k.enterprise.empty() ? std::string() : "Przedsie`biorstwo " + k.enterprise + ": ") + k.kept +
                         (fileExists(memoFileOf(k.kept)) ? " (z plikiem memo)" : ""));
-    }
-    if (kept.size() > kShown)
-        lines.push_back("Pozostal`ych kopii: " + std::to_string(kept.size() - kShown) +
-                        " (kax`da w folderze swojej bazy, pod jej nazwa` z kon`co`wka` _OLD).");
     return lines;
 }
 

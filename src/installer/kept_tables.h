@@ -25,7 +25,8 @@ std::vector<InstallRun::KeptTable> keptTablesOf(const std::vector<ScriptFiles::T
 // table and memo counted whole); none when they fit.
 std::vector<std::string> roomForKeptCopies(const std::vector<InstallRun::KeptTable>& tables);
 
-// The lines of the end window that name the kept tables; none for none.
+// The lines of the end window that name the kept tables, every copy by its
+// name; none for none.
 std::vector<std::string> keptLines(const std::vector<InstallRun::KeptTable>& kept);
 
 }  // namespace installer

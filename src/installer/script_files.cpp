@@ -48,6 +48,30 @@ bool samePlace(const std::string& a, const std::string& b) {
     }
 }
 
+// A table the installation could not take for itself, as lines of its
+// refusal: why, and what the clerk can do about it.  Another program has it
+// open, or the file may not be written (its rights, a medium that is not
+// written to): the conversion replaces it.
+std::vector<std::string> heldRefusal(const rt::Status& held) {
+    std::vector<std::string> told{held.message() + "."};
+    switch (held.errorNumber()) {
+        case 0:
+            told.push_back(
+                "Instalacja potrzebuje jej na wyl`a`cznos`c`: nalex`y zakon`czyc` prace` z nia` w innych programach "
+                "i uruchomic` instalacje` ponownie.");
+            break;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            told.push_back(
+                "Instalacja zapisuje te` baze`: nalex`y nadac` plikowi prawo zapisu (albo przenies`c` system na "
+                "nos`nik, na kto`rym mox`na zapisywac`) i uruchomic` instalacje` ponownie.");
+            break;
+        default: break;
+    }
+    return told;
+}
+
 }  // namespace
 
 ScriptFiles::ScriptFiles(std::string src, std::string dst) : src_(std::move(src)), dst_(std::move(dst)) {}
@@ -117,6 +141,9 @@ bool ScriptFiles::stands(const std::string& path) const {
 }
 
 void ScriptFiles::needSource(const ScriptLine& line, const std::string& path) const {
+    if (dirExists(path))
+        throw scriptError(line.line,
+                          "nie mox`na otworzyc` pliku z`ro`dl`owego " + path + ": " + rt::systemReason(EISDIR));
     if (!stands(path)) throw scriptError(line.line, "nie ma pliku z`ro`dl`owego " + path);
 }
 
@@ -156,7 +183,16 @@ ScriptFiles::EnterpriseList& ScriptFiles::walk(const std::string& dir) {
     const auto [at, fresh] = enterprises_.try_emplace(dir);
     EnterpriseList& found = at->second;
     if (fresh) {
-        Enterprises list = Enterprises::open(dir, &found.fault);
+        // Held before it is read: the enterprises walked now are those the
+        // installation walks.
+        if (holder_ && fileExists(dir + "PRZEDS.DBF"))
+            if (const rt::Status held = holder_(dir + "PRZEDS.DBF"); !held) {
+                found.fault = heldRefusal(held);
+                return found;
+            }
+        std::string why;
+        Enterprises list = Enterprises::open(dir, &why);
+        if (!why.empty()) found.fault = {why + "."};
         // A code that names no plain folder is told when the section runs.
         if (list.isOpen())
             list.forEach(
@@ -173,10 +209,15 @@ const std::vector<ScriptFiles::Enterprise>& ScriptFiles::enterprisesOf(const std
     return walk(dir).list;
 }
 
-void ScriptFiles::needEnterprises(const ScriptLine& line, const std::string& dir) {
-    if (const std::string& why = walk(dir).fault; !why.empty())
-        throw TableFailure(
-            {why + ".", placeInScript("Tabela przedsie`biorstw " + dir + "PRZEDS.DBF", line.line, line.text)});
+void ScriptFiles::needEnterprises(const ScriptLine& line, const std::string& dir, bool mustStand) {
+    std::vector<std::string> told = walk(dir).fault;
+    const std::string table = dir + "PRZEDS.DBF";
+    if (told.empty() && mustStand && !stands(table) && !dirExists(table))
+        told = {"Nie ma bazy " + table + ": " + rt::systemReason(ENOENT) + ".",
+                "Bez tabeli przedsie`biorstw definicja nie przetworzyl`aby x`adnej bazy."};
+    if (told.empty()) return;
+    told.insert(told.begin() + 1, placeInScript("Tabela przedsie`biorstw " + table, line.line, line.text));
+    throw TableFailure(told);
 }
 
 std::string ScriptFiles::enterpriseOf(const std::string& dir, const std::string& path) {
@@ -195,10 +236,14 @@ std::vector<std::string> ScriptFiles::pathsOf(const std::string& dir, const std:
     return paths;
 }
 
-void ScriptFiles::hold(const std::string& path, int line, const std::string& enterprise) {
-    for (const TableToHold& h : holds_)
-        if (full(h.path) == full(path)) return;
-    holds_.push_back({path, line, enterprise});
+void ScriptFiles::hold(const std::string& path, const ScriptLine& line, const std::string& enterprise) {
+    if (!holder_) return;
+    const rt::Status held = holder_(path);
+    if (held) return;
+    std::vector<std::string> told = heldRefusal(held);
+    told.insert(told.begin() + 1, placeInScript(enterprise.empty() ? std::string() : "Przedsie`biorstwo " + enterprise,
+                                                line.line, line.text));
+    throw TableFailure(told);
 }
 
 void ScriptFiles::keep(TableToKeep table) {
@@ -215,20 +260,13 @@ void ScriptFiles::keep(TableToKeep table) {
             table.agreed = true;
         }
     // A name no file has, nor a line makes, nor a copy of another table takes.
-    auto taken = [&](const std::string& name) {
-        for (const std::string& file : {name, memoFileOf(name)}) {
+    if (table.kept.empty())
+        table.kept = keptCopyOf(table.path, [&](const std::string& file) {
             if (stands(file) || dirExists(file)) return true;
             for (const TableToKeep& k : keeps_)
                 if (full(k.kept) == full(file) || full(memoFileOf(k.kept)) == full(file)) return true;
-        }
-        return false;
-    };
-    const std::string dir = rt::Path::directory(table.path), stem = rt::Path::stem(table.path);
-    const std::string ext = rt::Path::extension(rt::Path::withDefaultExtension(table.path, ".DBF"));
-    for (int n = 1; table.kept.empty(); ++n) {
-        const std::string name = dir + stem + "_OLD" + (n > 1 ? std::to_string(n) : std::string()) + ext;
-        if (!taken(name)) table.kept = name;
-    }
+            return false;
+        });
     needRoomFor({{}, table.line}, kTargetFile, rt::Path::baseName(table.path), {table.kept, memoFileOf(table.kept)});
     keeps_.push_back(std::move(table));
 }

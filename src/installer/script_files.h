@@ -11,11 +11,13 @@
 // rather than stopped half way, let write outside the system, or let
 // destroy what it converts.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "installer/script.h"
+#include "rt/status.h"
 
 namespace installer {
 
@@ -60,7 +62,8 @@ public:
     void needFolder(const ScriptLine& line, const std::string& what, const std::string& name,
                     const std::vector<std::string>& paths) const;
     // The source at `path` stands, or a line before made it; else an error
-    // of the script naming the line and the file.
+    // of the script naming the line and the file (a directory in its place
+    // told as such).
     void needSource(const ScriptLine& line, const std::string& path) const;
     // The DOS paths a name of a line stands for: `name` joined to `dir`,
     // or (`inEnterprises`) to the folder of every enterprise below `dir`
@@ -80,30 +83,36 @@ public:
     // has it, it is damaged) refuses the script (TableFailure, naming the
     // line of the walk and why): the walk would find no enterprise, and its
     // copies or conversions would be passed over as if there were none.
-    void needEnterprises(const ScriptLine& line, const std::string& dir);
+    // With `mustStand` (a conversion of every enterprise) so does one that
+    // is not there, nor made by a line before: nothing would be converted,
+    // and the system, recorded as upgraded, would not start.
+    void needEnterprises(const ScriptLine& line, const std::string& dir, bool mustStand = false);
     // The code of the enterprise whose folder below `dir` holds `path`;
     // "" for a path in no enterprise's folder.
     std::string enterpriseOf(const std::string& dir, const std::string& path);
 
-    // A table the installation will open exclusively (one a conversion
-    // converts, the enterprises' table a walk opens), taken by the run for
-    // itself before its first change and held to its end, so that no other
-    // user opens it meanwhile (InstallRun::holdTables).
-    struct TableToHold {
-        std::string path;        // DOS path
-        int line = 0;            // the line that opens it
-        std::string enterprise;  // its enterprise's code, "" outside the enterprises' folders
-    };
-    void hold(const std::string& path, int line, const std::string& enterprise = {});
-    const std::vector<TableToHold>& tablesToHold() const { return holds_; }
+    // The installation the check is made for takes each table it will open
+    // exclusively (one a conversion converts, the enterprises' table a walk
+    // opens) for itself before the check first reads it, and holds it to its
+    // end (InstallRun::hold): what the check read, and the clerk was asked
+    // about, is what the conversion finds.  Without a holder (the check
+    // alone) nothing is held.
+    using Holder = std::function<rt::Status(const std::string& dos)>;
+    void setHolder(Holder holder) { holder_ = std::move(holder); }
+    // Holds the table at `path` (DOS), opened by `line`; one that cannot be
+    // held refuses the script (TableFailure: why, with what the clerk can do
+    // about it, `enterprise` and the line).
+    void hold(const std::string& path, const ScriptLine& line, const std::string& enterprise = {});
     // A table a conversion replaces by one that lacks fields holding values
-    // in it (the enterprise's own fields, which no supplement knows of): the
+    // in it (the enterprise's own fields, which no supplement knows of), or
+    // has them in a shape that would not take their values whole: the
     // installation tells the clerk before any change and, when he agrees,
     // keeps the table whole, with its memo, under a name of its own in its
     // folder before its first change.
     struct LostField {
         std::string name;
-        long records = 0;  // the records in which it holds a value
+        long records = 0;  // the records in which it holds a value the new table would not take whole
+        std::string into;  // the shape of its field in the new table ("C(40)"), "" where that lacks it
     };
     struct TableToKeep {
         std::string path;        // DOS path of the table
@@ -180,11 +189,13 @@ private:
     int tableSections_ = 0;
     struct EnterpriseList {
         std::vector<Enterprise> list;
-        std::string fault;  // why PRZEDS.DBF did not open, "" when it did or is not there
+        // Why PRZEDS.DBF did not open, "" when it did or is not there, and
+        // what the clerk can do about it when the hold refused it.
+        std::vector<std::string> fault;
     };
     EnterpriseList& walk(const std::string& dir);
     std::map<std::string, EnterpriseList> enterprises_;  // by directory
-    std::vector<TableToHold> holds_;
+    Holder holder_;
     std::vector<TableToKeep> keeps_;
     std::vector<std::pair<std::string, std::string>> keptBefore_;
 };

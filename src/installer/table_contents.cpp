@@ -11,18 +11,11 @@
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/path.h"
+#include "script_library/records.h"
 
 namespace installer {
 
 namespace {
-
-bool isBlankByte(char c) { return c == ' ' || c == '\0' || c == '\t' || c == '\r' || c == '\n'; }
-
-bool allBlank(std::string_view bytes) {
-    for (char c : bytes)
-        if (!isBlankByte(c)) return false;
-    return true;
-}
 
 // A field the walk looks at: a number or a memo, which a read can fail on,
 // or a field whose values it counts (`counter` its place among them, -1 for
@@ -30,32 +23,23 @@ bool allBlank(std::string_view bytes) {
 struct Look {
     const db::FieldDef* field;
     int counter;
+    const db::FieldDef* into;  // of a counted field: its field in the new table, nullptr for none
 };
-
-// Whether a field holds a value, by the family's rule of an empty field.
-// `memoText` is the memo's text of a memo field.
-bool holdsValue(const db::FieldDef& f, std::string_view raw, double number, std::string_view memoText) {
-    switch (f.type) {
-        case 'N': return number != 0;
-        case 'D': return !db::dateFromText(raw).empty();
-        case 'L': return raw[0] == 'T' || raw[0] == 't' || raw[0] == 'Y' || raw[0] == 'y';
-        case 'M': return !allBlank(memoText);
-        default: return !allBlank(raw);
-    }
-}
 
 }  // namespace
 
-rt::Result<std::vector<long>> readTableContents(const std::string& dos, const std::vector<size_t>& counted) {
+rt::Result<std::vector<long>> readTableContents(const std::string& dos, const std::vector<CountedField>& counted) {
     db::Table t(nullptr, 0);
     if (rt::Status opened = t.open(dos, "ZLV$SPR", db::OpenMode::ReadOnly); !opened) return opened;
     const std::vector<db::FieldDef>& fields = t.fields();
     std::vector<Look> looks;
     for (size_t i = 0; i < fields.size(); ++i) {
         int counter = -1;
+        const db::FieldDef* into = nullptr;
         for (size_t k = 0; k < counted.size(); ++k)
-            if (counted[k] == i) counter = static_cast<int>(k);
-        if (counter >= 0 || fields[i].type == 'N' || fields[i].type == 'M') looks.push_back({&fields[i], counter});
+            if (counted[k].field == i) counter = static_cast<int>(k), into = counted[k].into;
+        if (counter >= 0 || fields[i].type == 'N' || fields[i].type == 'M')
+            looks.push_back({&fields[i], counter, into});
     }
     std::vector<long> held(counted.size(), 0);
     if (looks.empty()) return held;
@@ -76,12 +60,12 @@ rt::Result<std::vector<long>> readTableContents(const std::string& dos, const st
                 std::string memoText;
                 if (f.type == 'N' && !db::parseNumberChecked(raw, number))
                     throw damaged(rec, f,
-                                  "zawiera \"" + std::string(raw) + rt::fromBackquote("\", co nie jest liczba`"));
+                                  "zawiera \"" + db::shownBytes(raw) + rt::fromBackquote("\", co nie jest liczba`"));
                 if (f.type == 'M') {
                     const std::optional<uint32_t> block = db::memoBlock(raw);
                     if (!block)
                         throw damaged(rec, f,
-                                      "zawiera \"" + std::string(raw) + "\", co nie jest numerem bloku pliku memo");
+                                      "zawiera \"" + db::shownBytes(raw) + "\", co nie jest numerem bloku pliku memo");
                     if (*block != 0 && static_cast<uint64_t>(*block) * db::MemoFile::kBlock >= memoSize)
                         throw damaged(rec, f,
                                       "wskazuje blok " + std::to_string(*block) + " pliku memo " +
@@ -90,7 +74,15 @@ rt::Result<std::vector<long>> readTableContents(const std::string& dos, const st
                     // Only a memo whose values are counted is read.
                     if (l.counter >= 0 && *block != 0) memoText = memo.read(*block);
                 }
-                if (l.counter >= 0 && holdsValue(f, raw, number, memoText)) ++held[static_cast<size_t>(l.counter)];
+                if (l.counter < 0) continue;
+                // The value as READ_REKORD reads it.
+                const rt::Value value = f.type == 'M'   ? rt::Value(std::move(memoText))
+                                        : f.type == 'N' ? rt::Value(number)
+                                                        : db::decodeField(f, raw.data());
+                if (script_library::isEmptyValue(value)) continue;
+                if (!l.into || script_library::carryInto(*l.into, value, f.type == 'M', &f, raw).how !=
+                                   script_library::Carry::Whole)
+                    ++held[static_cast<size_t>(l.counter)];
             }
         });
     } catch (const rt::Error& e) {

@@ -12,19 +12,30 @@
 #include <string_view>
 #include <vector>
 
+#include "db/dbf_structure.h"
 #include "rt/status.h"
 
 namespace installer {
 
+// A field whose values the walk counts: its position among the table's
+// fields, and the field of its name in the table a conversion puts in its
+// place (nullptr where that table lacks it).
+struct CountedField {
+    size_t field = 0;
+    const db::FieldDef* into = nullptr;
+};
 // Reads the table at `dos` (opened for reading) whole, every record, deleted
 // ones too: a numeric field must hold a number and a memo field a block of its
 // memo file, as a read of the field demands.  Gives, for each field of
-// `counted` (positions among the table's fields), the number of records in
-// which it holds a value: a field holds none when it is empty by the family's
-// rule (blanks, a number 0, the empty date, false, a memo of blanks).  A
-// failure says why, naming the table, the record and the field, with the
-// advice to restore the table from a backup.
-rt::Result<std::vector<long>> readTableContents(const std::string& dos, const std::vector<size_t>& counted);
+// `counted`, the number of records in which it holds a value that would be
+// lost: any value where the new table lacks the field, else one that
+// WRITE_REKORD would not carry whole into its field there
+// (script_library::carryInto).  A field holds no value when it is empty by
+// the family's rule (script_library::isEmptyValue).  A failure says why,
+// naming the table, the record and the field (its bytes shown whole, those
+// no text holds by their codes), with the advice to restore the table from
+// a backup.
+rt::Result<std::vector<long>> readTableContents(const std::string& dos, const std::vector<CountedField>& counted);
 
 // The names the text of an expression uses as identifiers, in upper case:
 // every name outside its texts (a function's, a variable's, an alias's and a

@@ -1,6 +1,7 @@
 // PRZETW_BAZY: the lines of a "[dbase]" section collected into conversion
 // definitions, each run at its "-" line.
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <optional>
@@ -324,21 +325,21 @@ void needPlantsInFolders(const Conversion& c, const ScriptLines& lines, ScriptFi
 // the new structure.  A table the run would find missing in an
 // enterprise's folder (the walk would stop there, the enterprises before
 // it converted), or that does not open, refuses the script; so does a walk
-// that would find no enterprise's folder to convert while PRZEDS.DBF lists
-// enterprises (nothing would be converted, and the supplement recorded as
-// installed), or would pass over one laid out the old way
-// (needPlantsInFolders); a supplement's table its run could not open as
-// it does refuses it too (needOpenForWriting).  A destination not there
+// without PRZEDS.DBF, or that would find no enterprise's folder to convert
+// while PRZEDS.DBF lists enterprises (nothing would be converted, and the
+// supplement recorded as installed), or would pass over one laid out the
+// old way (needPlantsInFolders); a supplement's table its run could not
+// open as it does refuses it too (needOpenForWriting).  A destination not there
 // in the target directory is passed over, as its run passes the
 // definition over (a directory in its place is refused); a table a line
 // before makes is not read.  Every destination that stands, and
-// PRZEDS.DBF, is held for the run (ScriptFiles::hold).
+// PRZEDS.DBF, is held for the run before it is read (ScriptFiles::hold).
 std::vector<TableSet> tableSetsOf(const Conversion& c, const std::string& unit, const ScriptLines& lines,
                                   ScriptFiles& files) {
     const std::string &src = files.supplement(), &dst = files.system();
     std::vector<std::string> folders{dst};
     if (c.perEnterprise) {
-        files.needEnterprises({lineText(lines, c.perEnterpriseLine), c.perEnterpriseLine}, dst);
+        files.needEnterprises({lineText(lines, c.perEnterpriseLine), c.perEnterpriseLine}, dst, true);
         needPlantsInFolders(c, lines, files);
         folders = files.pathsOf(dst, "", true, true);
         if (const auto& listed = files.enterprisesOf(dst); folders.empty() && !listed.empty()) {
@@ -362,10 +363,12 @@ std::vector<TableSet> tableSetsOf(const Conversion& c, const std::string& unit, 
         auto add = [&](const std::string& alias, const std::string& path, int line, const std::string& of,
                        bool required, bool held) {
             if (!fileExists(path) && !dirExists(path) && (!required || files.stands(path))) return;
+            // Held before it is read: no other program changes it between
+            // the check and its conversion.
+            if (held && fileExists(path)) files.hold(path, {lineText(lines, line), line}, of);
             rt::Result<std::vector<db::FieldDef>> fields = fieldsOf(path);
             if (!fields) throw tableRefused(lines, line, of, fields.message());
             set[aliasOf(alias)] = Structure{path, *fields, line, of};
-            if (held) files.hold(path, line, of);
         };
         if (c.perEnterprise) add("PRZEDS", dst + "PRZEDS.DBF", c.perEnterpriseLine, {}, true, true);
         for (const auto& s : c.sources) add(s.alias, src + s.file, s.line, {}, true, false);
@@ -383,15 +386,24 @@ std::vector<TableSet> tableSetsOf(const Conversion& c, const std::string& unit, 
     return sets;
 }
 
+// A field's type and size as a script's author writes them: "C(40)",
+// "N(8,2)", "D".
+std::string shapeOf(const db::FieldDef& f) {
+    if (f.type != 'C' && f.type != 'N') return std::string(1, f.type);
+    return std::string(1, f.type) + "(" + std::to_string(f.len) + (f.dec ? "," + std::to_string(f.dec) : "") + ")";
+}
+
 // The tables each set's run converts, read whole as the run will read them
 // (readTableContents): damage in a record or a memo block refuses the script,
 // as it would stop the run half way.  Each that a final copy of the
 // definition replaces is held, in the same walk, against the table that copy
 // puts in its place (its structure read from the supplement's file): every
-// field of it that the new table lacks by name, that holds a value in some
-// record and that no closure of the definition names (one that carries it
-// itself under another name) is lost, and the table is noted to be kept
-// (ScriptFiles::keep) for the clerk to be asked before any change.
+// field of it that no closure of the definition names (one that carries it
+// itself under another name) and that holds, in some record, a value the
+// new table would not take whole (it lacks the field, or WRITE_REKORD would
+// not carry the value whole into its field of that name: another type, a
+// text too long, a number too wide) is lost, and the table is noted to be
+// kept (ScriptFiles::keep) for the clerk to be asked before any change.
 void checkContents(const Conversion& c, const std::vector<TableSet>& sets, const ScriptLines& lines,
                    ScriptFiles& files) {
     const std::string& src = files.supplement();
@@ -424,20 +436,30 @@ void checkContents(const Conversion& c, const std::vector<TableSet>& sets, const
             if (!place.empty() && (!c.perEnterprise || d.perEnterprise))
                 for (const auto& f : c.finalCopies)
                     if (files.in(folder, f.target) == place) replacement = src + f.source;
-            std::vector<size_t> lost;
+            // A field of the same shape goes across byte for byte; any other
+            // field of the new table may not take every value whole.
+            std::vector<CountedField> lost;
             if (replacement)
                 if (const auto& now = structureOf(*replacement)) {
                     Structure replaced{*replacement, *now, 0, {}};
-                    for (size_t i = 0; i < old.fields.size(); ++i)
-                        if (replaced.find(old.fields[i].name) < 0 && !named.count(old.fields[i].name))
-                            lost.push_back(i);
+                    for (size_t i = 0; i < old.fields.size(); ++i) {
+                        const db::FieldDef& field = old.fields[i];
+                        if (named.count(field.name)) continue;
+                        const int at = replaced.find(field.name);
+                        const db::FieldDef* into = at < 0 ? nullptr : &(*now)[static_cast<size_t>(at)];
+                        if (into && into->type == field.type && into->len == field.len && into->dec == field.dec)
+                            continue;
+                        lost.push_back({i, into});
+                    }
                 }
             if (lost.empty() && !walked.insert(files.own(old.path)).second) continue;
             const rt::Result<std::vector<long>> held = readTableContents(old.path, lost);
             if (!held) throw tableRefused(lines, old.line, old.enterprise, held.message());
             ScriptFiles::TableToKeep keep{old.path, {}, old.enterprise, old.line, {}};
             for (size_t k = 0; k < lost.size(); ++k)
-                if ((*held)[k] > 0) keep.fields.push_back({old.fields[lost[k]].name, (*held)[k]});
+                if ((*held)[k] > 0)
+                    keep.fields.push_back({old.fields[lost[k].field].name, (*held)[k],
+                                           lost[k].into ? shapeOf(*lost[k].into) : std::string()});
             if (!keep.fields.empty()) files.keep(std::move(keep));
         }
 }
@@ -510,6 +532,30 @@ void checkDefinition(const Conversion& c, const std::string& unit, const ScriptL
     checkContents(c, sets, lines, files);
 }
 
+// A final copy that puts a table with memo fields in place of a file
+// without its memo file would leave the new table beside the memo file of
+// the old one (its memo fields reading the old table's texts), or without
+// one: the memo file must come with it, by a final copy of the same
+// definition, to the memo file of the target.
+void needMemoCopied(const Conversion& c, const Conversion::FinalCopy& f, ScriptFiles& files) {
+    const std::string &src = files.supplement(), &dst = files.system();
+    const rt::Result<std::vector<db::FieldDef>> fields = fieldsOf(src + f.source);
+    if (!fields || std::none_of(fields->begin(), fields->end(), [](const db::FieldDef& d) { return d.type == 'M'; }))
+        return;
+    const std::string memo = memoFileOf(f.source), targetMemo = memoFileOf(f.target);
+    for (const auto& g : c.finalCopies)
+        if (files.in(src, g.source) == files.in(src, memo) &&
+            files.in(dst, g.target, c.perEnterprise) == files.in(dst, targetMemo, c.perEnterprise))
+            return;
+    const std::vector<std::string> paths = files.pathsOf(dst, targetMemo, c.perEnterprise, true);
+    const bool left = std::any_of(paths.begin(), paths.end(), [](const std::string& p) { return fileExists(p); });
+    throw scriptError(
+        f.line, "baza " + f.source + " ma pola memo, a definicja nie kopiuje jej pliku memo " + memo + ": " +
+                    (left ? "przy bazie " + f.target + " zostal`by plik memo " + targetMemo + " bazy, kto`ra` zasta`pi"
+                          : "baza " + f.target + " nie mial`aby pliku memo " + targetMemo) +
+                    " (potrzebna jest tex` linia kon_copy=" + memo + "|" + targetMemo + ")");
+}
+
 }  // namespace
 
 // Every file a definition names is a name a file can have and lies where
@@ -520,8 +566,9 @@ void checkDefinition(const Conversion& c, const std::string& unit, const ScriptL
 // a working copy, a staged copy, a rebuild's temporary file), in a folder
 // that is there, in every enterprise the run walks, with names the host
 // takes.  No final copy replaces a file another line works on, but the
-// table its conversion converts.  Then each definition as checkDefinition
-// says.
+// table its conversion converts, nor puts a table with memo fields in
+// place of a file without its memo file (needMemoCopied).  Then each
+// definition as checkDefinition says.
 void checkTableSection(const ScriptLines& lines, ScriptFiles& files) {
     int unclosed = 0;
     const std::vector<Conversion> runs = parseTableSection(lines, &unclosed);
@@ -579,6 +626,7 @@ void checkTableSection(const ScriptLines& lines, ScriptFiles& files) {
             for (const std::string& path : paths) files.needRoomFor(line, kTargetFile, f.target, {stagedCopyOf(path)});
             files.needFolder(line, kTargetFile, f.target, paths);
             files.needUnguarded(line, kTargetFile, f.target, place, paths, true);
+            needMemoCopied(c, f, files);
             files.made(place);
         }
     }

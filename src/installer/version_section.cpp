@@ -45,6 +45,12 @@ namespace {
 struct VersionDefinition {
     rt::Value condition;  // nil: the condition holds
     int conditionLine = 0;
+    // The first line named "warunek" (any case, blanks before its "=" or
+    // not) that the section does not take as its condition, and why: the
+    // section would pass it over, and the supplement would install where
+    // its author said it must not.
+    int strayCondition = 0;
+    std::string strayWhy;
     std::vector<std::pair<rt::Value, int>> actions;
     std::vector<Entry> entries;
 };
@@ -54,10 +60,19 @@ VersionDefinition parseVersionSection(const ScriptLines& lines) {
     for (size_t i = 0; i < lines.size(); ++i) {
         const ScriptLine& l = lines[i];
         const std::string& t = l.text;
-        if (t.rfind("warunek", 0) == 0) {
-            if (t.size() > 12 && t[7] == '=' && i + 1 == lines.size()) {
+        const size_t named = t.find('=');
+        const bool condition = named != std::string::npos && rt::upper852(rt::trim(t.substr(0, named))) == "WARUNEK";
+        if (t.rfind("warunek", 0) == 0 || condition) {
+            const bool last = i + 1 == lines.size();
+            if (t.size() > 12 && t[7] == '=' && last && t.rfind("warunek", 0) == 0) {
                 d.condition = scriptClosure(l, t.substr(8));
                 d.conditionLine = l.line;
+            } else if (condition && !d.strayCondition) {
+                d.strayCondition = l.line;
+                d.strayWhy = t.rfind("warunek", 0) != 0 ? "warunek nie jest zapisany mal`ymi literami (warunek=)"
+                             : t[7] != '='              ? "przed znakiem \"=\" warunku stoi odste`p (warunek=)"
+                             : !last                    ? "warunek nie jest ostatnia` linia` sekcji [wer]"
+                                                        : "linia warunku ma 12 znako`w lub mniej";
             }
         } else if (t.rfind("blok=", 0) == 0) {
             std::string e = rt::trim(t.substr(5));
@@ -82,15 +97,21 @@ VersionDefinition parseVersionSection(const ScriptLines& lines) {
 
 }  // namespace
 
-// Every file an entry names is one of the installed system: it is read,
-// and rewritten when the installation finishes.  One that stands must be
-// read whole: READ_MEM would give the empty text for every variable of a
-// damaged file, and WRITE_MEM leave it as it is, so that the condition
-// would fail on values never read, or the installation finish with its
-// version never recorded.
+// A line named "warunek" that the section would not take as its condition
+// refuses the script.  Every file an entry names is one of the installed
+// system: it is read, and rewritten when the installation finishes.  One
+// that stands must be read whole: READ_MEM would give the empty text for
+// every variable of a damaged file, and WRITE_MEM leave it as it is, so
+// that the condition would fail on values never read, or the installation
+// finish with its version never recorded.
 void checkVersionSection(const ScriptLines& lines, const ScriptFiles& files) {
     const std::string& dst = files.system();
-    for (const Entry& e : parseVersionSection(lines).entries) {
+    const VersionDefinition d = parseVersionSection(lines);
+    if (d.strayCondition)
+        throw scriptError(d.strayCondition, d.strayWhy +
+                                                ": sekcja [wer] pomine`l`aby ten warunek, a uzupel`nienie zostal`oby "
+                                                "zainstalowane bez jego sprawdzenia");
+    for (const Entry& e : d.entries) {
         const ScriptLine line{e.file, e.line};
         files.needWithin(line, kVersionFile, e.file, files.in(dst, e.file), dst);
         files.needName(line, kVersionFile, e.file, false, {dst + e.file});

@@ -9,6 +9,7 @@
 // decimals as the bytes it was read from, as they stand: nothing is
 // formatted again (an amount, a date), and nothing is lost on the way.
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -27,6 +28,7 @@
 #include "rt/path.h"
 #include "rt/text.h"
 #include "script_library/parts.h"
+#include "script_library/records.h"
 #include "script_library/script_library.h"
 
 namespace script_library {
@@ -253,10 +255,6 @@ const std::string& tableName(const std::string& hostPath) {
     return n.name;
 }
 
-bool carriesNothing(const rt::Value& v) {
-    return v.isNil() || (v.isText() && rt::trim(v.asText()).empty()) || (v.isDate() && v.asDate().empty());
-}
-
 // A number as text, as its field shows it (its own width and decimals when
 // known), without the leading blanks.
 std::string shownNumber(double n, const db::FieldDef* from) {
@@ -299,10 +297,16 @@ void noteLoss(const db::Table& written, const std::string& field, const Source* 
         loss->values.push_back({source ? source->record : 0, shownValue(value, from), cut});
 }
 
+bool isBlankByte(char c) { return c == ' ' || c == '\0' || c == '\t' || c == '\r' || c == '\n'; }
+
 // A value of another type made into one the field takes, where the value
-// can be carried: a number into text (right-aligned, as numbers show) and
+// can be carried: a number into text (right-aligned, as numbers show; the
+// blanks of an empty number field as blanks, not as a 0 it never held) and
 // a text holding a number into a number.  Nil when it cannot.
-rt::Value carried(const rt::Value& v, const db::FieldDef& to, const db::FieldDef* from) {
+rt::Value carried(const rt::Value& v, const db::FieldDef& to, const db::FieldDef* from, std::string_view raw) {
+    if (v.isNumber() && to.type == 'C' && from && from->type == 'N' && !raw.empty() &&
+        std::all_of(raw.begin(), raw.end(), [](char c) { return c == ' '; }))
+        return rt::Value(std::string(static_cast<size_t>(to.len), ' '));
     if (v.isNumber() && to.type == 'C') {
         std::string t = shownNumber(v.asNum(), from);
         if (t.size() > static_cast<size_t>(to.len) || t.find('*') != std::string::npos) return {};
@@ -319,6 +323,51 @@ rt::Value carried(const rt::Value& v, const db::FieldDef& to, const db::FieldDef
 
 }  // namespace
 
+bool isEmptyValue(const rt::Value& v) {
+    if (v.isText()) {
+        const std::string& t = v.asText();
+        return std::all_of(t.begin(), t.end(), isBlankByte);
+    }
+    if (v.isNumber()) return v.asNum() == 0;
+    if (v.isDate()) return v.asDate().empty();
+    if (v.isLogical()) return !v.asBool();
+    return v.isNil();
+}
+
+Carry carryInto(const db::FieldDef& to, const rt::Value& value, bool fromMemo, const db::FieldDef* from,
+                std::string_view raw) {
+    Carry c;
+    // A memo's text goes only into a memo again.
+    if (to.type == 'M') {
+        if (!value.isText()) return c;
+        c.how = Carry::Whole;
+        c.value = value;
+        return c;
+    }
+    if (fromMemo) return c;
+    const rt::Value v = valueTypeOf(to.type) == value.type() ? value : carried(value, to, from, raw);
+    if (v.isNil()) return c;
+    c.bytes.assign(static_cast<size_t>(to.len), ' ');
+    try {
+        db::encodeField(to, v, c.bytes.data());
+    } catch (const rt::Error&) {
+        c.bytes.clear();  // e.g. a number wider than its field
+        return c;
+    }
+    c.how = Carry::Whole;
+    if (to.type == 'C' && v.isText()) {
+        const std::string& text = v.asText();
+        const size_t end = text.find_last_not_of(' ');
+        if (end != std::string::npos && end + 1 > static_cast<size_t>(to.len)) c.how = Carry::Cut;
+    }
+    // A number from a field with no more decimals than this one's is never
+    // rounded; only another is looked at.
+    if (to.type == 'N' && v.isNumber() && (!from || from->type != 'N' || from->dec > to.dec) &&
+        rt::roundHalfUp(v.asNum(), to.dec) != v.asNum())
+        c.how = Carry::Cut;  // rounded to fewer decimals
+    return c;
+}
+
 void setLossTableNamer(std::function<std::string(const std::string&)> namer) {
     tableNames() = TableNames{std::move(namer), {}, {}};
 }
@@ -332,14 +381,14 @@ std::vector<ConversionLoss> takeConversionLosses() {
 void registerRecords(rt::Functions& f) {
     auto copy = std::make_shared<RecordCopy>();
     f.add("READ_REKORD", [copy](rt::Args&) -> rt::Value { return copy->images.read(db::areas().cur()); });
-    // A pair goes into the field of its name: as it is when the types agree
-    // (or a text into a memo), converted where it can be (a number into
-    // text and back), cut to a text field's width.  Whatever cannot be
-    // carried leaves the field as it was; that and every cut value is
-    // counted for the table and field (takeConversionLosses), so that a
-    // conversion never passes for a clean one while it lost data.  A pair
-    // still as it was read goes into a field of the same shape as the bytes
-    // it came from, as they stand.
+    // A pair goes into the field of its name as carryInto says (records.h):
+    // as it is when the types agree (or a text into a memo), converted where
+    // it can be (a number into text and back), cut to a text field's width.
+    // Whatever cannot be carried leaves the field as it was; that, unless it
+    // is an empty value, and every cut value is counted for the table and
+    // field (takeConversionLosses), so that a conversion never passes for a
+    // clean one while it lost data.  A pair still as it was read goes into a
+    // field of the same shape as the bytes it came from, as they stand.
     f.add("WRITE_REKORD", [copy](rt::Args& a) -> rt::Value {
         if (!a[0].isArray()) return rt::Value(true);
         db::Table& t = db::areas().cur();
@@ -369,37 +418,21 @@ void registerRecords(rt::Functions& f) {
                 }
             }
             const db::FieldDef& to = t.fields()[field];
-            bool toMemo = to.type == 'M';
-            rt::Value v = value;
-            // A memo's text goes only into a memo again.
-            bool fits = toMemo ? value.isText() : !fromMemo && valueTypeOf(to.type) == value.type();
-            if (!fits && !toMemo && !fromMemo) {
-                v = carried(value, to, from);
-                fits = !v.isNil();
+            const Carry carry = carryInto(to, value, fromMemo, from, planned ? source->unchanged(k, value) : "");
+            bool put = carry.how != Carry::Not;
+            if (put) {
+                try {
+                    if (to.type == 'M') t.put(field, carry.value);
+                    else t.putFieldBytes(field, carry.bytes);
+                } catch (const rt::Error&) {
+                    put = false;
+                }
             }
-            if (!fits) {
-                if (!carriesNothing(value)) noteLoss(t, to.name, source, value, from, false);
+            if (!put) {
+                if (!isEmptyValue(value)) noteLoss(t, to.name, source, value, from, false);
                 continue;
             }
-            try {
-                t.put(field, v);
-            } catch (const rt::Error&) {
-                // e.g. a number wider than its field
-                if (!carriesNothing(value)) noteLoss(t, to.name, source, value, from, false);
-                continue;
-            }
-            // Checked without copying: this runs for every field of every record.
-            if (to.type == 'C' && v.isText()) {
-                const std::string& text = v.asText();
-                size_t end = text.find_last_not_of(' ');
-                if (end != std::string::npos && end + 1 > static_cast<size_t>(to.len))
-                    noteLoss(t, to.name, source, value, from, true);
-            }
-            // A number from a field with no more decimals than this one's is
-            // never rounded; only another is looked at.
-            if (to.type == 'N' && v.isNumber() && (!from || from->type != 'N' || from->dec > to.dec) &&
-                rt::roundHalfUp(v.asNum(), to.dec) != v.asNum())
-                noteLoss(t, to.name, source, value, from, true);  // rounded to fewer decimals
+            if (carry.how == Carry::Cut) noteLoss(t, to.name, source, value, from, true);
         }
         return rt::Value(true);
     });

@@ -12,10 +12,12 @@
 #include <string>
 
 #include "db/work_areas.h"
+#include "installer/installer.h"
 #include "program_run.h"
 #include "rt/memfile.h"
 #include "rt/path.h"
 #include "support/answers.h"
+#include "support/headless.h"
 
 namespace {
 
@@ -170,6 +172,110 @@ TEST(DemoInstall, ASupplementConvertsMainInEveryEnterpriseAndTheFormsStayTheSame
     EXPECT_TRUE(installed == plain) << "the declarations on the installed data set differ from the demo's";
     // The second enterprise's first run opens its MAIN without a word.
     declarations(p, "0002");
+}
+
+// The demo supplement installed while the second enterprise's MAIN holds a
+// field of its own with a value (its KARTA renamed MOJE), which the new
+// structure lacks.  The installation waits at the clerk's question (a child
+// process: the question answered through a pipe), and meanwhile a second
+// installer is refused with the lock's words (status 1), the tax program is
+// told that its table is in use, and a file is given the name the question
+// named for the kept copy.  At "Tak" the installation goes on: the file
+// stands as it was, the copy takes the next name and the end window names
+// it (status 3).
+TEST(DemoInstall, AnInstallationAtItsQuestionHoldsTheSystem) {
+    const fs::path zelvin = kBin / "apps" / "zelvin" / "zelvin";
+    const fs::path tool = kBin / "tools" / "make_supplement" / "make_supplement";
+    if (!e2e::ProgramRun::built() || !fs::exists(zelvin) || !fs::exists(tool))
+        GTEST_SKIP() << "vevevez, zelvin or make_supplement is not built";
+    e2e::ProgramRun p("demo_install_held");
+    ASSERT_EQ(p.error(), "");
+    const fs::path root = p.root(), folder = root / "VOVOR" / "PRZEDS" / "0002";
+    ASSERT_EQ(std::system(("'" + tool.string() + "' --demo '" + root.string() + "' >/dev/null").c_str()), 0);
+    {
+        std::string main = readAll(folder / "MAIN.DBF");
+        const size_t at = main.find(std::string("KARTA\0", 6));
+        ASSERT_NE(at, std::string::npos);
+        main.replace(at, 5, std::string("MOJE\0", 5));
+        e2e::writeAll(folder / "MAIN.DBF", main);
+        e2e::DbfBytes(folder / "MAIN.DBF").put(1, "MOJE", "K-17");
+    }
+    const std::string main = readAll(folder / "MAIN.DBF");
+
+    int asked[2], answered[2];
+    ASSERT_EQ(::pipe(asked), 0);
+    ASSERT_EQ(::pipe(answered), 0);
+    const fs::path endScreen = root.parent_path() / "first.txt";
+    const pid_t first = ::fork();
+    if (first == 0) {
+        ::close(asked[0]);
+        ::close(answered[1]);
+        // Whatever happens here ends this process, never the test's.
+        try {
+            tui::Headless& screen = support::startHeadless();
+            screen.setScreenFile(endScreen.string());
+            // The script's closing message, then the end window.
+            screen.feed(support::answer("Instalacja zakonczona pomyslnie", "ENTER") +
+                        support::answer("Instalacja zakończona z ostrzeżeniami", "SNAP ENTER"));
+            installer::registerInstaller(rt::functions());
+            const int ask = asked[1], hear = answered[0];
+            rt::functions().add("DECYZJA", [ask, hear](rt::Args&) -> rt::Value {
+                char c = '?';
+                if (::write(ask, &c, 1) != 1 || ::read(hear, &c, 1) != 1) ::_exit(9);
+                return rt::Value(c == 't');
+            });
+            rt::paths().clear();
+            rt::paths().mapDrive('C', root.string());
+            rt::paths().setCurrentDrive('C');
+            fs::current_path(root / "SUPP");
+            std::FILE* script = std::fopen("update.dat", "rb");
+            if (!script) ::_exit(8);
+            const installer::Outcome o =
+                installer::runScript(script, "C:\\SUPP", "C:\\VOVOR", installer::Variant::Supplement);
+            ::_exit(o == installer::Outcome::Warnings ? 3 : o == installer::Outcome::Installed ? 0 : 1);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            ::_exit(7);
+        }
+    }
+    ::close(asked[1]);
+    ::close(answered[0]);
+    char c = 0;
+    ASSERT_EQ(::read(asked[0], &c, 1), 1);  // at its question
+
+    const fs::path keys = root.parent_path() / "keys.txt", screenFile = root.parent_path() / "second.txt",
+                   told = root.parent_path() / "stderr.txt";
+    e2e::writeAll(keys, "SNAP ENTER\n");
+    const std::string second = "cd '" + (root / "SUPP").string() + "' && timeout 120 '" + zelvin.string() +
+                               "' --root '" + root.string() + "' --keys '" + keys.string() + "' --screen '" +
+                               screenFile.string() + "' -katalog 'C:\\VOVOR' >/dev/null 2>&1";
+    int status = std::system(second.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(readAll(screenFile).find("W katalogu C:\\VOVOR\\ trwa już inna instalacja uzupełnienia."),
+              std::string::npos)
+        << readAll(screenFile);
+    e2e::writeAll(keys, "ESC\n");
+    const std::string taxProgram = "timeout 120 '" + e2e::ProgramRun::program().string() + "' --root '" +
+                                   root.string() + "' --keys '" + keys.string() + "' --screen '" + screenFile.string() +
+                                   "' >/dev/null 2>'" + told.string() + "'";
+    status = std::system(taxProgram.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(readAll(told).find("Baza C:\\VOVOR\\PRZEDS.DBF jest używana przez innego użytkownika"), std::string::npos)
+        << readAll(told);
+    e2e::writeAll(folder / "MAIN_OLD.DBF", "a file of the clerk's");
+
+    ASSERT_EQ(::write(answered[1], "t", 1), 1);
+    ::waitpid(first, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(readAll(folder / "MAIN_OLD.DBF"), "a file of the clerk's");
+    EXPECT_EQ(readAll(folder / "MAIN_OLD2.DBF"), main);
+    EXPECT_NE(readAll(endScreen).find("Przedsiębiorstwo 0002: C:\\VOVOR\\PRZEDS\\0002\\MAIN_OLD2.DBF"),
+              std::string::npos)
+        << readAll(endScreen);
+    EXPECT_EQ(rt::readSavedVariablesFile((root / "VOVOR" / "wersja.xpf").string()).at(0).value.asNum(), 2);
 }
 
 }  // namespace

@@ -79,9 +79,11 @@ TEST_F(Conversion, AddsAFieldAndKeepsEveryRowInEveryEnterprise) {
 }
 
 // A new structure that cannot hold every value: a number becomes its text,
-// a name is cut; the installation ends with warnings, never as a clean
-// success, and says what was lost where: the enterprise, its table, the
-// first records with their values and how many more.
+// a name is cut.  The name is asked about before any change, as a field
+// the new structure has in a shape that would not take its values whole;
+// at "Tak" the installation ends with warnings, never as a clean success,
+// and says what was lost where: the enterprise, its table, the first
+// records with their values and how many more.
 TEST_F(Conversion, ValuesThatDoNotFitEndWithWarnings) {
     manyRows();
     table("C:\\SUPP\\OSOBY_N.DBF", {F("NR", 'C', 4), F("NAZWISKO", 'C', 5)});
@@ -89,7 +91,8 @@ TEST_F(Conversion, ValuesThatDoNotFitEndWithWarnings) {
     lines[6] =
         "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1), DBSELECTAR('stara')}";
     headless_->setScreenFile(root_ + "/screen.txt");
-    keys(answer("Instalacja zakończona z ostrzeżeniami", "SNAP ENTER"));
+    keys(answer("Czy zainstalować uzupełnienie mimo to ?", "\"t\"") +
+         answer("Instalacja zakończona z ostrzeżeniami", "SNAP ENTER"));
     EXPECT_EQ(installer::runInstallation(installer::readAllLines(script(lines), true), "C:\\SUPP", "C:\\SYS"),
               installer::Outcome::Warnings);
     EXPECT_EQ(notAsked(), kNone);
@@ -167,10 +170,166 @@ TEST_F(Conversion, FieldsTheNewStructureLacksAreAskedAboutBeforeAnyChange) {
     EXPECT_FALSE(exists("C:\\SYS\\zelvin.jrn"));
     const std::string end = support::readFile(shots.path / "screen.txt");
     const std::string told = end.substr(end.rfind("=== SNAP"));
-    EXPECT_NE(told.find("Bazy z polami, których nowa struktura nie ma, zachowano jako:"), std::string::npos) << told;
+    EXPECT_NE(told.find("Bazy z wartościami, których nowa struktura nie przyjęła, zachowano jako:"), std::string::npos)
+        << told;
     EXPECT_NE(told.find("Przedsiębiorstwo A B: C:\\SYS\\PRZEDS\\A_B\\OSOBY_OLD2.DBF (z plikiem memo)"),
               std::string::npos)
         << told;
+}
+
+// A field the new structure has under the same name, in a shape that would
+// not take every value whole (another type WRITE_REKORD does not convert, a
+// text longer than its new field, a number wider than it), is asked about
+// before any change as one the new structure lacks: "Nie" and Esc change
+// nothing, "Tak" keeps the table as it stood and ends with warnings.  Empty
+// values (false, blanks) are no values.  A number carried into a text loses
+// nothing and is not asked about: a stored 0 gives "0", an empty field
+// blanks.
+TEST_F(Conversion, AFieldOfAnotherShapeIsAskedAboutBeforeAnyChange) {
+    const std::string osoby = "C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF";
+    const std::string memoText = std::string(120, 'm') + " uwagi do umowy";
+    struct Case {
+        const char* name;
+        db::FieldDef old, now;
+        std::vector<rt::Value> values;         // of the old EMAIL, record by record (nil: left blank)
+        const char* asked;                     // the field as the question names it; nullptr: not asked
+        const char* lost;                      // ... and as the end window counts the values not carried
+        std::vector<std::string> emails = {};  // the new EMAIL of each record, when not asked
+    } cases[] = {
+        {"a date",
+         F("EMAIL", 'D', 8),
+         F("EMAIL", 'C', 40),
+         {rt::Value(rt::Date::fromYmd(2022, 3, 15)), rt::Value()},
+         "pole EMAIL (w 1 rekordzie; nowe pole C(40) nie przyjmie ich w całości)",
+         "nie przeniesiono 1: rekord 1 \"2022-03-15\""},
+        {"a logical, false in one record",
+         F("EMAIL", 'L', 1),
+         F("EMAIL", 'C', 40),
+         {rt::Value(true), rt::Value(false), rt::Value()},
+         "pole EMAIL (w 1 rekordzie; nowe pole C(40) nie przyjmie ich w całości)",
+         "nie przeniesiono 1: rekord 1 \".T.\""},
+        {"a memo",
+         F("EMAIL", 'M', 10),
+         F("EMAIL", 'C', 40),
+         {rt::Value(memoText), rt::Value("   ")},
+         "pole EMAIL (w 1 rekordzie; nowe pole C(40) nie przyjmie ich w całości)",
+         "nie przeniesiono 1: rekord 1 \"mmmmmmmmmmmmmmmmmmmmmmmmmmm...\""},
+        {"a text too long",
+         F("EMAIL", 'C', 60),
+         F("EMAIL", 'C', 40),
+         {rt::Value(std::string(45, 'a') + "@firma.pl"), rt::Value("kowal@firma.pl")},
+         "pole EMAIL (w 1 rekordzie; nowe pole C(40) nie przyjmie ich w całości)",
+         "obcięto 1: rekord 1 \"aaaaaaaaaaaaaaaaaaaaaaaaaaa...\""},
+        {"a number too wide",
+         F("EMAIL", 'N', 8, 2),
+         F("EMAIL", 'N', 4),
+         {rt::Value(12345.0), rt::Value(12.0), rt::Value(98765.5)},
+         "pole EMAIL (w 2 rekordach; nowe pole N(4) nie przyjmie ich w całości)",
+         "nie przeniesiono 2: rekord 1 \"12345.00\", rekord 3 \"98765.50\""},
+        {"a number into a text",
+         F("EMAIL", 'N', 6),
+         F("EMAIL", 'C', 40),
+         {rt::Value(123.0), rt::Value(), rt::Value(0.0)},
+         nullptr,
+         nullptr,
+         {"123", "", "0"}},
+    };
+    const char* const question = "Czy zainstalować uzupełnienie mimo to ?";
+    support::TempDir shots;
+    headless_->setScreenFile((shots.path / "screen.txt").string());
+    auto lastShot = [&] {
+        const std::string screen = support::readFile(shots.path / "screen.txt");
+        return screen.substr(screen.rfind("=== SNAP"));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(rt::Path::toHost("C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBT"));
+        fs::remove(rt::Path::toHost("C:\\SYS\\PRZEDS\\A_B\\OSOBY_OLD.DBF"));
+        fs::remove(rt::Path::toHost("C:\\SYS\\PRZEDS\\A_B\\OSOBY_OLD.DBT"));
+        std::vector<std::vector<rt::Value>> records;
+        for (size_t r = 0; r < c.values.size(); ++r) {
+            records.push_back({rt::Value(static_cast<double>(r + 1)), rt::Value("Kowal")});
+            if (!c.values[r].isNil()) records.back().push_back(c.values[r]);
+        }
+        table(osoby, {F("NR", 'N', 4), F("NAZWISKO", 'C', 12), c.old}, records);
+        table("C:\\SUPP\\OSOBY_N.DBF", {F("NR", 'N', 4), F("NAZWISKO", 'C', 12), F("STAWKA", 'N', 8, 2), c.now});
+        const auto lines = installer::readAllLines(script(addField(true)), true);
+        if (!c.asked) {
+            EXPECT_EQ(installer::runInstallation(lines, "C:\\SUPP", "C:\\SYS"), installer::Outcome::Installed);
+            std::vector<std::string> expected;
+            for (size_t r = 0; r < c.emails.size(); ++r)
+                expected.push_back("NR=" + std::to_string(r + 1) + ";NAZWISKO=Kowal;STAWKA=1.50;EMAIL=" + c.emails[r] +
+                                   ";");
+            EXPECT_EQ(rows(osoby), expected);
+            continue;
+        }
+        const std::string table = read(osoby);
+        const std::string memo = c.old.type == 'M' ? read("C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBT") : std::string();
+        const auto system = filesBelow(root_ + "/SYS");
+        for (const char* refusal : {"SNAP ENTER", "ESC"}) {
+            keys(answer(question, refusal) + answer("Instalacji nie wykonano", "ENTER"));
+            EXPECT_EQ(installer::runInstallation(lines, "C:\\SUPP", "C:\\SYS"), installer::Outcome::Failed);
+            EXPECT_EQ(notAsked(), kNone);
+            EXPECT_EQ(changed(system, filesBelow(root_ + "/SYS")), std::vector<std::string>{});
+        }
+        const std::string asked = boxText(lastShot());
+        for (const std::string told :
+             {std::string("Nowa struktura nie ma tych pól albo nie przyjmie ich wartości w "
+                          "całości: Przedsiębiorstwo A B, baza ") +
+                  osoby + ":",
+              std::string(c.asked), std::string("zostanie zachowana jako C:\\SYS\\PRZEDS\\A_B\\OSOBY_OLD.DBF")})
+            EXPECT_NE(asked.find(told), std::string::npos) << told << "\n" << asked;
+        keys(answer(question, "\"t\"") + answer("Instalacja zakończona z ostrzeżeniami", "SNAP ENTER"));
+        EXPECT_EQ(installer::runInstallation(lines, "C:\\SUPP", "C:\\SYS"), installer::Outcome::Warnings);
+        EXPECT_EQ(notAsked(), kNone);
+        EXPECT_EQ(read("C:\\SYS\\PRZEDS\\A_B\\OSOBY_OLD.DBF"), table);
+        if (!memo.empty()) EXPECT_EQ(read("C:\\SYS\\PRZEDS\\A_B\\OSOBY_OLD.DBT"), memo);
+        const std::string end = boxText(lastShot());
+        EXPECT_NE(end.find("Przedsiębiorstwo A B: C:\\SYS\\PRZEDS\\A_B\\OSOBY_OLD.DBF"), std::string::npos) << end;
+        // The values not carried are counted as such; an empty one is none.
+        EXPECT_NE(end.find(std::string("pole EMAIL: ") + c.lost + " Bazy"), std::string::npos) << end;
+    }
+}
+
+// Tables kept in many enterprises, one of them holding a file of the
+// copy's name already (an earlier supplement's): the question names the
+// first and counts the rest, and the end window names every copy by its own
+// name, the one beside that file too, page by page.
+TEST_F(Conversion, EveryKeptCopyIsNamedByItsOwnName) {
+    constexpr int kEnterprises = 25;
+    std::vector<std::vector<rt::Value>> codes;
+    for (int e = 1; e <= kEnterprises; ++e) {
+        char code[4];
+        std::snprintf(code, sizeof code, "E%02d", e);
+        codes.push_back({rt::Value(code), rt::Value("Firma")});
+        const std::string dir = std::string("C:\\SYS\\PRZEDS\\") + code + "\\";
+        fs::create_directories(rt::Path::toHost(dir));
+        table(dir + "ZAKLAD.DBF", {F("NAZWA", 'C', 20)}, {{rt::Value(code)}});
+        table(dir + "OSOBY.DBF", {F("NR", 'N', 4), F("NAZWISKO", 'C', 12), F("NRDOW", 'C', 8)},
+              {{rt::Value(1.0), rt::Value("Kowal"), rt::Value("AB123")}});
+    }
+    table("C:\\SYS\\PRZEDS.DBF", {F("PRZEDS", 'C', 3), F("NAZWA", 'C', 20)}, codes);
+    write("C:\\SYS\\PRZEDS\\E09\\OSOBY_OLD.DBF", "an earlier supplement's");
+    support::TempDir shots;
+    headless_->setScreenFile((shots.path / "screen.txt").string());
+    keys(answer("Czy zainstalować uzupełnienie mimo to ?", "SNAP \"t\"") + answer("(strona 1 z 2", "SNAP ENTER") +
+         answer("(strona 2 z 2)", "SNAP ENTER"));
+    EXPECT_EQ(installer::runInstallation(installer::readAllLines(script(addField(true)), true), "C:\\SUPP", "C:\\SYS"),
+              installer::Outcome::Warnings);
+    EXPECT_EQ(notAsked(), kNone);
+    const std::string screen = support::readFile(shots.path / "screen.txt");
+    const size_t end = screen.find("=== SNAP 2");
+    const std::string asked = boxText(screen.substr(0, end)), told = boxText(screen.substr(end));
+    EXPECT_NE(asked.find("Pozostałych baz: 22 (ich kopie wymieni okno na końcu instalacji)."), std::string::npos)
+        << asked;
+    for (int e = 1; e <= kEnterprises; ++e) {
+        char line[80];
+        std::snprintf(line, sizeof line, "Przedsiębiorstwo E%02d: C:\\SYS\\PRZEDS\\E%02d\\OSOBY_OLD%s.DBF", e, e,
+                      e == 9 ? "2" : "");
+        EXPECT_NE(told.find(line), std::string::npos) << line << "\n" << told;
+    }
+    EXPECT_EQ(read("C:\\SYS\\PRZEDS\\E09\\OSOBY_OLD.DBF"), "an earlier supplement's");
+    EXPECT_EQ(told.find("Pozostałych kopii"), std::string::npos) << told;
 }
 
 // The room a kept table's copy takes is counted before any change: a copy
@@ -293,14 +452,13 @@ TEST_F(Conversion, PerEnterpriseSkipsAndStops) {
 // it convert nothing and the supplement be recorded as installed, refuses
 // the script before any change: a table missing in one enterprise, or one
 // whose header cannot be read, or that another user has open, or a
-// directory in its place; a walk that finds no enterprise to convert while
-// PRZEDS lists some, or would pass over an enterprise whose plants the
-// system directory still keeps (the old layout, which the tax program
-// refuses); the supplement's own table that its conversion could not open
+// directory in its place; a walk without PRZEDS.DBF, or that finds no
+// enterprise to convert while PRZEDS lists some, or would pass over an
+// enterprise whose plants the system directory still keeps (the old
+// layout, which the tax program refuses); the supplement's own table that its conversion could not open
 // as it does, exclusively and for writing.  The message names the table,
 // the enterprise, the line and why; the system stays byte for byte.  A
-// PRZEDS.DBF that is not there, or lists no enterprise, still converts
-// nothing and succeeds.
+// PRZEDS.DBF that lists no enterprise still converts nothing and succeeds.
 TEST_F(Conversion, ATableTheRunCannotConvertIsRefusedBeforeAnyChange) {
     write("C:\\SUPP\\a.exe", "new program");
     rt::writeSavedVariablesFile(rt::Path::toHost("C:\\SYS\\EXE\\wersja.mem"), {{"wersja", rt::Value(5.0)}});
@@ -308,8 +466,11 @@ TEST_F(Conversion, ATableTheRunCannotConvertIsRefusedBeforeAnyChange) {
     for (const std::string& l : addField(true)) lines.push_back(l);  // its STATUS=+PRZEDS is line 6
     const std::string other = "C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF";
     const auto system = filesBelow(root_ + "/SYS");
+    const std::string newTable = read("C:\\SUPP\\OSOBY_N.DBF");
     auto restore = [&] {
         mutableAgain();
+        fs::remove_all(rt::Path::toHost("C:\\SUPP\\OSOBY_N.DBF"));
+        write("C:\\SUPP\\OSOBY_N.DBF", newTable);
         fs::remove_all(root_ + "/SYS");
         for (const auto& [file, bytes] : system) {
             fs::create_directories(fs::path(file).parent_path());
@@ -329,6 +490,7 @@ TEST_F(Conversion, ATableTheRunCannotConvertIsRefusedBeforeAnyChange) {
         std::function<void()> damage;
         std::vector<std::string> told;         // "" for an installation that succeeds
         std::vector<std::string> script = {};  // another than `lines`
+        std::vector<std::string> notTold = {};
     } cases[] = {
         {"a table missing in the second enterprise",
          [&] { fs::remove(rt::Path::toHost(other)); },
@@ -368,7 +530,44 @@ TEST_F(Conversion, ATableTheRunCannotConvertIsRefusedBeforeAnyChange) {
         {"another user has it open",
          [&] { ASSERT_TRUE(db::areas().use(other, "CLERK", db::OpenMode::Shared, -1)); },
          {"Baza C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF jest używana przez innego użytkownika.",
-          "Przedsiębiorstwo A B, linia 8 skryptu", "W systemie niczego nie zmieniono."}},
+          "Przedsiębiorstwo A B, linia 8 skryptu",
+          "Instalacja potrzebuje jej na wyłączność: należy zakończyć pracę z nią w innych programach",
+          "w systemie niczego nie zmieniono."}},
+        {"a table the installation may not write",
+         [&] { cannotBeMade = !immutable(other); },
+         {"Nie można otworzyć bazy C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF: brak uprawnień do pliku lub katalogu.",
+          "Przedsiębiorstwo A B, linia 8 skryptu",
+          "Instalacja zapisuje tę bazę: należy nadać plikowi prawo zapisu (albo przenieść system na nośnik, na "
+          "którym można zapisywać) i uruchomić instalację ponownie."},
+         {},
+         {"w innych programach"}},
+        {"a number of NULs",
+         [&] {
+             std::string bytes = read(other);
+             const size_t header = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
+             bytes.replace(header + 1, 4, std::string(4, '\0'));
+             write(other, bytes);
+         },
+         {"Baza C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF jest uszkodzona: rekord 1, pole NR zawiera "
+          "\"\\x00\\x00\\x00\\x00\", co nie jest liczbą; trzeba ją odtworzyć z kopii zapasowej."}},
+        {"a memo pointer of NULs",
+         [&] {
+             table(other, {F("NR", 'N', 4), F("NAZWISKO", 'C', 12), F("OPIS", 'M', 10)},
+                   {{rt::Value(1.0), rt::Value("Kowal"), rt::Value("pierwsza")}});
+             std::string bytes = read(other);
+             const size_t header = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
+             bytes.replace(header + 1 + 4 + 12, 10, std::string(10, '\0'));
+             write(other, bytes);
+         },
+         {"rekord 1, pole OPIS zawiera \"\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\", co nie jest numerem "
+          "bloku "
+          "pliku memo; trzeba ją odtworzyć z kopii zapasowej."}},
+        {"a directory in the place of the supplement's table",
+         [&] {
+             fs::remove(host("C:\\SUPP\\OSOBY_N.DBF"));
+             fs::create_directories(host("C:\\SUPP\\OSOBY_N.DBF"));
+         },
+         {"linia 7: nie można otworzyć pliku źródłowego C:\\SUPP\\OSOBY_N.DBF: w miejscu pliku jest katalog"}},
         {"another user has the enterprises' table open",
          [&] { ASSERT_TRUE(db::areas().use("C:\\SYS\\PRZEDS.DBF", "CLERK", db::OpenMode::Shared, -1)); },
          {"Baza C:\\SYS\\PRZEDS.DBF jest używana przez innego użytkownika.",
@@ -433,7 +632,11 @@ TEST_F(Conversion, ATableTheRunCannotConvertIsRefusedBeforeAnyChange) {
          [&] { ASSERT_TRUE(db::areas().use("C:\\SUPP\\OSOBY_N.DBF", "CLERK", db::OpenMode::Shared, -1)); },
          {"Baza C:\\SUPP\\OSOBY_N.DBF jest używana przez innego użytkownika.",
           "Linia 7 skryptu (src_base=OSOBY_N.DBF|nowa)."}},
-        {"no PRZEDS.DBF", [&] { fs::remove(rt::Path::toHost("C:\\SYS\\PRZEDS.DBF")); }, {}},
+        {"no PRZEDS.DBF",
+         [&] { fs::remove(rt::Path::toHost("C:\\SYS\\PRZEDS.DBF")); },
+         {"Nie ma bazy C:\\SYS\\PRZEDS.DBF: plik lub katalog nie istnieje.",
+          "Tabela przedsiębiorstw C:\\SYS\\PRZEDS.DBF, linia 6 skryptu (STATUS=+PRZEDS).",
+          "Bez tabeli przedsiębiorstw definicja nie przetworzyłaby żadnej bazy."}},
         {"PRZEDS.DBF without an enterprise",
          [&] {
              table("C:\\SYS\\PRZEDS.DBF", {F("PRZEDS", 'C', 3), F("NAZWA", 'C', 20)},
@@ -457,8 +660,7 @@ TEST_F(Conversion, ATableTheRunCannotConvertIsRefusedBeforeAnyChange) {
         EXPECT_EQ(run(c.script.empty() ? lines : c.script), c.told.empty());
         EXPECT_EQ(notAsked(), kNone);
         if (int clerk = db::areas().areaOf("CLERK")) db::areas().close(clerk);
-        auto after = filesBelow(root_ + "/SYS");
-        after.erase(root_ + "/SYS/zelvin.lck");  // the lock file stays, as after every installation
+        const auto after = filesBelow(root_ + "/SYS");
         if (c.told.empty()) {
             EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "new program");
             continue;
@@ -466,15 +668,9 @@ TEST_F(Conversion, ATableTheRunCannotConvertIsRefusedBeforeAnyChange) {
         EXPECT_EQ(changed(before, after), std::vector<std::string>{});
         const std::string screen = support::readFile(shots.path / "screen.txt");
         const std::string shot = screen.substr(screen.rfind("=== SNAP"));
-        // The box's lines without their frames, joined by one blank: a
-        // sentence wrapped over lines is found whole.
-        std::string box;
-        std::istringstream boxLines(shot);
-        for (std::string line; std::getline(boxLines, line);) {
-            const size_t from = line.find_first_not_of("| "), to = line.find_last_not_of("| ");
-            if (from != std::string::npos) box += line.substr(from, to - from + 1) + " ";
-        }
+        const std::string box = boxText(shot);
         for (const std::string& text : c.told) EXPECT_NE(box.find(text), std::string::npos) << text << "\n" << shot;
+        for (const std::string& text : c.notTold) EXPECT_EQ(box.find(text), std::string::npos) << text << "\n" << shot;
     }
 }
 
@@ -740,7 +936,7 @@ TEST_F(Conversion, DamagedMemoIsNamedAsTheClerkKnowsIt) {
                               "OBETNIJ_MEMO(), DBSELECTAR('nowa'), _DB_ZAP(), DBSELECTAR('stara')}",
                           "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1),"
                           " DBSELECTAR('stara')}",
-                          "kon_copy=OSOBY_N.DBF|OSOBY.DBF", "-"}));
+                          "kon_copy=OSOBY_N.DBF|OSOBY.DBF", "kon_copy=OSOBY_N.DBT|OSOBY.DBT", "-"}));
         EXPECT_EQ(notAsked(), kNone);
         const std::string screen = support::readFile(shots.path / "screen.txt");
         fs::remove(shots.path / "screen.txt");
@@ -750,10 +946,48 @@ TEST_F(Conversion, DamagedMemoIsNamedAsTheClerkKnowsIt) {
             << screen;
         EXPECT_EQ(screen.find("Błąd w skrypcie"), std::string::npos) << screen;
         EXPECT_EQ(screen.find("_zlv"), std::string::npos) << screen;
-        auto after = filesBelow(root_ + "/SYS");
-        after.erase(root_ + "/SYS/zelvin.lck");  // the lock file stays, as after every installation
+        const auto after = filesBelow(root_ + "/SYS");
         EXPECT_EQ(changed(before, after), std::vector<std::string>{});
     }
+}
+
+// A final copy that puts a table with memo fields in place of the table a
+// conversion converted must take its memo file along: without it the new
+// table would read the old table's memo.  Refused before any change, the
+// line and the memo file it would leave named; with the memo's own final
+// copy the new table reads the texts the conversion wrote.
+TEST_F(Conversion, AFinalCopyOfATableWithMemoFieldsTakesItsMemoAlong) {
+    table("C:\\SYS\\OLDT.DBF", {F("NR", 'N', 4), F("M2", 'M', 10)}, {{rt::Value(1.0), rt::Value("memo1")}});
+    table("C:\\SUPP\\NEWT.DBF", {F("NR", 'N', 4), F("T1", 'M', 10)});
+    std::vector<std::string> lines{
+        "[dbase]",
+        "src_base=NEWT.DBF|nowa",
+        "dst_base=OLDT.DBF|stara",
+        "base_blok={|| DBSELECTAR('nowa'), _DB_ZAP(), DBSELECTAR('stara')}",
+        "rek_blok={|| u_zm1:=stara->NR, u_zm2:=TRIM(stara->M2), DBSELECTAR('nowa'), DBAPPEND(), FIELDPUT(1, u_zm1),"
+        " FIELDPUT(2, u_zm2 + ' tekst1'), DBSELECTAR('stara')}",
+        "kon_copy=NEWT.DBF|OLDT.DBF",
+        "-"};
+    const auto before = filesBelow(root_ + "/SYS");
+    support::TempDir shots;
+    headless_->setScreenFile((shots.path / "screen.txt").string());
+    keys(answer("Skryptu nie można wykonać", "SNAP ENTER"));
+    EXPECT_FALSE(run(lines));
+    EXPECT_EQ(notAsked(), kNone);
+    EXPECT_NE(boxText(support::readFile(shots.path / "screen.txt"))
+                  .find("linia 6: baza NEWT.DBF ma pola memo, a definicja nie kopiuje jej pliku memo NEWT.DBT: przy "
+                        "bazie OLDT.DBF zostałby plik memo OLDT.DBT bazy, którą zastąpi (potrzebna jest też linia "
+                        "kon_copy=NEWT.DBT|OLDT.DBT)"),
+              std::string::npos)
+        << support::readFile(shots.path / "screen.txt");
+    EXPECT_EQ(changed(before, filesBelow(root_ + "/SYS")), std::vector<std::string>{});
+
+    lines.insert(lines.end() - 1, "kon_copy=NEWT.DBT|OLDT.DBT");
+    EXPECT_TRUE(run(lines));
+    db::AreaGuard keep;
+    ASSERT_TRUE(db::areas().use("C:\\SYS\\OLDT.DBF", "READBACK", db::OpenMode::Exclusive, -1));
+    EXPECT_EQ(db::areas().cur().get(1).asText(), "memo1 tekst1");
+    db::areas().close(db::areas().current());
 }
 
 // A hand-over that cannot be finished (a directory where the table was) is

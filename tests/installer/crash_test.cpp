@@ -15,6 +15,8 @@
 
 #include "db/file_handle.h"
 #include "fixture.h"
+#include "rt/codepage.h"
+#include "support/files.h"
 
 namespace {
 
@@ -190,6 +192,82 @@ TEST_F(InstallerCrash, SecondInstallerInAnotherProcessIsRefused) {
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(run(supplement()));
     expectInstalled("after the other installer ended");
+}
+
+// A system directory where the lock cannot be made (nothing may be
+// written in it, as on a read-only medium) is refused saying why, with
+// nothing changed.
+TEST_F(InstallerCrash, ASystemWhereTheLockCannotBeMadeIsRefused) {
+    if (!immutable("C:\\SYS")) GTEST_SKIP() << "the system directory cannot be made read-only here";
+    const auto before = filesBelow(root_ + "/SYS");
+    support::TempDir shots;
+    headless_->setScreenFile((shots.path / "screen.txt").string());
+    keys(answer("Nie można zablokować katalogu systemu", "SNAP ENTER"));
+    EXPECT_FALSE(run(supplement()));
+    EXPECT_EQ(notAsked(), kNone);
+    EXPECT_NE(boxText(support::readFile(shots.path / "screen.txt"))
+                  .find("Nie można zablokować katalogu systemu C:\\SYS\\ dla instalacji: plik blokady "
+                        "C:\\SYS\\zelvin.lck: brak uprawnień do pliku lub katalogu W systemie niczego nie "
+                        "zmieniono."),
+              std::string::npos)
+        << support::readFile(shots.path / "screen.txt");
+    EXPECT_EQ(filesBelow(root_ + "/SYS"), before);
+}
+
+// An installation waiting at the clerk's question (a child process: its
+// question answered through a pipe) holds the system from before its
+// check: a second installer is told that another is at work, and a clerk's
+// program is refused the table the question is about and the enterprises'
+// table.  A file that takes the kept copy's name meanwhile is no copy of
+// the installation's: at "Tak" the copy takes the next name, and when the
+// installation then fails (the version changed meanwhile, as by another
+// supplement) it removes its own copy alone.
+TEST_F(InstallerCrash, AnInstallationAtItsQuestionHoldsTheSystem) {
+    const std::string osoby = "C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF";
+    table(osoby, {F("NR", 'N', 4), F("NAZWISKO", 'C', 12), F("NRDOW", 'C', 8)},
+          {{rt::Value(1.0), rt::Value("Kowal A_B"), rt::Value("AB123")}, {rt::Value(2.0), rt::Value("Nowak")}});
+    const std::string before = read(osoby);
+    int asked[2], answered[2];
+    ASSERT_EQ(::pipe(asked), 0);
+    ASSERT_EQ(::pipe(answered), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(asked[0]);
+        ::close(answered[1]);
+        const int ask = asked[1], hear = answered[0];
+        rt::functions().add("DECYZJA", [ask, hear](rt::Args&) -> rt::Value {
+            char c = '?';
+            if (::write(ask, &c, 1) != 1 || ::read(hear, &c, 1) != 1) ::_exit(3);
+            return rt::Value(c == 't');
+        });
+        ::_exit(run(supplement()) ? 0 : 1);
+    }
+    ::close(asked[1]);
+    ::close(answered[0]);
+    char c = 0;
+    ASSERT_EQ(::read(asked[0], &c, 1), 1);  // at its question
+
+    keys(answer("trwa już inna instalacja uzupełnienia", "ENTER"));
+    EXPECT_FALSE(run(supplement()));
+    EXPECT_EQ(notAsked(), kNone);
+    for (const std::string& held : {osoby, std::string("C:\\SYS\\PRZEDS.DBF")}) {
+        db::AreaGuard keep;
+        const rt::Status opened = db::areas().use(held, "CLERK", db::OpenMode::Shared, -1);
+        EXPECT_EQ(opened.message(), rt::fromBackquote("Baza " + held + " jest ux`ywana przez innego ux`ytkownika"));
+        if (opened) db::areas().close(db::areas().current());
+    }
+    write("C:\\SYS\\PRZEDS\\A_B\\OSOBY_OLD.DBF", "a file of the clerk's");
+    rt::writeSavedVariablesFile(rt::Path::toHost("C:\\SYS\\EXE\\wersja.mem"), {{"wersja", rt::Value(6.0)}});
+
+    ASSERT_EQ(::write(answered[1], "t", 1), 1);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);  // the version condition failed
+    EXPECT_EQ(read("C:\\SYS\\PRZEDS\\A_B\\OSOBY_OLD.DBF"), "a file of the clerk's");
+    EXPECT_FALSE(exists("C:\\SYS\\PRZEDS\\A_B\\OSOBY_OLD2.DBF"));
+    EXPECT_EQ(read(osoby), before);
+    EXPECT_FALSE(exists("C:\\SYS\\zelvin.jrn"));
 }
 
 }  // namespace

@@ -166,12 +166,15 @@ protected:
     }
     static bool exists(const std::string& dos) { return fs::exists(rt::Path::toHost(dos)); }
     // The files of `after` that are not in `before` as they were there, and
-    // those of `before` gone from `after`.
+    // those of `before` gone from `after`.  The lock file every installation
+    // leaves in the system directory, empty, is no change.
     static std::vector<std::string> changed(const std::map<std::string, std::string>& before,
                                             const std::map<std::string, std::string>& after) {
         std::vector<std::string> out;
         for (const auto& [file, bytes] : after)
-            if (auto at = before.find(file); at == before.end() || at->second != bytes) out.push_back(file);
+            if (auto at = before.find(file); at == before.end() || at->second != bytes)
+                if (fs::path(file).filename() != "zelvin.lck" || !bytes.empty() || at != before.end())
+                    out.push_back(file);
         for (const auto& [file, bytes] : before)
             if (!after.count(file)) out.push_back(file + " (removed)");
         return out;
@@ -182,6 +185,18 @@ protected:
         for (const auto& e : fs::recursive_directory_iterator(hostDir))
             if (e.is_regular_file()) files[e.path().string()] = support::readFile(e.path());
         return files;
+    }
+
+    // A screen's lines without the frames of its windows, joined by one
+    // blank: a sentence a message box wrapped over lines is found whole.
+    static std::string boxText(const std::string& screen) {
+        std::string box;
+        std::istringstream boxLines(screen);
+        for (std::string line; std::getline(boxLines, line);) {
+            const size_t from = line.find_first_not_of("| "), to = line.find_last_not_of("| ");
+            if (from != std::string::npos) box += line.substr(from, to - from + 1) + " ";
+        }
+        return box;
     }
 
     // Lines joined with CR LF.

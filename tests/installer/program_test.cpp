@@ -21,6 +21,7 @@ protected:
         InstallerTest::SetUp();
         write("C:\\SUPP\\a.exe", "new program");
         table("C:\\SUPP\\OSOBY_N.DBF", {F("NR", 'N', 4), F("NAZWISKO", 'C', 12), F("STAWKA", 'N', 8, 2)});
+        table("C:\\SUPP\\OSOBY_M.DBF", {F("NR", 'N', 4), F("NAZWISKO", 'C', 12), F("OPIS", 'M', 10)});
         rt::writeSavedVariablesFile(rt::Path::toHost("C:\\SYS\\EXE\\wersja.mem"), {{"wersja", rt::Value(5.0)}});
     }
     // Runs a build in `cwd` (a DOS path) with its arguments and a key script,
@@ -298,8 +299,8 @@ TEST_F(Program, EncoderFailuresSayWhy) {
 
 // A script that cannot be carried out whole is refused before anything
 // changes: the message names the line and why, the status is 1, and the
-// installed system is byte for byte as it was (no lock, no journal, no
-// version, no stamp), the supplement too.  Each case is the script of
+// installed system is byte for byte as it was (no journal, no version, no
+// stamp; the lock file alone, empty), the supplement too.  Each case is the script of
 // every section kind, which installs, with one line changed.
 TEST_F(Program, ScriptsThatCannotBeCarriedOutChangeNothing) {
     const struct {
@@ -358,6 +359,22 @@ TEST_F(Program, ScriptsThatCannotBeCarriedOutChangeNothing) {
          19,
          "kon_copy=OSOBY_N.DBF|",
          {"linia 19: kopia końcowa nie ma pliku docelowego"}},
+        {"a condition before the section's last line",
+         3,
+         "warunek={||u_zm1==7}\r\nu_zm1=EXE\\wersja.mem|wersja|6",
+         {"linia 3: warunek nie jest ostatnią linią sekcji [wer]: sekcja [wer] pominęłaby ten warunek, a "
+          "uzupełnienie zostałoby zainstalowane bez jego sprawdzenia"}},
+        {"a condition with a blank before its \"=\"",
+         4,
+         "warunek = {||u_zm1==7}",
+         {"linia 4: przed znakiem \"=\" warunku stoi odstęp (warunek=)"}},
+        {"a condition in capitals", 4, "WARUNEK={||u_zm1==7}", {"linia 4: warunek nie jest zapisany małymi literami"}},
+        {"a condition line of twelve characters", 4, "warunek=.f.", {"linia 4: linia warunku ma 12 znaków lub mniej"}},
+        {"a final copy of a table with memo fields without its memo file",
+         19,
+         "kon_copy=OSOBY_M.DBF|OSOBY.DBF",
+         {"linia 19: baza OSOBY_M.DBF ma pola memo, a definicja nie kopiuje jej pliku memo OSOBY_M.DBT: baza "
+          "OSOBY.DBF nie miałaby pliku memo OSOBY.DBT (potrzebna jest też linia kon_copy=OSOBY_M.DBT|OSOBY.DBT)"}},
         {"an exit code above 255", 23, "blad={||ERRORLEVEL(300)}", {"linia 23: ERRORLEVEL(300): kod wyjścia programu"}},
         {"a negative exit code", 22, "ok={||ERRORLEVEL(-1)}", {"linia 22: ERRORLEVEL(-1): kod wyjścia programu"}},
     };
@@ -373,9 +390,10 @@ TEST_F(Program, ScriptsThatCannotBeCarriedOutChangeNothing) {
         write("C:\\SUPP\\update.dat", script_library::complementBytes(script(lines)));
         EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog 'C:\\SYS'", answer("Skryptu nie można wykonać", "SNAP ENTER")),
                   installer::kExitFailed);
-        for (const char* t : c.told) EXPECT_NE(screen_.find(t), std::string::npos) << t << "\n" << screen_;
-        EXPECT_NE(screen_.find("w systemie niczego nie zmieniono"), std::string::npos) << screen_;
-        EXPECT_EQ(systemFiles(), before);
+        const std::string box = boxText(screen_);
+        for (const char* t : c.told) EXPECT_NE(box.find(t), std::string::npos) << t << "\n" << screen_;
+        EXPECT_NE(box.find("w systemie niczego nie zmieniono"), std::string::npos) << screen_;
+        EXPECT_EQ(changed(before, systemFiles()), std::vector<std::string>{});
         EXPECT_EQ(read("C:\\OUT.mem"), outside);
         EXPECT_FALSE(exists("C:\\SUPP\\b.exe"));
         EXPECT_FALSE(exists("C:\\OUT.exe"));
@@ -419,11 +437,9 @@ TEST_F(Program, ATableAnotherProgramHasOpenRefusesTheInstallationBeforeAnyChange
     ::waitpid(clerk, nullptr, 0);
     for (const char* told : {"Baza C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF jest używana przez innego użytkownika.",
                              "Przedsiębiorstwo A B, linia 16 skryptu (dst_base=OSOBY.DBF|stara|przeds).",
-                             "W systemie niczego nie zmieniono."})
+                             "należy zakończyć pracę z nią w", "w systemie niczego nie zmieniono."})
         EXPECT_NE(screen_.find(told), std::string::npos) << told << "\n" << screen_;
-    auto after = systemFiles();
-    after.erase(root_ + "/SYS/zelvin.lck");  // the lock file stays, as after every installation
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(changed(before, systemFiles()), std::vector<std::string>{});
     EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog 'C:\\SYS'", answer("Instalacja zakonczona", "ENTER")), 0);
     expectInstalled();
 }
@@ -479,6 +495,15 @@ TEST_F(Program, SupplementBuildAsksForTheTarget) {
               installer::kExitFailed);
     EXPECT_NE(screen_.find("Nie określono ścieżki źródłowej i(lub) docelowej !"), std::string::npos) << screen_;
     EXPECT_FALSE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
+
+    // A system directory given by -katalog that is not there is told
+    // before the dialog asks for one.
+    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog 'C:\\NIEMA'",
+                     answer("Katalog systemu podany po -katalog nie istnieje", "SNAP ENTER") +
+                         answer(kTargetDialog, "ESC") + answer("Nie określono ścieżki źródłowej", "ENTER")),
+              installer::kExitFailed);
+    EXPECT_NE(boxText(screen_).find("Katalog systemu podany po -katalog nie istnieje: C:\\NIEMA"), std::string::npos)
+        << screen_;
 
     // A relative entry that does not exist (told), then the system's
     // directory typed over it.

@@ -254,9 +254,12 @@ TEST_F(Sections, VersionSection) {
     EXPECT_EQ(rt::varText("u_log"), "stara/");
     EXPECT_EQ(memValue("wersja").asNum(), 6);
 
-    // A condition line that is not the last one is ignored.
-    EXPECT_TRUE(run({"[wer]", "warunek={||.f.}", "u_zm1=EXE\\wersja.mem|wersja|7"}));
-    EXPECT_EQ(memValue("wersja").asNum(), 7);
+    // A condition line that is not the last one, which the section would
+    // pass over, refuses the script: nothing is written.
+    keys(answer("linia 2: warunek nie jest ostatnią linią sekcji [wer]", "ENTER"));
+    EXPECT_FALSE(run({"[wer]", "warunek={||.f.}", "u_zm1=EXE\\wersja.mem|wersja|7"}));
+    EXPECT_EQ(notAsked(), kNone);
+    EXPECT_EQ(memValue("wersja").asNum(), 6);
 }
 
 // The new version values and the time stamp are written only when every

@@ -35,8 +35,7 @@ constexpr size_t kTextRows = 20;
 bool messagePage(ui::MessageSpec& m, size_t page, size_t pages) {
     const bool last = page == pages;
     if (pages > 1) {
-        m.lines.push_back("(strona " + std::to_string(page) + " z " + std::to_string(pages) +
-                          (last ? ")" : ", dalej: Enter)"));
+        m.lines.push_back(ui::pageLine(page, pages));
         m.follows.push_back(false);
     }
     // The box waits for a key: its own, not those of the screen under it.

@@ -99,6 +99,11 @@ std::string messageBox(const MessageSpec& spec) {
     return handle;
 }
 
+std::string pageLine(size_t page, size_t pages) {
+    return "(strona " + std::to_string(page) + " z " + std::to_string(pages) +
+           (page == pages ? ")" : ", dalej: Enter)");
+}
+
 int buttonsThatFit(const std::vector<std::string>& buttons, int& rowWidth) {
     rowWidth = 0;
     int kept = 0;

@@ -39,6 +39,11 @@ struct MessageSpec {
 // Cursor position and shape and the colour state are put back.
 std::string messageBox(const MessageSpec& spec);
 
+// The last row of a page of a message longer than the screen holds, shown
+// page by page: "(strona 1 z 2, dalej: Enter)", on the last page
+// "(strona 2 z 2)".
+std::string pageLine(size_t page, size_t pages);
+
 struct ChoiceSpec {
     std::string question;              // display text; empty: "Wybierz"
     std::vector<std::string> buttons;  // display texts, trimmed
