@@ -215,11 +215,13 @@ public:
     // The demo data set below a fresh folder named after `name`; with
     // `algorithms` another table than the demo's model set.
     explicit ProgramRun(const std::string& name, family::DemoAlgorithms algorithms = family::DemoAlgorithms::Model)
+        : ProgramRun(name, withAlgorithms(algorithms)) {}
+    // The demo data set made with `options` (another archived year, the
+    // variant's parts).
+    ProgramRun(const std::string& name, const family::DemoOptions& options)
         : dir_(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
-        family::DemoOptions options;
-        options.algorithms = algorithms;
         error_ = family::makeDemo(root().string(), options);
     }
     ~ProgramRun() {
@@ -306,6 +308,11 @@ public:
     std::string screen() const { return readAll(dir_ / "screen.txt"); }
 
 private:
+    static family::DemoOptions withAlgorithms(family::DemoAlgorithms algorithms) {
+        family::DemoOptions options;
+        options.algorithms = algorithms;
+        return options;
+    }
     // The screen file's header of a question without an answer (the
     // program's status is then 4): the test's failure, which names it;
     // whether there was one.

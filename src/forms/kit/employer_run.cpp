@@ -78,13 +78,22 @@ void runEmployer(FormRun& form, const EmployerRun& run, const EmployerSteps& ste
     askDismissedEmployees(context, run.printFile);
     if (steps.beforeWalk) steps.beforeWalk();
     // The text print goes to a device chosen before the walk (none under
-    // the family's picker, nor for the official form).
+    // the family's picker, nor for the official form) and opened after it,
+    // for the declaration: a run stopped on the way touches no print there
+    // and asks nothing of it.  Declared after the run's tables: the device
+    // is closed before them.
     const bool device = !context.original && run.textPrint && runvar::ky_zakres().num() != 4;
-    walkInProtectedBlock(context, device, [&] {
+    family::screen::DeviceScope printDevice;
+    walkInProtectedBlock(context, false, [&] {
+        if (device) family::screen::chooseDevice();
         // The walk's sums in one algorithm engine.
         algorithms::RunEngine engine;
-        walkRangeThenDeclare(context, steps.employee, run.walk, run.pickerTitle, run.formCode, steps.declare);
+        walkRangeThenDeclare(context, steps.employee, run.walk, run.pickerTitle, run.formCode, [&] {
+            if (device) printDevice.open();
+            steps.declare();
+        });
     });
+    printDevice.close();
     context.finish();
 }
 

@@ -34,16 +34,18 @@ void askDismissedEmployees(RunContext& context, const char* printFile);
 
 // The walk inside the run's protected block: a break below it ends the
 // block.  With `device` the text printing device is chosen and opened
-// first, and closed however the walk ends.  A break is a stop of the run,
-// the context's.
+// first, and closed however the walk ends (the PIT-2's, which prints each
+// employee's statement as it goes).  A break is a stop of the run, the
+// context's.
 void walkInProtectedBlock(RunContext& context, bool device, const std::function<void()>& walk);
 
 // The skeleton of every employer's declaration run (PIT-4R, PIT-8AR, PIT-4,
 // PIT-4 DW): the declarations switched off, the official form's blank, the
 // opening, the box vector, the form's period questions, the payer's
 // cells, the dismissed question, the walk with the form's step per
-// employee and its declaration after the walk, the run's report.  What a
-// form does differently is a column here or one of its steps.
+// employee and its declaration after the walk (the text print's device,
+// chosen before the walk, opened for it), the run's report.  What a form
+// does differently is a column here or one of its steps.
 struct EmployerRun {
     const char* formCode = "";  // official-form layout and text template
     size_t cells = 0;           // the box vector before the long name
@@ -56,10 +58,11 @@ struct EmployerRun {
 };
 
 // The walk of an employer's declaration: no question after an original, a
-// stop answered stops the run, and the clerk's stop key, looked at after
-// the move to the next record, ends the walk (the declaration is made from
-// the employees summed so far); which employees are summed and where the
-// key list comes from are the form's.
+// stop answered stops the run, and so does the clerk's stop key, looked
+// at after the move to the next record, unless the walk has summed every
+// employee of its range by then (no declaration is made of part of them);
+// which employees are summed and where the key list comes from are the
+// form's.
 constexpr WalkRules employerWalk(Inclusion inclusion, KeyListFrom keyListFrom) {
     return {.inclusion = inclusion,
             .keyListFrom = keyListFrom,
