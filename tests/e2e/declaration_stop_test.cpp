@@ -62,20 +62,6 @@ std::vector<Row> rows() {
     return out;
 }
 
-// The files below the data set, by their paths, with their bytes; not
-// those a run touches that no form writes (indexes, parameters, locks).
-std::map<std::string, std::string> filesOf(const fs::path& root) {
-    std::map<std::string, std::string> out;
-    for (const auto& f : fs::recursive_directory_iterator(root)) {
-        if (!f.is_regular_file()) continue;
-        std::string ext = f.path().extension().string();
-        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (ext == ".ntx" || ext == ".plt" || ext == ".tmp" || ext == ".lck" || ext == ".dbt") continue;
-        out[fs::relative(f.path(), root).string()] = e2e::readAll(f.path());
-    }
-    return out;
-}
-
 std::vector<std::string> namesOf(const std::map<std::string, std::string>& files) {
     std::vector<std::string> out;
     for (const auto& [name, bytes] : files) out.push_back(name);
@@ -109,24 +95,24 @@ TEST_P(StoppedDeclaration, MakesNothingOfPartOfThePayrollAndAllAfterTheLast) {
         std::string answers;
         for (size_t i = 0; i < std::size(before); ++i)
             answers += answer(before[i], before[i] == row.lastBeforeWalk ? keys[i] + " " + atWalk : keys[i]);
-        EXPECT_EQ(p.run("\"" + row.call + "\" ENTER\n" +
-                        support::optionalAnswers(
-                            answer("Rok uzyskania dochodów", "\"" + std::to_string(row.year) + "\"") +
-                            answer("Cel złożenia formularza", "ENTER") + answers + e2e::decemberAnswer() +
-                            answer("Liczba podatników zatrudnionych", "ENTER") +
-                            answer("Czy przesłać dokument wewnętrzny do strefy klienta", "\"T\"") +
-                            answer("Czy wystawić przelew", "\"T\"") + answer("Czy przerwać wykonywanie", "\"T\"")) +
-                        support::answerNotices() + answer("- podsumowanie", "SNAP ENTER") +
-                        e2e::leaveFromTheMenuAnswers()),
-                  0)
+        EXPECT_EQ(
+            p.run("\"" + row.call + "\" ENTER\n" +
+                  support::optionalAnswers(answer("Rok uzyskania dochodów", "\"" + std::to_string(row.year) + "\"") +
+                                           answer("Cel złożenia formularza", "ENTER") + answers +
+                                           e2e::decemberAnswer() + answer("Liczba podatników zatrudnionych", "ENTER") +
+                                           answer("Czy przesłać dokument wewnętrzny do strefy klienta", "\"T\"") +
+                                           answer("Czy wystawić przelew", "\"T\"") +
+                                           answer("Czy przerwać wykonywanie", "\"T\"")) +
+                  support::answerNotices() + answer("- podsumowanie", "SNAP ENTER") + e2e::leaveFromTheMenuAnswers()),
+            0)
             << p.screen();
         const std::string screen = p.screen();
         return e2e::windowText(screen.substr(0, screen.find("=== EXIT")));
     };
 
-    const auto made = filesOf(p.root());
+    const auto made = e2e::outputFiles(p.root());
     const std::string wholeWindow = run("");
-    const auto whole = filesOf(p.root());
+    const auto whole = e2e::outputFiles(p.root());
     ASSERT_GT(whole.size(), made.size()) << wholeWindow;
     if (row.proof) {
         EXPECT_EQ(whole.count("VOVOR/PRZEDS/0001/EKSPORT/2022/12/PIT4.ini"), 1u) << wholeWindow;
@@ -137,10 +123,9 @@ TEST_P(StoppedDeclaration, MakesNothingOfPartOfThePayrollAndAllAfterTheLast) {
     // After the first employee: his declaration alone is not made, and
     // the whole one stays as it was.
     const std::string stopped = run("POLL ESC");
-    EXPECT_EQ(namesOf(filesOf(p.root())), namesOf(whole)) << stopped;
-    EXPECT_TRUE(filesOf(p.root()) == whole) << stopped;
-    EXPECT_NE(stopped.find("Nie zapisano żadnego formularza, wydruku ani e-deklaracji."), std::string::npos)
-        << stopped;
+    EXPECT_EQ(namesOf(e2e::outputFiles(p.root())), namesOf(whole)) << stopped;
+    EXPECT_TRUE(e2e::outputFiles(p.root()) == whole) << stopped;
+    EXPECT_NE(stopped.find("Nie zapisano żadnego formularza, wydruku ani e-deklaracji."), std::string::npos) << stopped;
     EXPECT_NE(stopped.find("Deklaracji nie wykonano: objęłaby tylko 1 z 27 pracowników. Wykonanie przerwano."),
               std::string::npos)
         << stopped;
@@ -154,7 +139,7 @@ TEST_P(StoppedDeclaration, MakesNothingOfPartOfThePayrollAndAllAfterTheLast) {
     std::string lastPoll;
     for (size_t i = 1; i < employees; ++i) lastPoll += "POLL 0 ";
     const std::string last = run(lastPoll + "POLL ESC");
-    EXPECT_TRUE(filesOf(p.root()) == whole) << last;
+    EXPECT_TRUE(e2e::outputFiles(p.root()) == whole) << last;
     EXPECT_EQ(last.find("Wykonanie przerwano"), std::string::npos) << last;
 }
 

@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -106,6 +108,22 @@ inline uint32_t damageArchive(const std::filesystem::path& root) {
     const uint32_t record = archive.find({{"NR_PRAC", "6"}, {"KOD", "06"}});
     if (record != 0) archive.put(record, "M01", "   12a45.00 ");
     return record;
+}
+
+// The files below a data set's folder `root`, by their paths relative to
+// it, with their bytes: what the form runs wrote, beside the data set's
+// own; not what a run touches that no form writes (indexes, parameters,
+// locks, memos, temporary files).
+inline std::map<std::string, std::string> outputFiles(const std::filesystem::path& root) {
+    std::map<std::string, std::string> out;
+    for (const auto& f : std::filesystem::recursive_directory_iterator(root)) {
+        if (!f.is_regular_file()) continue;
+        std::string ext = f.path().extension().string();
+        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (ext == ".ntx" || ext == ".plt" || ext == ".tmp" || ext == ".lck" || ext == ".dbt") continue;
+        out[std::filesystem::relative(f.path(), root).string()] = readAll(f.path());
+    }
+    return out;
 }
 
 // The lines of the screen text inside the windows' frames, joined by
