@@ -176,16 +176,16 @@ inline std::string decemberAnswer() {
 // into the disk file: the demo's year (the PIT-2: its filling date, the
 // demo's working date; the monthly declarations: December 2022), both
 // outputs where the edition asks, the disk file for the device, every
-// page and not back to the first, the rest at its default; any notice
-// closed; each run asks some of them (support::optionalAnswers).  A
-// test's own answers come before these; the run's window is the test's
-// to answer.
+// page and not back to the first, no dismissed employees, the rest at its
+// default; any notice closed; each run asks some of them
+// (support::optionalAnswers).  A test's own answers come before these;
+// the run's window is the test's to answer.
 inline std::string textPrintAnswers() {
     using support::answer;
     return support::optionalAnswers(
                answer("Rok uzyskania dochodów", "\"2022\"") + answer("Data wypełnienia deklaracji", "\"20012023\"") +
                decemberAnswer() + answer("Numer informacji", "ENTER") +
-               answer("Czy uwzględniać pracowników zwolnionych", "ENTER") +
+               answer("Czy uwzględniać pracowników zwolnionych", "\"N\"") +
                answer("Czy same E-deklaracje bez wydruku", "\"N\"") + answer("deklaracje dla zerowych kwot", "ENTER") +
                answer("Cel złożenia formularza", "ENTER") + answer("Wprowadź koszty uzyskania przychodów", "ENTER") +
                answer("Wprowadź kwotę pobranego podatku", "ENTER") +

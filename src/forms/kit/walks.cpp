@@ -53,8 +53,11 @@ bool stepWithQuestion(RunContext& context, const EmployeeStep& step, const WalkR
     return false;
 }
 
-// The employee MAIN stands on, not taken by the walk: named as dismissed.
-void leftOut(RunContext& context) { context.report().leftOutDismissed(); }
+// The employee MAIN stands on, not taken by the walk: named as dismissed,
+// and what the run does with such an employee done once for him.
+void leftOut(RunContext& context) {
+    if (context.report().leftOutDismissed() && context.dismissedNotTaken) context.dismissedNotTaken();
+}
 
 // Whether the walk ends after a record, and why: the clerk's stop key
 // (his stop confirmed) first, the run's stop only when he did not ask.
