@@ -142,6 +142,9 @@ ANSWERS = [
     ('Wybierz urządzenie wydruku', 'RIGHT ENTER'),        # the disk file
     ('Czy same E-deklaracje bez wydruku', '"N"'),          # both outputs
     ('Czy przerwać', '"N"'),
+    # The dismissed left out, as every run's outputs were kept: a payer's
+    # declaration offers "Tak" first.
+    ('Czy uwzględniać pracowników zwolnionych', '"N"'),
     # The PIT-4's months: the one after the working month (January 2023 on
     # the demo and the variant) is December 2022, settled from its archive.
     ('Wybierz miesiąc', 'DOWN ENTER'),

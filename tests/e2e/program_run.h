@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -108,6 +110,22 @@ inline uint32_t damageArchive(const std::filesystem::path& root) {
     return record;
 }
 
+// The files below a data set's folder `root`, by their paths relative to
+// it, with their bytes: what the form runs wrote, beside the data set's
+// own; not what a run touches that no form writes (indexes, parameters,
+// locks, memos, temporary files).
+inline std::map<std::string, std::string> outputFiles(const std::filesystem::path& root) {
+    std::map<std::string, std::string> out;
+    for (const auto& f : std::filesystem::recursive_directory_iterator(root)) {
+        if (!f.is_regular_file()) continue;
+        std::string ext = f.path().extension().string();
+        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (ext == ".ntx" || ext == ".plt" || ext == ".tmp" || ext == ".lck" || ext == ".dbt") continue;
+        out[std::filesystem::relative(f.path(), root).string()] = readAll(f.path());
+    }
+    return out;
+}
+
 // The lines of the screen text inside the windows' frames, joined by
 // blanks: a text wrapped in a window found whole.
 inline std::string windowText(const std::string& screen) {
@@ -158,16 +176,16 @@ inline std::string decemberAnswer() {
 // into the disk file: the demo's year (the PIT-2: its filling date, the
 // demo's working date; the monthly declarations: December 2022), both
 // outputs where the edition asks, the disk file for the device, every
-// page and not back to the first, the rest at its default; any notice
-// closed; each run asks some of them (support::optionalAnswers).  A
-// test's own answers come before these; the run's window is the test's
-// to answer.
+// page and not back to the first, no dismissed employees, the rest at its
+// default; any notice closed; each run asks some of them
+// (support::optionalAnswers).  A test's own answers come before these;
+// the run's window is the test's to answer.
 inline std::string textPrintAnswers() {
     using support::answer;
     return support::optionalAnswers(
                answer("Rok uzyskania dochodów", "\"2022\"") + answer("Data wypełnienia deklaracji", "\"20012023\"") +
                decemberAnswer() + answer("Numer informacji", "ENTER") +
-               answer("Czy uwzględniać pracowników zwolnionych", "ENTER") +
+               answer("Czy uwzględniać pracowników zwolnionych", "\"N\"") +
                answer("Czy same E-deklaracje bez wydruku", "\"N\"") + answer("deklaracje dla zerowych kwot", "ENTER") +
                answer("Cel złożenia formularza", "ENTER") + answer("Wprowadź koszty uzyskania przychodów", "ENTER") +
                answer("Wprowadź kwotę pobranego podatku", "ENTER") +
@@ -215,11 +233,13 @@ public:
     // The demo data set below a fresh folder named after `name`; with
     // `algorithms` another table than the demo's model set.
     explicit ProgramRun(const std::string& name, family::DemoAlgorithms algorithms = family::DemoAlgorithms::Model)
+        : ProgramRun(name, withAlgorithms(algorithms)) {}
+    // The demo data set made with `options` (another archived year, the
+    // variant's parts).
+    ProgramRun(const std::string& name, const family::DemoOptions& options)
         : dir_(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
-        family::DemoOptions options;
-        options.algorithms = algorithms;
         error_ = family::makeDemo(root().string(), options);
     }
     // Another session on a data set the test made and works on itself (a
@@ -315,6 +335,11 @@ public:
     std::string screen() const { return readAll(dir_ / "screen.txt"); }
 
 private:
+    static family::DemoOptions withAlgorithms(family::DemoAlgorithms algorithms) {
+        family::DemoOptions options;
+        options.algorithms = algorithms;
+        return options;
+    }
     // The screen file's header of a question without an answer (the
     // program's status is then 4): the test's failure, which names it;
     // whether there was one.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -97,6 +98,14 @@ std::vector<std::string> windowLines(const std::string& screen, std::string& tit
 std::string windowShown(const std::string& screen) {
     std::string title, shown;
     for (const std::string& l : windowLines(screen, title)) shown += l + "\n";
+    return shown;
+}
+
+// The same with each entry on one line: the lines it wraps (indented by
+// four blanks) joined to the line before.
+std::string unwrappedWindow(const std::string& screen) {
+    std::string shown = windowShown(screen);
+    for (size_t at; (at = shown.find("\n    ")) != std::string::npos;) shown.replace(at, 5, " ");
     return shown;
 }
 
@@ -388,50 +397,102 @@ TEST(VevevezProgram, APit40EndedByAnErrorSaysWhatItWroteAndARepeatMakesItWhole) 
     EXPECT_TRUE(rowsOf(dir / "DANE_WE.DBF") == rowsOf(soundDaneWe));
 }
 
-// PIT-40 with the extra data asked for: a stop asked at employee 4 (Esc in
-// the window of the other deductions in edition 22, at the question
-// itself in edition 20, then "Tak") lets his checks and his forms be made
-// (his e-declaration is written), and the run ends before his difference:
-// DANE_WE holds the rows of the three before him, and the window says why
-// his is not there.
-TEST(VevevezProgram, APit40StoppedAtAnEmployeeWritesNoDifferenceForHim) {
+// A stop answered "Tak" while one person's forms are being made makes
+// nothing more for him: a PIT-40 (its e-declaration and its official form,
+// Esc in Kowalczyk's costs window; edition 20 at Wójcik's extra-data
+// question), a PIT-8C's zero question at its first person (the official
+// form), a PIT-11 (24) on a data set of 2018 at the costs it cannot mark.
+// Each is run with the same answers going on ("Nie", the costs typed) and
+// stopped, each on a data set of its own: the stopped run's files are the
+// going-on run's of the people before him, byte for byte, and none of his;
+// the PIT-40 writes no difference for him, those before him keep theirs;
+// the window names him as the one at whom it was stopped.
+TEST(VevevezProgram, AStopAtAPersonMakesNothingMoreForHim) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
-    std::vector<rt::SavedVariable> parameters = e2e::formRunParameters();
-    parameters.push_back({"pl_pytaj_nr", rt::Value(false)});
-    parameters.push_back({"pl_sposob", rt::Value(2)});  // the extra data after a question
-    // "Nie" to the extra data of the first three, the run's other questions
-    // as kRunAnswers answers them.
     const char* const kExtraData = "Czy wypełnić dane dodatkowe";
+    const char* const kCosts = "Wprowadź koszty uzyskania przychodów";
+    const char* const kZero = "Wszystkie kwoty zerowe";
+    const char* const kCostsUnmarked = "przypisano koszty uzyskania";
+    const std::string pit40Declarations = "EDEKLAR/2022/";
+    const std::string pit40Forms = std::string(kPrints) + "/D22-";
     const struct {
-        const char* run;
-        std::string atFourth;
+        const char* name;
+        std::string call;  // "PIT40_22(.F.)"
+        int year;
+        std::string goOn, stop;  // the case's own answers: going on, stopped at him
+        // His file in the run going on (the start of its path; the PIT-8C's
+        // zero form: the start of every form's, of which he gets none).
+        std::string his;
+        const char* named;           // the window's line of him
+        bool inGoingOn;              // such a file is there in the run going on
+        int extraData = 1;           // pl_sposob
+        int differencesBefore = -1;  // the PIT-40: DANE_WE's rows, of those before him
     } cases[] = {
-        // His foreign contributions, Esc at the other deductions.
-        {"PIT40_22", answer(kExtraData, "\"T\"") + answer("Składki społeczne i zdrowotne zagraniczne", "ENTER") +
-                         answer("Inne odliczenia", "ESC") + answer(kStopThese, "\"T\"")},
-        {"PIT40_20", answer(kExtraData, "ESC") + answer(kStopThese, "\"T\"")},
+        {"PIT-40 (22) e-declaration, Esc in Kowalczyk's costs", "PIT40_22(.F.)", 2022, "",
+         answer(kCosts, "ESC") + answer(kStopThese, "\"T\""), pit40Declarations + "Kowalczyk_Krzysztof_",
+         "5 Kowalczyk Krzysztof - wykonanie przerwane; różnica nie została zapisana w DANE_WE", true, 1, 4},
+        {"PIT-40 (22) official form, Esc in Kowalczyk's costs", "PIT40_22(.T.)", 2022, "",
+         answer(kCosts, "ESC") + answer(kStopThese, "\"T\""), pit40Forms + "005.pdf",
+         "5 Kowalczyk Krzysztof - wykonanie przerwane; różnica nie została zapisana w DANE_WE", true, 1, 4},
+        {"PIT-40 (20) e-declaration, Esc at Wójcik's extra data", "PIT40_20(.F.)", 2022, answer(kExtraData, "\"N\""),
+         answer(kExtraData, "\"N\"", 3) + answer(kExtraData, "ESC") + answer(kStopThese, "\"T\""),
+         pit40Declarations + "Wójcik_Piotr_",
+         "4 Wójcik Piotr - wykonanie przerwane; różnica nie została zapisana w DANE_WE", true, 2, 3},
+        {"PIT-8C official form, Tak at the first person's zero question", "PIT8C_09(.T.)", 2022, "",
+         answer(kZero, "\"T\""), std::string(kPrints) + "/C09-",
+         "1 Kowalski Jan - wszystkie kwoty zerowe; wykonanie przerwane", true},
+        {"PIT-11 (24) e-declaration of 2018, Tak at the costs it cannot mark", "PIT11_24(.F.)", 2018,
+         answer(kCostsUnmarked, "\"N\""), answer(kCostsUnmarked, "\"T\""), "EDEKLAR/2018/Kowalczyk_Krzysztof_",
+         "5 Kowalczyk Krzysztof - wykonanie przerwane", true},
+    };
+    // The run, answered by the case's `own`, on a data set of its own: its
+    // files, its DANE_WE's rows and its window.
+    struct Outcome {
+        std::map<std::string, std::string> files;
+        size_t differences;
+        std::string shown;
+    };
+    const auto run = [](const auto& c, const std::string& own) {
+        family::DemoOptions options;
+        options.archivedYear = c.year;
+        e2e::ProgramRun p("vevevez_stop_at_a_person", options);
+        EXPECT_EQ(p.error(), "");
+        std::vector<rt::SavedVariable> parameters = e2e::formRunParameters();
+        parameters.push_back({"pl_pytaj_nr", rt::Value(false)});
+        parameters.push_back({"pl_sposob", rt::Value(c.extraData)});
+        p.saveParameters(parameters);
+        const std::string year = answer("Rok uzyskania dochodów", "\"" + std::to_string(c.year) + "\"");
+        const std::string nextForm =
+            support::optionalAnswers(answer("Czy drukować deklarację dla kolejnego pracownika", "ENTER"));
+        EXPECT_EQ(p.run("\"" + c.call + "\" ENTER\n" + own + year + nextForm + e2e::pit11RunAnswers() + kRunAnswers +
+                        kWindowAndLeave),
+                  0)
+            << p.screen();
+        return Outcome{e2e::outputFiles(p.root()), records(p.root() / "VOVOR" / "PRZEDS" / "0001" / "DANE_WE.DBF"),
+                       unwrappedWindow(p.screen())};
+    };
+    const auto his = [](const std::map<std::string, std::string>& files, const std::string& start) {
+        for (const auto& [name, bytes] : files)
+            if (name.rfind(start, 0) == 0) return true;
+        return false;
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.run);
-        e2e::ProgramRun p("vevevez_pit40_stopped");
-        ASSERT_EQ(p.error(), "");
-        p.saveParameters(parameters);
-        const std::string firstThree = answer(kExtraData, "\"N\"", 3);
-        EXPECT_EQ(p.run(call(c.run, ".F.") + firstThree + c.atFourth + kRunAnswers + kWindowAndLeave), 0) << p.screen();
-        const std::string shown = windowShown(p.screen());
-        EXPECT_NE(
-            shown.find("Różnice roczne zapisane w DANE_WE: 3, dla pracowników:\n  1 Kowalski Jan\n  2 Nowak Anna\n"
-                       "  3 Wiśniewska Magdalena\nWykonanie przerwano.\n"),
-            std::string::npos)
-            << shown;
-        EXPECT_NE(shown.find("  4 Wójcik Piotr - różnica nie została zapisana w DANE_WE: wykonanie\n    przerwano\n"),
-                  std::string::npos)
-            << shown;
-        const fs::path dir = p.root() / "VOVOR" / "PRZEDS" / "0001";
-        const e2e::DbfBytes daneWe(dir / "DANE_WE.DBF");
-        EXPECT_EQ(daneWe.records(), 3u);
-        EXPECT_EQ(daneWe.find({{"NR_PRAC", "4"}}), 0u);
-        EXPECT_EQ(filesBelow(p.root() / kDeclarations, "Wójcik_Piotr_", ".xml"), 1u);
+        SCOPED_TRACE(c.name);
+        const Outcome goingOn = run(c, c.goOn), stopped = run(c, c.stop);
+        EXPECT_EQ(goingOn.shown.find("Wykonanie przerwano."), std::string::npos) << goingOn.shown;
+        EXPECT_EQ(his(goingOn.files, c.his), c.inGoingOn) << goingOn.shown;
+        EXPECT_FALSE(his(stopped.files, c.his)) << stopped.shown;
+        for (const auto& [name, bytes] : stopped.files) {
+            if (name.find("DANE_WE") != std::string::npos) continue;  // its rows counted below
+            const auto same = goingOn.files.find(name);
+            EXPECT_TRUE(same != goingOn.files.end() && same->second == bytes) << name;
+        }
+        EXPECT_NE(stopped.shown.find("Wykonanie przerwano."), std::string::npos) << stopped.shown;
+        EXPECT_NE(stopped.shown.find("\n  " + std::string(c.named) + "\n"), std::string::npos) << stopped.shown;
+        if (c.differencesBefore >= 0) {
+            EXPECT_GT(goingOn.differences, static_cast<size_t>(c.differencesBefore));
+            EXPECT_EQ(stopped.differences, static_cast<size_t>(c.differencesBefore)) << stopped.shown;
+        }
     }
 }
 

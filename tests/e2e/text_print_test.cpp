@@ -42,6 +42,9 @@ struct Case {
     // The table that fills every row, whose advances carry grosze (the
     // demo's model set has none to warn of).
     bool everyRowFilled = false;
+    // The print there asked about (and replaced at "T"): an employer's
+    // declaration stopped in its walk opens no device, and asks nothing.
+    bool asksToReplace = true;
 };
 
 // The page chooser answered `pages` times (those pages printed), then
@@ -55,8 +58,10 @@ TEST(VevevezProgram, AStoppedOrFailedTextPrintLeavesTheEarlierOneAsItWas) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
     const std::string stopAtGrosze = answer("wykryto grosze", "\"T\"");
     const Case cases[] = {
-        {"PIT-4 (17), T at the grosze warning", "PIT4_17(.F.)", stopAtGrosze, false, "Wykonanie przerwano.", true},
-        {"PIT-4R (05), T at the grosze warning", "PIT4R_05(.F.)", stopAtGrosze, false, "Wykonanie przerwano.", true},
+        {"PIT-4 (17), T at the grosze warning", "PIT4_17(.F.)", stopAtGrosze, false, "Wykonanie przerwano.", true,
+         false},
+        {"PIT-4R (05), T at the grosze warning", "PIT4R_05(.F.)", stopAtGrosze, false, "Wykonanie przerwano.", true,
+         false},
         // Two pages of each of the first three employees.
         {"PIT-11 (17), T after Esc at the fourth employee's page", "PIT11_17(.F.)", stopAtPage(6), false,
          "Wydruk tekstowy nie został zapisany: C:\\VOVOR\\PRZEDS\\0001\\SPEC\\WYDRUKI\\PIT11.prn wykonanie "
@@ -66,7 +71,8 @@ TEST(VevevezProgram, AStoppedOrFailedTextPrintLeavesTheEarlierOneAsItWas) {
          "wykonanie przerwano przed końcem wydruku"},
         {"PIT-2 (06), T after Esc at the third employee's page", "PIT2_06(.F.)", stopAtPage(2), false,
          "wykonanie przerwano przed końcem wydruku"},
-        {"PIT-4 (17) ended by the damaged archive", "PIT4_17(.F.)", "", true, "ARCHIW.DBF jest uszkodzona: rekord "},
+        {"PIT-4 (17) ended by the damaged archive", "PIT4_17(.F.)", "", true, "ARCHIW.DBF jest uszkodzona: rekord ",
+         false, false},
         {"PIT-40 (22) ended by the damaged archive after five employees' pages", "PIT40_22(.F.)", "", true,
          "ARCHIW.DBF jest uszkodzona: rekord "},
     };
@@ -86,10 +92,10 @@ TEST(VevevezProgram, AStoppedOrFailedTextPrintLeavesTheEarlierOneAsItWas) {
         fs::create_directories(dir / "SPEC" / "WYDRUKI");
         for (const char* print : kPrints)
             e2e::writeAll(dir / "SPEC" / "WYDRUKI" / print, std::string("earlier ") + print);
-        EXPECT_EQ(
-            p.run("\"" + std::string(c.call) + "\" ENTER\n" + c.answers +
-                  answer("W katalogu wydruków jest już plik", "\"T\"") + e2e::textPrintAnswers() + kWindowAndLeave),
-            0)
+        EXPECT_EQ(p.run("\"" + std::string(c.call) + "\" ENTER\n" + c.answers +
+                        (c.asksToReplace ? answer("W katalogu wydruków jest już plik", "\"T\"") : std::string()) +
+                        e2e::textPrintAnswers() + kWindowAndLeave),
+                  0)
             << p.screen();
         const std::string screen = p.screen();
         const std::string snap = screen.substr(screen.rfind("=== SNAP"));

@@ -265,6 +265,11 @@ inline std::string unwrapped(const std::string& screens) {
 // The text print's device chosen: the disk file.
 inline const std::string kDiskFile = support::answer("Wybierz urządzenie wydruku", "DOWN ENTER");
 
+// "Tak" to making an employer's declaration of the employees the range
+// holds (a key list, one employee).
+inline const std::string kOfTheChosen =
+    support::answer("Czy wykonać deklarację tylko dla wybranych pracowników", "\"T\"");
+
 // The notice of an edition whose e-declaration cannot be filed (its
 // template's namespace a placeholder), closed.
 inline const std::string kPlaceholderNotice = support::answer("Tego pliku nie można złożyć elektronicznie", "ENTER");

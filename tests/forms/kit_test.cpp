@@ -159,6 +159,53 @@ TEST_F(Pit11Test, TheRunsStopEndsEveryWalkWithTheEmployeeAtHand) {
     }
 }
 
+// The clerk's stop key in the walk of a declaration summed over its
+// employees (Esc after an employee, "Tak" to "Czy przerwać wykonywanie ?"):
+// before the last employee of the range it stops the run, which makes no
+// declaration of part of them, names nobody as not reached and says how far
+// it came; after the last one it only ends the walk, as the walks test for
+// the stop key after every record.  The walk of all and the key-list walk
+// alike.
+TEST_F(Pit11Test, TheClerksStopMakesNoDeclarationOfPartOfTheRange) {
+    family::TableSet set("MAIN", "S");
+    ASSERT_TRUE(set.isOpen());
+    db::Table& main = *db::areas().find("main");
+    const size_t employees = listFirstEmployees(main, SIZE_MAX).size();
+    listFirstEmployees(main, 3);
+    const forms::WalkRules rules{.stopKey = true, .stopTestedAfterMove = true, .sumsIntoDeclaration = true};
+    struct Case {
+        const char* name;
+        bool keyList;
+        size_t stopAfter;  // the employee after whom the clerk stops
+        const char* told;  // the window's line; none: the walk ended whole
+    } cases[] = {
+        {"all, after the second", false, 2, "Deklaracji nie wykonano: objęłaby tylko 2 z 30 pracowników."},
+        {"all, after the last", false, employees, nullptr},
+        {"key list, after the second", true, 2, "Deklaracji nie wykonano: objęłaby tylko 2 z 3 pracowników."},
+        {"key list, after the last", true, 3, nullptr},
+    };
+    ASSERT_EQ(employees, 30u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        forms::RunContext context("Test");
+        context.dismissed = true;
+        std::string polls;
+        for (size_t i = 1; i < c.stopAfter; ++i) polls += "POLL 0 ";
+        keys(polls + "POLL ESC\n" + support::answer("Czy przerwać wykonywanie", "\"T\""));
+        size_t summed = 0;
+        const forms::EmployeeStep step = [&] { ++summed; };
+        if (c.keyList) forms::walkKeyList(context, step, rules);
+        else forms::walkAll(context, step, rules);
+        EXPECT_EQ(notAsked(), kNone);
+        EXPECT_EQ(summed, c.stopAfter);
+        EXPECT_EQ(context.stopped(), c.told != nullptr);
+        EXPECT_TRUE(context.report().passedOver().empty());
+        std::vector<std::string> shown;
+        for (const std::string& l : context.report().lines()) shown.push_back(rt::cp852ToUtf8(l));
+        if (c.told) EXPECT_NE(std::find(shown.begin(), shown.end(), c.told), shown.end()) << shown.front();
+    }
+}
+
 // Which of `records` of the table at `path` another process finds locked
 // (bit n for records[n]).
 int lockedForAnotherUser(const std::string& path, const std::vector<uint32_t>& records) {

@@ -242,18 +242,21 @@ TEST_F(Pit40Run, ATaxTableThatCannotBePreparedIsToldOnceByItsName) {
         << shown;
 }
 
-TEST_F(Pit40Run, AStopAskedForBeforeTheOutputStillMakesThatEmployeesFormsButNotHisDifference) {
-    // Esc at Kowalski's additional-data question, then yes to the stop: his
-    // declaration is made, the run ends before his difference, and nobody
-    // after him is taken.
+TEST_F(Pit40Run, AStopAskedForBeforeTheOutputMakesNothingMoreForThatEmployee) {
+    // Esc at Kowalski's additional-data question, then yes to the stop: no
+    // declaration and no difference of his, nobody after him is taken, and
+    // the window names him.
     rt::vars().assign("pl_sposob", 2);
     rt::vars().assign("pl_roznica", "R7");
-    // The grosze warning, the stop, the file's notice, the end.
-    keys(opening() + kGrosze + answer(kExtraData, "ESC") + answer(kStopAtHim, "\"T\"") + placeholder() + summary());
+    watchScreen();
+    // The grosze warning, the stop, the end.
+    keys(opening() + kGrosze + answer(kExtraData, "ESC") + answer(kStopAtHim, "\"T\"") + summary("SNAP ENTER"));
     run(newest());
     EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(differences("R7"), std::vector<std::string>{});
-    EXPECT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/Kowalski_Jan_75031401078_PIT-40.xml"});
+    EXPECT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{});
+    const std::string shown = formtest::unwrapped(screens());
+    EXPECT_NE(shown.find("1 Kowalski Jan - wykonanie przerwane;"), std::string::npos) << shown;
 }
 
 TEST_F(Pit40Run, AnUndeterminedResidenceRefusesTheFormAndTheDifferenceAndStopsTheRun) {

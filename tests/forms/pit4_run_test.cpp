@@ -195,7 +195,7 @@ TEST_F(Pit4Declaration, WithoutTheRemunerationParameterTheAmountDueIsTheTax) {
 TEST_F(Pit4Declaration, OneEmployeeAndAKeyList) {
     rt::vars().get("ky_zakres") = 3;
     rt::vars().get("ky_tab") = "    2";
-    keys(kOpening + kDiskFile + kCountAsSummed + summary());
+    keys(kOpening + formtest::kOfTheChosen + kDiskFile + kCountAsSummed + summary());
     run("PIT4_17");
     EXPECT_EQ(notAsked(), kNone);
     std::map<int, std::string> cells = printedCells();
@@ -209,7 +209,8 @@ TEST_F(Pit4Declaration, OneEmployeeAndAKeyList) {
     rt::vars().get("ky_index") = "NR_PRAC";
     rt::vars().declarePrivate("klucze", rt::Value::array({rt::Value("    2"), rt::Value("  999"), rt::Value("    2")}));
     // The first run's print is there: replaced.
-    keys(kOpening + kDiskFile + answer("W katalogu wydruków jest już plik", "\"T\"") + kCountAsSummed + summary());
+    keys(kOpening + formtest::kOfTheChosen + kDiskFile + answer("W katalogu wydruków jest już plik", "\"T\"") +
+         kCountAsSummed + summary());
     run("PIT4_17");
     EXPECT_EQ(notAsked(), kNone);
     cells = printedCells();

@@ -243,7 +243,7 @@ TEST_F(Pit4rTest, EscAtThePurposeQuestionEndsTheRun) {
 TEST_F(Pit4rTest, WalksOfOneEmployeeAndOfAKeyList) {
     rt::vars().get("ky_zakres") = 3;
     rt::vars().get("ky_tab") = "    2";
-    keys(opening() + summary());  // employee 2 has no grosze
+    keys(opening() + formtest::kOfTheChosen + summary());  // employee 2 has no grosze
     run(newest());
     EXPECT_EQ(notAsked(), kNone);
     std::string doc = declaration();
@@ -256,7 +256,7 @@ TEST_F(Pit4rTest, WalksOfOneEmployeeAndOfAKeyList) {
     rt::vars().get("ky_index") = "NR_PRAC";
     rt::vars().declarePrivate("klucze", rt::Value::array({rt::Value("    2"), rt::Value("    2"), rt::Value("  999")}));
     const std::string replace = answer("W katalogu e-deklaracji jest już plik", "\"T\"");
-    keys(opening() + replace + summary());  // the first run's declaration replaced
+    keys(opening() + formtest::kOfTheChosen + replace + summary());  // the first run's declaration replaced
     run(newest());
     EXPECT_EQ(notAsked(), kNone);
     doc = declaration();
@@ -266,10 +266,49 @@ TEST_F(Pit4rTest, WalksOfOneEmployeeAndOfAKeyList) {
     // The PIT-4R takes its list as the value of the text evaluated as an
     // expression, not only as the name of a variable.
     rt::vars().get("ky_tab") = "{\"    2\"}";
-    keys(opening() + replace + summary());
+    keys(opening() + formtest::kOfTheChosen + replace + summary());
     run(newest());
     EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(holds(declaration(), "<P_16>300</P_16>"));
+}
+
+// A declaration over the range the menu holds asks first, naming the
+// range and its share of the employees the walk of all would take: "Nie",
+// offered first (Enter, Esc too), makes nothing and shows no window.  A
+// key list is named by how many of its employees the walk takes, each
+// once (not the dismissed, at "Nie" to them); at "Tak" the window says it.
+TEST_F(Pit4rTest, ARangeTheMenuHoldsIsAskedAboutFirst) {
+    const std::string chosen = "Czy wykonać deklarację tylko dla wybranych pracowników";
+    rt::vars().get("ky_zakres") = 3;
+    rt::vars().get("ky_tab") = "    2";
+    watchScreen();
+    for (const char* no : {"\"N\"", "ENTER", "ESC"}) {
+        SCOPED_TRACE(no);
+        keys(opening() + answer(chosen, std::string("SNAP ") + no));
+        run(newest());
+        EXPECT_EQ(notAsked(), kNone);
+        EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+    }
+    std::string shown = formtest::unwrapped(screens());
+    EXPECT_NE(shown.find("W menu 'Zakres pracowników' wybrano jednego pracownika: 2 Nowak Anna."), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Deklaracja obejmie 1 z 27 pracowników."), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("podsumowanie"), std::string::npos) << shown;
+
+    rt::vars().get("ky_zakres") = 2;
+    rt::vars().get("ky_tab") = "klucze";
+    rt::vars().get("ky_index") = "NR_PRAC";
+    rt::vars().declarePrivate(
+        "klucze", rt::Value::array({rt::Value("    2"), rt::Value("    2"), rt::Value("    9"), rt::Value("  999")}));
+    keys(opening() + answer(chosen, "SNAP \"T\"") + summary("SNAP ENTER"));
+    run(newest());
+    EXPECT_EQ(notAsked(), kNone);
+    EXPECT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/KOMPLEKSPIT-4R.xml"});
+    shown = formtest::unwrapped(screens());
+    EXPECT_NE(shown.find("W menu 'Zakres pracowników' wybrano listę pracowników. Deklaracja obejmie 1 z 27"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Deklaracja obejmuje wybranych pracowników: 1 z 27."), std::string::npos) << shown;
 }
 
 // The family's picker of employees (ky_zakres 4), on the window of the
@@ -420,8 +459,8 @@ TEST_F(Pit4rTest, RowsThatComputeOtherThanTheyReadAreToldAndComputedAsBefore) {
         fs::remove_all(out("EDEKLAR"));
         watchScreen();
         // The notice closed once: the end window repeats its words.
-        keys(kFiling + answer("Algorytmy podatkowe liczą niektóre wiersze inaczej", "SNAP ENTER", 1) +
-             summary("SNAP ENTER"));
+        keys(kFiling + formtest::kOfTheChosen +
+             answer("Algorytmy podatkowe liczą niektóre wiersze inaczej", "SNAP ENTER", 1) + summary("SNAP ENTER"));
         run(newest());
         EXPECT_EQ(notAsked(), kNone);
         const std::string shown = formtest::unwrapped(screens());
@@ -436,7 +475,7 @@ TEST_F(Pit4rTest, RowsThatComputeOtherThanTheyReadAreToldAndComputedAsBefore) {
     // The fixture's own rows compute as they read: nothing is told.
     fs::remove_all(out("EDEKLAR"));
     watchScreen();
-    keys(kFiling + summary("SNAP ENTER"));
+    keys(kFiling + formtest::kOfTheChosen + summary("SNAP ENTER"));
     run(newest());
     EXPECT_EQ(screens().find("Algorytmy podatkowe liczą"), std::string::npos) << screens();
     EXPECT_TRUE(holds(declaration(), "<P_33>400</P_33>"));

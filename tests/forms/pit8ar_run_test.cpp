@@ -195,11 +195,25 @@ TEST_F(Pit8arTest, Edition07ForAllEmployees) {
     EXPECT_TRUE(holds(doc, "<etd:REGON>012345675</etd:REGON>"));
 }
 
-TEST_F(Pit8arTest, DismissedEmployeesWhenAsked) {
-    keys(kYearOffered + purposeAndDismissed("ENTER", "\"T\"") + summary());
+// The dismissed are taken at Enter ("Tak" offered first): employee 9's
+// January.  At "Nie" the declaration lacks his tax, which the window names.
+TEST_F(Pit8arTest, DismissedEmployeesTakenByDefaultAndTheirTaxNamedWhenLeftOut) {
+    keys(kYearOffered + purposeAndDismissed("ENTER", "ENTER") + summary());
     run(newest());
     EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(holds(declaration(), box(10, "2665")));
+
+    watchScreen();
+    keys(kYearOffered + purposeAndDismissed() + answer("W katalogu e-deklaracji jest już plik", "\"T\"") +
+         summary("SNAP ENTER"));
+    run(newest());
+    EXPECT_EQ(notAsked(), kNone);
+    EXPECT_TRUE(holds(declaration(), box(10, "1665")));
+    const std::string shown = formtest::unwrapped(screens());
+    EXPECT_NE(shown.find("Deklaracja nie obejmuje zryczałtowanego podatku pominiętych pracowników zwolnionych: "
+                         "1 000,00 zł."),
+              std::string::npos)
+        << shown;
 }
 
 // One employee, and the employees of a key list named by `ky_tab` (a key
@@ -207,7 +221,7 @@ TEST_F(Pit8arTest, DismissedEmployeesWhenAsked) {
 TEST_F(Pit8arTest, WalksOfOneEmployeeAndOfAKeyList) {
     rt::vars().get("ky_zakres") = 3;
     rt::vars().get("ky_tab") = "    1";
-    keys(kFiling + summary());
+    keys(kFiling + formtest::kOfTheChosen + summary());
     run(newest());
     EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(holds(declaration(), box(10, "500")));
@@ -217,7 +231,7 @@ TEST_F(Pit8arTest, WalksOfOneEmployeeAndOfAKeyList) {
     rt::vars().get("ky_index") = "NR_PRAC";
     rt::vars().declarePrivate("klucze", rt::Value::array({rt::Value("    2"), rt::Value("    2"), rt::Value("  999")}));
     // The first run's declaration replaced.
-    keys(kFiling + answer("W katalogu e-deklaracji jest już plik", "\"T\"") + summary());
+    keys(kFiling + formtest::kOfTheChosen + answer("W katalogu e-deklaracji jest już plik", "\"T\"") + summary());
     run(newest());
     EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(holds(declaration(), box(10, "2330")));

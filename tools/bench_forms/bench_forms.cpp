@@ -315,7 +315,7 @@ RunResult timePit4r(const fs::path& out, int employees, int edition) {
         std::fprintf(stderr, "PIT-4R has no edition %d\n", edition);
         return {};
     }
-    return timeEmployerRun(out, employees, ed->textPrint ? "ENTER ENTER ENTER DOWN ENTER " : "ENTER ENTER ENTER ",
+    return timeEmployerRun(out, employees, ed->textPrint ? "ENTER ENTER \"N\" DOWN ENTER " : "ENTER ENTER \"N\" ",
                            [ed] { forms::pit4r::runPit4r(*ed, rt::Value(false)); });
 }
 
@@ -327,7 +327,7 @@ RunResult timePit8ar(const fs::path& out, int employees, int edition) {
         std::fprintf(stderr, "PIT-8AR has no edition %d\n", edition);
         return {};
     }
-    return timeEmployerRun(out, employees, ed->textPages > 0 ? "ENTER ENTER ENTER DOWN ENTER " : "ENTER ENTER ENTER ",
+    return timeEmployerRun(out, employees, ed->textPages > 0 ? "ENTER ENTER \"N\" DOWN ENTER " : "ENTER ENTER \"N\" ",
                            [ed] { forms::pit8ar::runPit8ar(*ed, rt::Value(false)); });
 }
 
@@ -340,7 +340,7 @@ RunResult timePit4(const fs::path& out, int employees, const forms::pit4::Monthl
     rt::vars().declarePrivate("pl_czy_alg", true);
     const bool text = e.output == forms::pit4::MonthlyOutput::Declaration;
     return timeEmployerRun(
-        out, employees, text ? "\"T\" DOWN ENTER ENTER ENTER DOWN ENTER " : "\"T\" DOWN ENTER ENTER ENTER \"N\" ",
+        out, employees, text ? "\"T\" DOWN ENTER \"N\" ENTER DOWN ENTER " : "\"T\" DOWN ENTER \"N\" ENTER \"N\" ",
         [&e] { forms::pit4::runMonthly(e, rt::Value(false)); }, 13);
 }
 

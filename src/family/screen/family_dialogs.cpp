@@ -210,12 +210,36 @@ bool decide(bool yes, const std::string& question, const std::vector<std::string
     return ui::choiceBox(c) == 1;
 }
 
+namespace {
+
+// The run's note (ReplaceQuestionNote), stored notation.
+std::string& replaceNote() {
+    static std::string note;
+    return note;
+}
+
+// The note in force, as a line of a question's comment, before its
+// answers' lines.
+void addReplaceNote(std::vector<std::string>& comment) {
+    if (const std::string note = ReplaceQuestionNote::shown(); !note.empty()) comment.push_back(note);
+}
+
+}  // namespace
+
+ReplaceQuestionNote::ReplaceQuestionNote(std::string storedLine) : outer_(std::move(replaceNote())) {
+    replaceNote() = std::move(storedLine);
+}
+ReplaceQuestionNote::~ReplaceQuestionNote() { replaceNote() = std::move(outer_); }
+std::string ReplaceQuestionNote::shown() { return rt::fromBackquote(replaceNote()); }
+
 bool askToReplaceFiles(const ReplacedFiles& kind, const std::string& file) {
-    return decide(false, rt::fromBackquote(std::string("Czy zasta`pic` istnieja`ce ") + kind.files + " ?"),
-                  {rt::fromBackquote(std::string("W katalogu ") + kind.folder + " jest jux` plik"), file.substr(0, 60),
-                   rt::fromBackquote(std::string("zapisany przez ") + kind.writer + "."),
-                   rt::fromBackquote("Tak: zasta`pi go i kolejne takie pliki w tym wykonaniu;"),
-                   rt::fromBackquote(std::string("Nie: zostawi je, a tych ") + kind.these + " nie zapisze.")});
+    std::vector<std::string> comment{rt::fromBackquote(std::string("W katalogu ") + kind.folder + " jest jux` plik"),
+                                     file.substr(0, 60),
+                                     rt::fromBackquote(std::string("zapisany przez ") + kind.writer + ".")};
+    addReplaceNote(comment);
+    comment.push_back(rt::fromBackquote("Tak: zasta`pi go i kolejne takie pliki w tym wykonaniu;"));
+    comment.push_back(rt::fromBackquote(std::string("Nie: zostawi je, a tych ") + kind.these + " nie zapisze."));
+    return decide(false, rt::fromBackquote(std::string("Czy zasta`pic` istnieja`ce ") + kind.files + " ?"), comment);
 }
 
 namespace {
@@ -230,6 +254,7 @@ bool askToReplaceOthersFile(const ReplacedFiles& kind, const std::string& file, 
                                      rt::fromBackquote(std::string("z ") + kind.withOne + " innego pl`atnika, ") +
                                          document::payerIdentifier(payer) + (payer.name.empty() ? "" : ":")};
     if (!payer.name.empty()) comment.push_back(payer.name);
+    addReplaceNote(comment);
     comment.push_back(rt::fromBackquote("Tak: usunie go i zapisze w jego miejsce plik tego pl`atnika,"));
     comment.push_back(rt::fromBackquote(onlyOthers
                                             ? "a takx`e zasta`pi kolejne pliki innych pl`atniko`w w tym wykonaniu;"

@@ -50,6 +50,24 @@ struct ReplacedFiles {
 };
 bool askToReplaceFiles(const ReplacedFiles& kind, const std::string& file);
 
+// A line the questions about files to replace add to what they say while
+// it lives (stored notation): what the run's files hold that the clerk
+// may not take them for, such as a declaration of some employees only
+// ("Deklaracja obejmuje wybranych pracowniko`w: 1 z 30.").  The line of
+// an outer one is in force again after it.
+class ReplaceQuestionNote {
+public:
+    explicit ReplaceQuestionNote(std::string storedLine);
+    ~ReplaceQuestionNote();
+    ReplaceQuestionNote(const ReplaceQuestionNote&) = delete;
+    ReplaceQuestionNote& operator=(const ReplaceQuestionNote&) = delete;
+    // The line in force, in display form; empty when there is none.
+    static std::string shown();
+
+private:
+    std::string outer_;
+};
+
 // What a run's clerk said of the files already there that it would
 // replace: asked at the first of them, and asked again at the first that is
 // another payer's declaration (one person employed by two enterprises has

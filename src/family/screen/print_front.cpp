@@ -68,11 +68,12 @@ bool replacePrint(const fs::path& file) {
     document::RunFiles* run = document::RunFiles::current();
     if (run && run->wrote(file.native())) return true;
     if (run && run->printReplace) return *run->printReplace;
-    const bool replace = decide(false, disp("Czy zasta`pic` istnieja`cy wydruk ?"),
-                                {disp("W katalogu wydruko`w jest jux` plik"), file.filename().string(),
-                                 disp("zapisany przez inny wzo`r lub wczes`niejsze wykonanie."),
-                                 disp("Tak: zasta`pi go i kolejne takie pliki w tym wykonaniu;"),
-                                 disp("Nie: zostawi je, a tych wydruko`w nie zapisze.")});
+    std::vector<std::string> comment{disp("W katalogu wydruko`w jest jux` plik"), file.filename().string(),
+                                     disp("zapisany przez inny wzo`r lub wczes`niejsze wykonanie.")};
+    if (const std::string note = ReplaceQuestionNote::shown(); !note.empty()) comment.push_back(note);
+    comment.push_back(disp("Tak: zasta`pi go i kolejne takie pliki w tym wykonaniu;"));
+    comment.push_back(disp("Nie: zostawi je, a tych wydruko`w nie zapisze."));
+    const bool replace = decide(false, disp("Czy zasta`pic` istnieja`cy wydruk ?"), comment);
     if (run) run->printReplace = replace;
     return replace;
 }

@@ -1,5 +1,7 @@
 #include "forms/kit/employer_run.h"
 
+#include <set>
+
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
 #include "declaration/boxed_entry.h"
@@ -42,7 +44,59 @@ bool yearThenPurpose(RunContext& context, std::optional<int> year, bool justific
 void askDismissedEmployees(RunContext& context, const char* printFile) {
     db::areas().select("main");
     declareDeviceVariables(printFile);
-    askDismissed(context);
+    askDismissed(context, true);
+}
+
+std::optional<ChosenEmployees> chosenEmployees(const RunContext& context, const WalkRules& rules) {
+    const int range = static_cast<int>(runvar::ky_zakres().num());
+    if (range != 2 && range != 3) return std::nullopt;
+    db::Table& main = mainTable();
+    db::areas().select("main");
+    ChosenEmployees c;
+    for (main.goTop(); !main.eof(); main.skip(1)) c.all += included(rules.inclusion, context.dismissed);
+    if (range == 3) {
+        c.oneEmployee = true;
+        OneEmployee one(main);
+        if (one.found() && included(rules.inclusion, context.dismissed)) {
+            c.chosen = 1;
+            c.one = employeeNamed();
+        }
+        return c;
+    }
+    // The employees of the list, each once (a key that stands twice
+    // names the same employees).
+    std::set<uint32_t> taken;
+    walkKeyListOf(
+        main,
+        [&] {
+            if (included(rules.inclusion, context.dismissed)) taken.insert(main.recNo());
+            return KeyListStep::Next;
+        },
+        rules.keyListFrom);
+    c.chosen = taken.size();
+    return c;
+}
+
+namespace {
+
+std::string employeesOf(size_t n) { return n == 1 ? " pracownika" : " pracowniko`w"; }
+
+}  // namespace
+
+bool declarationOfChosenAgreed(const ChosenEmployees& c) {
+    const std::string range = !c.oneEmployee ? "W menu 'Zakres pracowniko`w' wybrano liste` pracowniko`w."
+                                             : "W menu 'Zakres pracowniko`w' wybrano jednego pracownika" +
+                                                   (c.one.empty() ? std::string(".") : ": " + c.one + ".");
+    return askYesNo(false, "Czy wykonac` deklaracje` tylko dla wybranych pracowniko`w ?",
+                    lines({range,
+                           "Deklaracja obejmie " + std::to_string(c.chosen) + " z " + std::to_string(c.all) +
+                               employeesOf(c.all) + ".",
+                           "Nie: deklaracja nie zostanie wykonana."}));
+}
+
+std::string chosenShareLine(const ChosenEmployees& c) {
+    return "Deklaracja obejmuje wybranych pracowniko`w: " + std::to_string(c.chosen) + " z " + std::to_string(c.all) +
+           ".";
 }
 
 void walkInProtectedBlock(RunContext& context, bool device, const std::function<void()>& walk) {
@@ -77,17 +131,52 @@ void runEmployer(FormRun& form, const EmployerRun& run, const EmployerSteps& ste
     if (!steps.askPeriod(context)) return;
     fillPayerCells(run.payer, payerIsNaturalPerson(context.year, run.payer.ownerYear));
     askDismissedEmployees(context, run.printFile);
+    // A range chosen in the menu long before is not taken for the payroll
+    // unasked, nor left unsaid where the declaration would replace a file.
+    const std::optional<ChosenEmployees> chosen = chosenEmployees(context, run.walk);
+    if (chosen && !declarationOfChosenAgreed(*chosen)) return;
+    std::optional<family::screen::ReplaceQuestionNote> chosenNote;
+    if (chosen) chosenNote.emplace(chosenShareLine(*chosen));
+    // The dismissed the walk leaves out, and the tax the declaration so
+    // lacks.
+    size_t leftOut = 0;
+    rt::Money leftOutTax;
+    struct Measured {
+        RunContext& context;
+        ~Measured() { context.dismissedNotTaken = nullptr; }
+    } measured{context};
+    if (steps.dismissedTax)
+        context.dismissedNotTaken = [&] {
+            ++leftOut;
+            leftOutTax += steps.dismissedTax();
+        };
     if (steps.beforeWalk) steps.beforeWalk();
     // The text print goes to a device chosen before the walk (none under
-    // the family's picker, nor for the official form).
+    // the family's picker, nor for the official form) and opened after it,
+    // for the declaration: a run stopped on the way touches no print there
+    // and asks nothing of it.  Declared after the run's tables: the device
+    // is closed before them.
     const bool device = !context.original && run.textPrint && runvar::ky_zakres().num() != 4;
-    walkInProtectedBlock(context, device, [&] {
+    family::screen::DeviceScope printDevice;
+    walkInProtectedBlock(context, false, [&] {
+        if (device) family::screen::chooseDevice();
         // The walk's sums in one algorithm engine.
         algorithms::RunEngine engine;
         EngineNotices notices(context, engine);
-        walkRangeThenDeclare(context, notices.after(steps.employee), run.walk, run.pickerTitle, run.formCode,
-                             steps.declare);
+        walkRangeThenDeclare(context, notices.after(steps.employee), run.walk, run.pickerTitle, run.formCode, [&] {
+            if (device) printDevice.open();
+            steps.declare();
+        });
     });
+    printDevice.close();
+    if (!context.stopped()) {
+        if (chosen) context.report().note(chosenShareLine(*chosen));
+        // The amount on a line of its own, kept whole.
+        if (leftOut > 0)
+            context.report().note(std::vector<std::string>{
+                "Deklaracja nie obejmuje " + std::string(run.taxWords) + " pominie`tych pracowniko`w",
+                "zwolnionych: " + amountText(leftOutTax) + "."});
+    }
     context.finish();
 }
 
@@ -111,6 +200,7 @@ void runAnnualDeclaration(FormRun& form, const EmployerRun& run, bool justificat
     };
     employer.employee = steps.employee;
     employer.declare = steps.declare;
+    employer.dismissedTax = steps.dismissedTax;
     runEmployer(form, run, employer);
 }
 

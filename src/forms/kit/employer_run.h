@@ -2,18 +2,21 @@
 // The skeleton of every employer's declaration run (runEmployer: PIT-4R,
 // PIT-8AR, PIT-4, PIT-4 DW) and its steps: the purpose of an annual
 // declaration (PIT-4R, PIT-8AR) after its year, the printing device's
-// variables and the question about dismissed employees, the walk's
-// protected block with its text device.
+// variables and the question about dismissed employees, the question
+// about the range the menu holds, the walk's protected block with its
+// text device.
 
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "forms/kit/payer.h"
 #include "forms/kit/run_opening.h"
 #include "forms/kit/run_report.h"
 #include "forms/kit/walk_support.h"
 #include "forms/kit/walks.h"
+#include "rt/money.h"
 
 namespace forms {
 
@@ -29,21 +32,43 @@ bool yearThenPurpose(RunContext& context, std::optional<int> year, bool justific
 
 // MAIN selected; the printing device's variables (`rap_file` the print
 // file's base name); status line 0 and the question whether dismissed
-// employees are included, into `context.dismissed` (Esc: no).
+// employees are included, into `context.dismissed` ("Tak" offered first,
+// Esc: no).
 void askDismissedEmployees(RunContext& context, const char* printFile);
+
+// How many employees the range the family holds takes (`ky_zakres` 2, a
+// key list, or 3, one employee: chosen once in the menu's "Zakres
+// pracowniko`w", in force for every run since and shown nowhere), of how
+// many the walk of all would take; nothing for all employees and for the
+// picker's choice, made in the run.  `one` names the one employee.
+struct ChosenEmployees {
+    bool oneEmployee = false;  // ky_zakres 3, else the key list
+    size_t chosen = 0, all = 0;
+    std::string one;
+};
+std::optional<ChosenEmployees> chosenEmployees(const RunContext& context, const WalkRules& rules);
+
+// A declaration over such a range asks whether to make it of those
+// employees alone, naming the range and its share ("Nie" offered first:
+// false, the run ends with nothing made).
+bool declarationOfChosenAgreed(const ChosenEmployees& chosen);
+// "Deklaracja obejmuje wybranych pracowniko`w: 1 z 30." (stored notation).
+std::string chosenShareLine(const ChosenEmployees& chosen);
 
 // The walk inside the run's protected block: a break below it ends the
 // block.  With `device` the text printing device is chosen and opened
-// first, and closed however the walk ends.  A break is a stop of the run,
-// the context's.
+// first, and closed however the walk ends (the PIT-2's, which prints each
+// employee's statement as it goes).  A break is a stop of the run, the
+// context's.
 void walkInProtectedBlock(RunContext& context, bool device, const std::function<void()>& walk);
 
 // The skeleton of every employer's declaration run (PIT-4R, PIT-8AR, PIT-4,
 // PIT-4 DW): the declarations switched off, the official form's blank, the
 // opening, the box vector, the form's period questions, the payer's
 // cells, the dismissed question, the walk with the form's step per
-// employee and its declaration after the walk, the run's report.  What a
-// form does differently is a column here or one of its steps.
+// employee and its declaration after the walk (the text print's device,
+// chosen before the walk, opened for it), the run's report.  What a form
+// does differently is a column here or one of its steps.
 struct EmployerRun {
     const char* formCode = "";  // official-form layout and text template
     size_t cells = 0;           // the box vector before the long name
@@ -53,13 +78,18 @@ struct EmployerRun {
     const char* printFile = "";    // `rap_file`, the text print's file
     WalkRules walk;                // employerWalk(...)
     const char* pickerTitle = "";  // the family's picker (stored notation)
+    // What the declaration sums of each employee, as its window names the
+    // part of the dismissed it leaves out (stored notation): "zaliczek",
+    // "zryczal`towanego podatku".
+    const char* taxWords = "zaliczek";
 };
 
 // The walk of an employer's declaration: no question after an original, a
-// stop answered stops the run, and the clerk's stop key, looked at after
-// the move to the next record, ends the walk (the declaration is made from
-// the employees summed so far); which employees are summed and where the
-// key list comes from are the form's.
+// stop answered stops the run, and so does the clerk's stop key, looked
+// at after the move to the next record, unless the walk has summed every
+// employee of its range by then (no declaration is made of part of them);
+// which employees are summed and where the key list comes from are the
+// form's.
 constexpr WalkRules employerWalk(Inclusion inclusion, KeyListFrom keyListFrom) {
     return {.inclusion = inclusion,
             .keyListFrom = keyListFrom,
@@ -78,10 +108,17 @@ struct EmployerSteps {
     std::function<void()> beforeWalk;
     EmployeeStep employee;
     std::function<void()> declare;
+    // The tax the employee on whom MAIN stands would add to the declaration
+    // (taxWords), asking nothing: summed over the dismissed the walk does
+    // not take, and named in the run's window.
+    std::function<rt::Money()> dismissedTax;
 };
 
 // The run of one edition, opened as `form` (its title, whether it prints
-// originals).
+// originals).  One over the range the family holds (chosenEmployees) is
+// made only at the clerk's word, and says so in its window and in its
+// questions about the files it would replace; one that leaves out the
+// dismissed names the tax it so lacks.
 void runEmployer(FormRun& form, const EmployerRun& run, const EmployerSteps& steps);
 
 // An employer's annual declaration (PIT-4R, PIT-8AR): where its form keeps
@@ -94,7 +131,8 @@ struct AnnualDeclarationForm {
     size_t correctionKind = 0;
     const char* printFile = "";  // `rap_file`, the text print's file
     KeyListFrom keyListFrom = KeyListFrom::VariableNamed;
-    const char* pickerTitle = "";  // the family's picker (stored notation)
+    const char* pickerTitle = "";       // the family's picker (stored notation)
+    const char* taxWords = "zaliczek";  // EmployerRun::taxWords
 };
 
 // The payer's cells of an edition: the employer's (employer_payer.h) with
@@ -114,6 +152,7 @@ struct AnnualDeclarationSteps {
     std::function<std::optional<int>()> askYear;
     EmployeeStep employee;
     std::function<void()> declare;
+    std::function<rt::Money()> dismissedTax;  // EmployerSteps::dismissedTax
 };
 
 // The run of an annual declaration: the year, then the purpose (with the
@@ -134,7 +173,8 @@ void runAnnualDeclaration(FormRun& form, const AnnualDeclarationForm& how, const
                           .payer = annualDeclarationPayer(how, e),
                           .printFile = how.printFile,
                           .walk = employerWalk(e.inclusion, how.keyListFrom),
-                          .pickerTitle = how.pickerTitle},
+                          .pickerTitle = how.pickerTitle,
+                          .taxWords = how.taxWords},
                          e.justification, e.correctionKind ? how.correctionKind : 0, steps);
 }
 

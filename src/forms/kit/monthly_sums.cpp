@@ -110,6 +110,18 @@ void askGroszeStop(RunContext& context) {
     else context.passWarning();
 }
 
+rt::Money employeesTotal(const std::vector<SumStep>& steps, size_t rowCount, const RowSum& total) {
+    EngineInUse engine;
+    const algorithms::Employee who = engine->employee();
+    MonthlyRows rows(rowCount);
+    sumEmployee(
+        steps, [&](std::string_view key) { return engine->monthlyAmounts(who, key).months; }, rows, false);
+    computeRowSum(rows, total);
+    rt::Money sum;
+    for (const rt::Money& month : rows[total.target]) sum += month;
+    return sum;
+}
+
 std::function<void()> summingStep(const std::vector<SumStep>& steps, const char* rowWord, MonthlyRows& rows,
                                   RunContext& context) {
     return [&steps, rowWord, &rows, &context] { sumCurrentEmployee(steps, rowWord, rows, context); };

@@ -64,6 +64,13 @@ void askGroszeStop(RunContext& context);
 // steps, the stop message (the run stopped) or the grosze question.  The
 // caller's work area is selected again on every way out.
 void sumCurrentEmployee(const std::vector<SumStep>& steps, const char* rowWord, MonthlyRows& rows, RunContext& context);
+// What the employee on whom `main` stands would add into the row `total`
+// makes of the rows (`rowCount` of them), over the twelve months: the
+// tax (the advances, the flat-rate tax) a declaration that does not take
+// him lacks.  Through the run's engine, asking nothing and stopping
+// nothing (a period longer than a year adds what came before it).
+rt::Money employeesTotal(const std::vector<SumStep>& steps, size_t rowCount, const RowSum& total);
+
 // The same as the walk's step per employee; `steps`, `rows` and `context`
 // outlive the walk.
 std::function<void()> summingStep(const std::vector<SumStep>& steps, const char* rowWord, MonthlyRows& rows,

@@ -280,9 +280,11 @@ void RunReport::addReason(Entry& entry, PassOver why, std::string_view detail) {
     if (std::find(entry.why.begin(), entry.why.end(), text) == entry.why.end()) entry.why.push_back(std::move(text));
 }
 
-void RunReport::leftOutDismissed() {
+bool RunReport::leftOutDismissed() {
     std::string who = employeeNamed();
-    if (std::find(dismissed_.begin(), dismissed_.end(), who) == dismissed_.end()) dismissed_.push_back(std::move(who));
+    if (std::find(dismissed_.begin(), dismissed_.end(), who) != dismissed_.end()) return false;
+    dismissed_.push_back(std::move(who));
+    return true;
 }
 
 void RunReport::note(std::string storedLine) { note(std::vector<std::string>{std::move(storedLine)}); }

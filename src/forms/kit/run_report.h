@@ -13,6 +13,7 @@
 // The run owns its RunContext and passes it down to its walks and
 // per-employee routines; the report is the context's.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,8 +62,8 @@ public:
     // The employee MAIN stands on is dismissed and the walk did not take
     // him: the run's answer to the dismissed-employees question left him
     // out (dismissedQuestionAsked), or the form takes no dismissed
-    // employees.  Each is named once.
-    void leftOutDismissed();
+    // employees.  Each is named once: whether he was named now.
+    bool leftOutDismissed();
     // The clerk was asked about dismissed employees (askDismissed), as the
     // window then says of those left out.
     void dismissedQuestionAsked() { dismissedAsked_ = true; }
@@ -181,6 +182,11 @@ public:
     // The correction's justification the clerk typed: three lines of 60
     // characters, blank until typed.
     rt::Value justification;
+
+    // What the run does with each dismissed employee its walk does not take,
+    // MAIN standing on him, besides naming him (an employer's declaration
+    // adds up what it leaves out of itself); none by default.
+    std::function<void()> dismissedNotTaken;
 
     // The stop of the run, asked for by the clerk or forced by what cannot
     // go on: the walk ends before its next employee, and the report says

@@ -48,9 +48,9 @@ void declareDeviceVariables(const char* rapFile) {
     runvar::p_eject().declare(false);
 }
 
-void askDismissed(RunContext& context) {
+void askDismissed(RunContext& context, bool yesFirst) {
     family::screen::showStatus(family::screen::numberedStatusText(0));
-    bool zwolniony = askYesNo(false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
+    bool zwolniony = askYesNo(yesFirst, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
     if (lastKey() == kEsc) zwolniony = false;
     context.dismissed = zwolniony;
     context.report().dismissedQuestionAsked();

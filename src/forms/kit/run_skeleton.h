@@ -33,8 +33,10 @@ void declareDeviceVariables(const char* rapFile);
 
 // "Czy uwzgle`dniac` pracowniko`w zwolnionych ?" under the status line of
 // the run: whether dismissed employees are taken (Esc: no), into the run's
-// RunContext::dismissed (and the report knows it was asked).
-void askDismissed(RunContext& context);
+// RunContext::dismissed (and the report knows it was asked).  "Nie" is
+// offered first, "Tak" where `yesFirst` (a declaration that leaves them
+// out lacks the tax they paid).
+void askDismissed(RunContext& context, bool yesFirst = false);
 
 // The text print's device for the walk, chosen (WYB_URZ) and opened when
 // the run prints one.

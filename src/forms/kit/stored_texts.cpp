@@ -1,6 +1,7 @@
 #include "forms/kit/stored_texts.h"
 
 #include "rt/codepage.h"
+#include "rt/numfmt.h"
 
 namespace forms {
 
@@ -19,6 +20,12 @@ std::string ampUnescape(std::string_view s) {
 }
 std::string padLeft(const std::string& s, size_t width) {
     return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+std::string amountText(rt::Money amount) {
+    const std::string plain = amount.toString();  // "-2747.00"
+    const size_t point = plain.find('.');
+    return rt::groupThousands(std::string_view(plain).substr(0, point)) + "," + plain.substr(point + 1) + " zl`";
 }
 
 }  // namespace forms

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "rt/money.h"
+
 namespace forms {
 
 std::string display(std::string_view stored);   // _P
@@ -14,5 +16,7 @@ std::string removeHyphens(std::string_view s);  // WYWAL_Z_NIPU
 // is printed or put into a declaration (box_cells.h says why).
 std::string ampUnescape(std::string_view s);
 std::string padLeft(const std::string& s, size_t width);
+// An amount as the clerk reads it (stored notation): "3 664,00 zl`".
+std::string amountText(rt::Money amount);
 
 }  // namespace forms

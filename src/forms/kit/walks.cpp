@@ -53,13 +53,32 @@ bool stepWithQuestion(RunContext& context, const EmployeeStep& step, const WalkR
     return false;
 }
 
-// The employee MAIN stands on, not taken by the walk: named as dismissed.
-void leftOut(RunContext& context) { context.report().leftOutDismissed(); }
+// The employee MAIN stands on, not taken by the walk: named as dismissed,
+// and what the run does with such an employee done once for him.
+void leftOut(RunContext& context) {
+    if (context.report().leftOutDismissed() && context.dismissedNotTaken) context.dismissedNotTaken();
+}
 
-// Whether the walk ends after a record: the user's stop key first, the
-// run's stop only when the user did not ask.
-bool walkEnds(const RunContext& context, const WalkRules& rules) {
-    return (rules.stopKey && family::screen::stopRequested("")) || context.stopped();
+// Whether the walk ends after a record, and why: the clerk's stop key
+// (his stop confirmed) first, the run's stop only when he did not ask.
+enum class WalkEnd { No, Clerk, Run };
+WalkEnd walkEnds(const RunContext& context, const WalkRules& rules) {
+    if (rules.stopKey && family::screen::stopRequested("")) return WalkEnd::Clerk;
+    return context.stopped() ? WalkEnd::Run : WalkEnd::No;
+}
+
+// The clerk's stop ended the walk of a declaration summed over its
+// employees after `taken` of them, `left` more to come: a declaration of
+// part of them would be wrong, so the run stops and makes none, and its
+// window says how far it came.  With none left the walk had summed every
+// employee it takes, and the declaration is made whole.
+void stopBeforeTheLast(RunContext& context, size_t taken, size_t left) {
+    if (left == 0) return;
+    const size_t all = taken + left;
+    const std::string of = " z " + std::to_string(all) + (all == 1 ? " pracownika." : " pracowniko`w.");
+    context.stop();
+    context.report().note(taken == 0 ? "Deklaracji nie wykonano: nie obje`l`aby x`adnego" + of
+                                     : "Deklaracji nie wykonano: obje`l`aby tylko " + std::to_string(taken) + of);
 }
 
 }  // namespace
@@ -71,21 +90,33 @@ void walkAll(RunContext& context, const EmployeeStep& step, const WalkRules& rul
     // batches of a few employees.
     EmployeeBatches batches(main, {"archiw"});
     const auto asks = [&rules] { return !(rules.continuousUnderPdf && runvar::pl_org_pdf().flag()); };
-    // The walk ended early: every employee from the record MAIN stands on
-    // to its end is named in the report (read in the same batches), as
-    // not reached or as not taken.
-    const auto nameNotReached = [&] {
-        if (!namesNotReached(context, rules)) return;
+    size_t taken = 0;
+    // The rest of the walk, from the record MAIN stands on to its end
+    // (read in the same batches): how many employees it would still have
+    // taken, each named in the report as not reached when `name`, every
+    // other one as not taken.
+    const auto rest = [&](bool name) {
+        size_t left = 0;
         for (; !main.eof(); main.skip(1)) {
-            if (included(rules.inclusion, context.dismissed)) context.report().passOver(PassOver::NotReached);
-            else leftOut(context);
+            if (!included(rules.inclusion, context.dismissed)) {
+                leftOut(context);
+            } else {
+                ++left;
+                if (name) context.report().passOver(PassOver::NotReached);
+            }
             batches.next();
         }
+        return left;
+    };
+    // The walk ended early, MAIN on the first record it did not come to.
+    const auto ended = [&](WalkEnd why) {
+        if (why == WalkEnd::Clerk && rules.sumsIntoDeclaration) return stopBeforeTheLast(context, taken, rest(false));
+        if (namesNotReached(context, rules)) rest(true);
     };
     // The employee at hand was taken: the walk ends past him.
-    const auto endPast = [&] {
+    const auto endPast = [&](WalkEnd why = WalkEnd::Run) {
         main.skip(1);
-        nameNotReached();
+        ended(why);
     };
     main.goTop();
     try {
@@ -94,14 +125,20 @@ void walkAll(RunContext& context, const EmployeeStep& step, const WalkRules& rul
             // "Nie" goes on with him, so that nobody is passed over unnamed.
             if (rules.escAsksStop && lastKey() == kEsc && askYesNo(false, kStopAll)) {
                 context.stop();
-                return nameNotReached();
+                return ended(WalkEnd::Run);
             }
-            if (!included(rules.inclusion, context.dismissed)) leftOut(context);
-            else if (!stepWithQuestion(context, step, rules, asks)) return endPast();
-            if (!rules.stopTestedAfterMove && walkEnds(context, rules)) return endPast();
+            if (!included(rules.inclusion, context.dismissed)) {
+                leftOut(context);
+            } else {
+                ++taken;
+                if (!stepWithQuestion(context, step, rules, asks)) return endPast();
+            }
+            if (!rules.stopTestedAfterMove)
+                if (const WalkEnd why = walkEnds(context, rules); why != WalkEnd::No) return endPast(why);
             batches.next();
             main.skip(1);
-            if (rules.stopTestedAfterMove && walkEnds(context, rules)) return nameNotReached();
+            if (rules.stopTestedAfterMove)
+                if (const WalkEnd why = walkEnds(context, rules); why != WalkEnd::No) return ended(why);
         }
     } catch (const rt::Break&) {
         // A step that cannot finish stops the run (as its catcher says
@@ -120,24 +157,31 @@ void walkAll(RunContext& context, const EmployeeStep& step, const WalkRules& rul
 void walkKeyList(RunContext& context, const EmployeeStep& step, const WalkRules& rules) {
     const auto asks = [&rules] { return rules.keyListAsksAlways || !runvar::pl_wyd_org().flag(); };
     // Once the walk has ended early, the rest of the list is only gone
-    // through to name the employees it would still have taken; one whose
+    // through to name the employees it would still have taken (or, after
+    // the clerk's stop of a summed declaration, to count them); one whose
     // key came earlier in the list was taken then, and one is named once.
-    bool ended = false;
+    bool ended = false, byClerk = false;
+    size_t taken = 0, left = 0;
     std::set<uint32_t> seen;
     std::exception_ptr broken;
     db::Table& main = mainTable();
-    const auto end = [&](KeyListStep otherwise) {
+    const auto end = [&](KeyListStep otherwise, WalkEnd why = WalkEnd::Run) {
         ended = true;
-        return namesNotReached(context, rules) ? KeyListStep::Next : otherwise;
+        byClerk = why == WalkEnd::Clerk && rules.sumsIntoDeclaration;
+        taken = seen.size();
+        return byClerk || namesNotReached(context, rules) ? KeyListStep::Next : otherwise;
     };
     walkKeyListOf(
         main,
         [&] {
-            const bool taken = included(rules.inclusion, context.dismissed);
-            if (!taken) {
+            const bool taking = included(rules.inclusion, context.dismissed);
+            if (!taking) {
                 leftOut(context);
             } else if (ended) {
-                if (seen.insert(main.recNo()).second) context.report().passOver(PassOver::NotReached);
+                if (seen.insert(main.recNo()).second) {
+                    ++left;
+                    if (!byClerk) context.report().passOver(PassOver::NotReached);
+                }
                 return KeyListStep::Next;
             } else {
                 seen.insert(main.recNo());
@@ -159,9 +203,11 @@ void walkKeyList(RunContext& context, const EmployeeStep& step, const WalkRules&
             // The stop test belongs after the move to the next record; it
             // reads only the keyboard and the run's stop, so it is asked
             // here and the walk moves on before it ends.
-            return walkEnds(context, rules) ? end(KeyListStep::NextThenStop) : KeyListStep::Next;
+            const WalkEnd why = walkEnds(context, rules);
+            return why == WalkEnd::No ? KeyListStep::Next : end(KeyListStep::NextThenStop, why);
         },
         rules.keyListFrom);
+    if (byClerk) stopBeforeTheLast(context, taken, left);
     if (broken) std::rethrow_exception(broken);
 }
 

@@ -61,8 +61,8 @@ struct WalkRules {
     // with him (the family's walk passed him over without a word).
     bool escAsksStop = false;
     // The clerk's stop key, looked at after every record of the walks of
-    // all employees and of a key list, ends the walk but not the run: the
-    // declaration is made from the employees summed so far.
+    // all employees and of a key list, ends the walk (with
+    // sumsIntoDeclaration the run too, as below).
     bool stopKey = false;
     // The walk of all employees tests whether it ends (the stop key, the
     // run's stop) after moving to the next record, not before.  The
@@ -70,8 +70,10 @@ struct WalkRules {
     bool stopTestedAfterMove = false;
     // The step adds each employee into the run's one declaration (the
     // employer's): a stopped run makes none, and its report names nobody
-    // the walk did not reach; a walk ended by the stop key still declares
-    // and names them.
+    // the walk did not reach.  The stop key stops the run as well where an
+    // employee of the range is still to come (the report says how many of
+    // how many were summed); after the last one it ends the walk only, and
+    // the declaration is whole.
     bool sumsIntoDeclaration = false;
 };
 

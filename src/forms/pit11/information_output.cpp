@@ -200,10 +200,8 @@ bool outputStage(EmployeeJob& job) {
     const bool hasTextPrint = job.edition->textPages > 0;
     if (job.checksPassed) {
         if (job.run().stopped()) {
-            // The editions with a text print still file what was checked.
-            const bool filed =
-                hasTextPrint && !job.run().original() && residenceDetermined(job) && makeDeclaration(job);
-            if (!filed) passOver(job, PassOver::Stopped);
+            // Nothing more for the employee at whom the run was stopped.
+            passOver(job, PassOver::Stopped);
         } else if (job.run().original()) {
             // A form not printed is the run's record's, with why.
             zwrot = printOriginal(job);

@@ -113,7 +113,19 @@ void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
     };
     steps.employee = [&run] { addCurrentEmployee(run); };
     steps.declare = [&run] { finalStep(run); };
+    steps.dismissedTax = [&run] { return currentEmployeesAdvances(run); };
     runEmployer(form, skeleton, steps);
+}
+
+rt::Money currentEmployeesAdvances(const MonthlyRun& run) {
+    ColumnSums his;
+    EngineInUse engine;
+    const KeySet& keys = run.edition.keysByYear && run.context.year >= 2020 ? currentKeys() : olderKeys();
+    addEmployee(his, keys, run.edition.groszeWatched,
+                [&engine, who = engine->employee()](std::string_view key) { return engine->amount(who, key); });
+    rt::Money sum;
+    for (const rt::Money& a : his.advances) sum += a;
+    return sum;
 }
 
 void addCurrentEmployee(MonthlyRun& run) {

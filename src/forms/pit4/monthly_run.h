@@ -42,6 +42,10 @@ void runMonthly(const MonthlyEdition& e, const rt::Value& oryginal);
 // grosze in his advances asked about once per run.
 void addCurrentEmployee(MonthlyRun& run);
 
+// The advances of the employee on whom MAIN stands, asking nothing: those
+// a declaration that leaves him out (dismissed) lacks.
+rt::Money currentEmployeesAdvances(const MonthlyRun& run);
+
 // DRUK_WLASC: after the walk, the box vector, the payment data and the
 // outputs of the edition.
 void finalStep(MonthlyRun& run);

@@ -423,8 +423,9 @@ bool stopQuestionAfterFailedChecks(EmployeeJob& job) {
     return true;
 }
 
-// His official form, or his text print and e-declaration.  A stop asked
-// for earlier still lets this employee's output be made.
+// His official form, or his text print and e-declaration.  The employee
+// at whom the clerk stopped the run gets none of them (his difference is
+// not written either): the run's window names him.
 bool output(EmployeeJob& job) {
     RunReport& report = job.context.report();
     if (!job.checks.passed()) {
@@ -433,6 +434,8 @@ bool output(EmployeeJob& job) {
         report.passOver(PassOver::NoForm, kResidenceUndetermined);
     } else if (!job.result.taxDetermined) {
         report.passOver(PassOver::NoForm, "nie wskazano tabeli podatku dochodowego");
+    } else if (job.context.stopped()) {
+        report.passOver(PassOver::Stopped);
     } else if (job.context.original) {
         // A form not printed is the run's record's, with why.
         job.formMade = printOfficial(job.e);
@@ -461,10 +464,9 @@ bool output(EmployeeJob& job) {
 // checks failed, whose form was refused or whose tax could not be computed
 // gets none, and loses the one an earlier run wrote him (his entry in the
 // report says why; a write refused says its own).  Nor is it written for
-// one at whom the run was stopped: his forms are made, then the run ends
-// before his difference, leaving his row as it was, and the report says
-// so.  A stop asked for at him ends the walk after him (the walk reads the
-// run's stop).
+// one at whom the run was stopped: the run ends before his difference,
+// leaving his row as it was, and the report says so.  A stop asked for at
+// him ends the walk after him (the walk reads the run's stop).
 bool writeBack(EmployeeJob& job) {
     const std::string number(mainFields().text(2));
     const WriteBack written =

@@ -44,10 +44,12 @@ PayerCells payerCells(const Pit4rEdition& e) { return annualDeclarationPayer(kDe
 void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     FormRun form(e.formCode, originalAsked(oryginalArg));
     Pit4rRun run{e, form.context()};
-    runAnnualDeclaration(form, kDeclaration, e, e.textPrint,
-                         {.askYear = [&e] { return askYear(e); },
-                          .employee = summingStep(sumSteps(e.keys), kRowWord, run.months, form.context()),
-                          .declare = [&run] { finalStep(run); }});
+    runAnnualDeclaration(
+        form, kDeclaration, e, e.textPrint,
+        {.askYear = [&e] { return askYear(e); },
+         .employee = summingStep(sumSteps(e.keys), kRowWord, run.months, form.context()),
+         .declare = [&run] { finalStep(run); },
+         .dismissedTax = [&e] { return employeesTotal(sumSteps(e.keys), row::kCount, e.monthly->sumRow); }});
 }
 
 }  // namespace forms::pit4r

@@ -31,7 +31,8 @@ constexpr AnnualDeclarationForm kDeclaration{.signerFirst = cell::kSignerFirst,
                                              .correctionKind = cell::kCorrectionKind,
                                              .printFile = "PIT-8AR ",
                                              .keyListFrom = KeyListFrom::VariableNamed,
-                                             .pickerTitle = "Wydruk deklaracji PIT-8AR"};
+                                             .pickerTitle = "Wydruk deklaracji PIT-8AR",
+                                             .taxWords = "zryczal`towanego podatku"};
 
 }  // namespace
 
@@ -43,7 +44,8 @@ void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
     runAnnualDeclaration(form, kDeclaration, e, e.textPages > 0,
                          {.askYear = [&e] { return askYear(e); },
                           .employee = summingStep(sumSteps(e), kRowWord, run.months, form.context()),
-                          .declare = [&run] { declarationStep(run); }});
+                          .declare = [&run] { declarationStep(run); },
+                          .dismissedTax = [&e] { return employeesTotal(sumSteps(e), row::kCount, totalOf(e)); }});
 }
 
 }  // namespace forms::pit8ar

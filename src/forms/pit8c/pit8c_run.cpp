@@ -84,8 +84,14 @@ void taxChainCells(algorithms::RunEngine& engine) {
     fillTaxChainCells(in, calculateAnnual(in, chosenTaxTable()));
 }
 
+// The person's official form or e-declaration; none for the person at
+// whom the clerk stopped the run, whom the run's window names.
 void output(const Pit8cEdition& e, RunContext& context) {
     RunReport& report = context.report();
+    if (context.stopped()) {
+        report.passOver(PassOver::Stopped);
+        return;
+    }
     if (context.original) {
         if (e.officialBlankAlways) runvar::pl_wyd_org().set(true);
         setCell(kIdentifier, removeHyphens(cellText(kIdentifier)));
@@ -93,10 +99,6 @@ void output(const Pit8cEdition& e, RunContext& context) {
         // A form not printed is the run's record's, with why.
         if (printForm(e.formCode, e.title, std::nullopt, {kCompanyName}) == 0)
             checkPrintedNumber(report, NumberCarrier::OfficialForm);
-        return;
-    }
-    if (context.stopped()) {
-        report.passOver(PassOver::Stopped);
         return;
     }
     if (!declarationWanted(report, true)) return;
@@ -120,12 +122,15 @@ void personRoutine(const Pit8cEdition& e, bool correction, RunContext& context) 
     const OtherIncome kinds = incomeKinds(*engine);
     if (kinds.total.isZero()) {
         static const std::string question = "Wszystkie kwoty zerowe! Czy przerwac` dla wszystkich?";
-        if (pickerRange() || !askYesNo(false, question)) {
-            report.passOver(PassOver::AllZero);
-            return;  // skipped: nothing is written for the person
+        const bool stop = !pickerRange() && askYesNo(false, question);
+        // Skipped: nothing is made for the person, nor, at "Tak", for
+        // anyone after him.
+        report.passOver(PassOver::AllZero);
+        if (stop) {
+            context.stop();
+            report.passOver(PassOver::Stopped);
         }
-        context.stop();
-        window.reset();
+        return;
     }
     kindCells(kinds);
     static const db::FieldList office("skarbowy", {"nazwa", "kod_urzedu"});
@@ -144,7 +149,6 @@ void personRoutine(const Pit8cEdition& e, bool correction, RunContext& context) 
         passOverFailedChecks(report, checks);
         askStopAfterFailedChecks(context);
     }
-    // A stop asked for earlier still lets the official form be printed.
     if (checksPassed) output(e, context);
     // A stop asked for at him ends the walk after him (the walk reads the
     // run's stop).
