@@ -84,6 +84,22 @@ protected:
         v.declarePrivate("ky_index", "");
         v.declarePrivate("p_lpt", 10);
         followNewest("PIT-40", newest().number);
+        // Each test's differences under items of its own, from a DANE_WE
+        // without those of the tests before it (another item's rows would
+        // be asked about).
+        emptyPayrollInput();
+    }
+
+    static void emptyPayrollInput() {
+        ASSERT_TRUE(family::openSet("DANE_WE", "S"));
+        db::Table* dw = db::areas().find("dane_we");
+        for (dw->goTop(); !dw->eof(); dw->skip(1)) {
+            ASSERT_TRUE(dw->rlock());
+            dw->deleteRecord();
+            dw->commit();
+            dw->unlock();
+        }
+        family::closeSet("DANE_WE");
     }
 
     // Every DANE_WE row of the difference item: employee and amount.
@@ -665,6 +681,7 @@ TEST_F(Pit40Run, ARunAgainRemovesTheEarlierDifferenceOfAnEmployeeItWritesNoneFor
     const std::string removed = "usunięto różnicę -2 747,00 zł z wcześniejszego wykonania";
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.edition) + " " + c.item);
+        emptyPayrollInput();  // the cases' items are not each other's earlier ones
         rt::vars().assign("pl_roznica", c.item);
         std::filesystem::remove_all(out("WYDRUKI"));
         keys(opening() + employees() + summary());
@@ -707,6 +724,74 @@ TEST_F(Pit40Run, ARunAgainRemovesTheEarlierDifferenceOfAnEmployeeItWritesNoneFor
         const std::string shown = readAsOneLine(screens());
         EXPECT_EQ(shown.find(removed) != std::string::npos, !c.gone.empty()) << shown;
         EXPECT_NE(shown.find("1 Kowalski Jan - brak wymaganych danych"), std::string::npos) << shown;
+    }
+}
+
+// A run under another payroll item than the run before it: the earlier
+// run's differences of the same month under the first item are asked
+// about once, before the walk, naming DANE_WE, the item, how many
+// employees and the sum.  "Tak" leaves only the second item's rows, "Nie"
+// leaves both and the window names each of the first item's as left for
+// the payroll; a row of another source under the first item stays either
+// way, and is not counted.
+TEST_F(Pit40Run, ARunUnderAnotherItemAsksOnceAboutTheFirstItemsDifferences) {
+    const std::string question = "Czy usunąć te różnice z DANE_WE";
+    struct {
+        const char* first;
+        const char* second;
+        const char* answer;
+        bool removed;
+    } cases[] = {{"K1", "K2", "\"T\"", true}, {"L1", "L2", "\"N\"", false}, {"M1", "M2", "ESC", false}};
+    rt::vars().assign("pl_edekl", 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        emptyPayrollInput();  // from a DANE_WE without the rows of the cases before
+        rt::vars().assign("pl_roznica", c.first);
+        std::filesystem::remove_all(out("WYDRUKI"));
+        keys(opening() + employees() + summary());
+        run(newest());
+        EXPECT_EQ(notAsked(), kNone);
+        const std::vector<std::string> first = differences(c.first);
+        ASSERT_GT(first.size(), 2u);
+        // Employee 2's row taken over by another program.
+        ASSERT_TRUE(family::openSet("DANE_WE", "S"));
+        db::Table* dw = db::areas().find("dane_we");
+        for (dw->goTop(); !dw->eof(); dw->skip(1))
+            if (dw->get("NR_PRAC").asText() == "    2" && dw->get("KOD").asText() == c.first) break;
+        ASSERT_TRUE(dw->rlock());
+        dw->put("ZRODLO", rt::Value("PLACE"));
+        dw->commit();
+        dw->unlock();
+        family::closeSet("DANE_WE");
+        std::vector<std::string> others;  // the first item's rows of this program
+        for (const std::string& row : first)
+            if (row.substr(0, 5) != "    2") others.push_back(row);
+
+        rt::vars().assign("pl_roznica", c.second);
+        std::filesystem::remove_all(out("WYDRUKI"));
+        watchScreen();
+        keys(opening() + answer(question, std::string("SNAP ") + c.answer) + employees() + summary("SNAP ENTER"));
+        run(newest());
+        EXPECT_EQ(notAsked(), kNone);
+        EXPECT_EQ(differences(c.second), first);  // the same amounts under the new item
+        EXPECT_EQ(differences(c.first),
+                  c.removed ? std::vector<std::string>{"    2 -2318.00"} : first);  // another program's stays
+        const std::string shown = readAsOneLine(screens());
+        EXPECT_NE(shown.find("pod składnikiem " + std::string(c.first) + " (teraz wybrany jest " + c.second +
+                             "): " + std::to_string(others.size()) + " pracowników, razem -1 247,00 zł."),
+                  std::string::npos)
+            << shown;
+        const std::string kowalski = std::string(c.removed ? "usunięto" : "pozostawiono dla listy płac") +
+                                     " różnicę -2 747,00 zł zapisaną wcześniej pod składnikiem " + c.first;
+        EXPECT_NE(shown.find(kowalski), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("W DANE_WE pozostają różnice pod innym składnikiem") != std::string::npos, !c.removed)
+            << shown;
+        // A third run under the second item finds nothing to ask about
+        // where the first item's rows went; where they stayed, asks again.
+        std::filesystem::remove_all(out("WYDRUKI"));
+        keys(opening() + (c.removed ? std::string() : answer(question, "\"N\"")) + employees() + summary());
+        run(newest());
+        EXPECT_EQ(notAsked(), kNone);
     }
 }
 
