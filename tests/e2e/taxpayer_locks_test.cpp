@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
 
 #include "declaration/declaration_tree.h"
 #include "family/screen/official_form_front.h"
@@ -129,6 +131,50 @@ TEST_F(TaxpayerScreen, APit11OfEdition27CarriesWhatWasSaved) {
     EXPECT_NE(doc.find(">Lipowa</Ulica>"), std::string::npos) << doc;
     EXPECT_NE(doc.find(">17</NrLokalu>"), std::string::npos) << doc;
     EXPECT_NE(doc.find(">1975-03-14</"), std::string::npos);
+}
+
+// Wójcik without a tax office and without a cost option: a save of his
+// address (passing the office field with Enter) stores neither, and the
+// PIT-11 refuses him as before, naming both.
+TEST_F(TaxpayerScreen, ASaveKeepsALackingOfficeAndCostOptionAndThePit11StillRefusesHim) {
+    const std::string wojcik = "    4";
+    store("MAIN_2", wojcik, {{"NR_SKARB", rt::Value("  0")}, {"KOSZTY", rt::Value(0)}});
+    // Fourth in the picker; the street (the twelfth field) typed anew, the
+    // office (the eighteenth) passed with Enter, then saved.
+    runScreen("DOWN*3 ENTER DOWN*11 CTRL-Y \"Lipowa\" ENTER DOWN*5 ENTER CTRL-W ESC");
+    Row r = row("MAIN_2", wojcik);
+    EXPECT_EQ(r.text("ULICA"), "Lipowa");
+    EXPECT_EQ(r.text("NR_SKARB"), "0");
+    EXPECT_EQ(r["KOSZTY"].asNum(), 0);
+
+    auto& f = rt::functions();
+    forms::registerVevevez(f);
+    declaration::setXmlTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data");
+    auto& v = rt::vars();
+    v.assign("pl_edekl", 3);
+    v.assign("pl_edkat", "C:\\EDEKLAR");
+    v.assign("ky_zakres", 3);
+    v.assign("ky_tab", wojcik);
+    headless_->setScreenFile(snapFile());
+    keys(support::answer("Rok uzyskania dochodów", "\"2022\" ENTER") + support::answer("Numer informacji", "ENTER") +
+         support::answer("Czy uwzględniać pracowników zwolnionych", "\"N\"") +
+         support::answer("deklaracje dla zerowych kwot", "\"N\"") +
+         support::answer("Cel złożenia formularza", "ENTER") + support::answerNotices() +
+         support::answer("- podsumowanie", "SNAP ENTER"));
+    f.call(support::newestEdition(forms::pit11::kEditions).runName, {false});
+    headless_->clear();
+    declaration::releaseDeclarationTree();
+    if (std::filesystem::exists(root_ / "EDEKLAR" / "2022"))
+        for (const auto& e : std::filesystem::directory_iterator(root_ / "EDEKLAR" / "2022"))
+            EXPECT_EQ(e.path().filename().string().find("jcik_Piotr"), std::string::npos) << e.path();
+    // The window's words, its frame and the wrapping of its lines taken away.
+    std::string flat;
+    std::istringstream in(snaps());
+    for (std::string w; in >> w;)
+        if (w != "│") flat += w + " ";
+    EXPECT_NE(flat.find("4 Wójcik Piotr - brak wymaganych danych: urząd skarbowy, koszty uzyskania przychodu"),
+              std::string::npos)
+        << snaps();
 }
 
 }  // namespace

@@ -131,14 +131,14 @@ void OtherItemDifferences::settle(size_t from) {
                 sum += r.amount;
             }
         const size_t employees = found_.size() - from;
-        const std::string count =
-            std::to_string(employees) + (employees == 1 ? " pracownik" : " pracowniko`w") + ", razem " + amountNamed(sum);
-        remove_ = askYesNo(false, "Czy usuna`c` te ro`x`nice z DANE_WE ?",
-                           lines({"W DANE_WE sa` ro`x`nice roczne zapisane wczes`niej przez ten program",
-                                  underItems(itemsOf(all)) + " (teraz wybrany jest " + rt::trim(item_) + "):",
-                                  count + ".",
-                                  "Lista pl`ac mogl`a je jux` wypl`acic`; pozostawione wypl`aci",
-                                  "obok ro`x`nic skl`adnika " + rt::trim(item_) + "."}));
+        const std::string count = std::to_string(employees) + (employees == 1 ? " pracownik" : " pracowniko`w") +
+                                  ", razem " + amountNamed(sum);
+        remove_ =
+            askYesNo(false, "Czy usuna`c` te ro`x`nice z DANE_WE ?",
+                     lines({"W DANE_WE sa` ro`x`nice roczne zapisane wczes`niej przez ten program",
+                            underItems(itemsOf(all)) + " (teraz wybrany jest " + rt::trim(item_) + "):", count + ".",
+                            "Lista pl`ac mogl`a je jux` wypl`acic`; pozostawione wypl`aci",
+                            "obok ro`x`nic skl`adnika " + rt::trim(item_) + "."}));
     }
     if (!*remove_) return;
     for (size_t i = from; i < found_.size(); ++i)
@@ -161,8 +161,9 @@ void OtherItemDifferences::tell(RunReport& report) const {
             if (status == 0) {
                 report.passOverLater(e.name, PassOver::EarlierDifference, "usunie`to ro`x`nice` " + what);
             } else if (status == 3) {
-                report.passOverLater(e.name, PassOver::EarlierDifference,
-                                     "nie usunie`to ro`x`nicy " + what + ": wiersz zablokowany przez innego ux`ytkownika");
+                report.passOverLater(
+                    e.name, PassOver::EarlierDifference,
+                    "nie usunie`to ro`x`nicy " + what + ": wiersz zablokowany przez innego ux`ytkownika");
             } else {
                 report.passOverLater(e.name, PassOver::EarlierDifference,
                                      "pozostawiono dla listy pl`ac ro`x`nice` " + what);

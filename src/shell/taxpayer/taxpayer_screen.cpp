@@ -124,23 +124,20 @@ bool ensureTaxRow(db::Table& main2, const std::string& nr) {
     return main2.seek(rt::Value(nr), false);
 }
 
-// The office the form opens with: the employee's, or the first of the
-// table offered when the employee has none.  Sets `_nr_skarb` and `skarb`.
-void loadOffice(TaxData& d) {
-    std::string code = d.nrSkarb;
+// The office the form opens with: the employee's, or, when he has none,
+// none ("nie przypisano" in the field) until the clerk picks one: no
+// office is put in his row that nobody chose.  Sets `_nr_skarb` and
+// `skarb`.
+void loadOffice(const TaxData& d) {
+    const std::string& code = d.nrSkarb;
     std::string name;
     if (db::Table* sk = db::areas().find("skarbowy")) {
-        if (rt::isBlank(code) || code == kNoOffice) {
-            sk->goTop();
-            if (!sk->eof()) {
-                code = sk->textOr("SKARBOWY");
-                d.offers.nrSkarb = code;
-            }
+        if (officeLacking(code)) {
+            name = kNotAssigned;
         } else {
             sk->setOrder(1);
-            sk->seek(rt::Value(code), false);
+            if (sk->seek(rt::Value(code), false)) name = rt::fromBackquote(sk->textOr("NAZWA"));
         }
-        if (!sk->eof()) name = rt::fromBackquote(sk->textOr("NAZWA"));
         int i = sk->fieldIndex("NAZWA");
         if (i >= 0) name = fit(name, static_cast<size_t>(sk->fields()[static_cast<size_t>(i)].len));
     }
@@ -306,7 +303,7 @@ void drawForm(OpenForm& f, db::Table& main) {
     put(y + 16, x + 2, "Koszty uzyskania:");
     put(y + 17, x + 2, disp("Czy do deklaracji PIT-11 be`dzie dol`a`czony PIT-R ?"));
     put(y + 18, x + 2, disp("Czy na deklaracjach PIT-11 i 2 drukowac` NIP ?"));
-    put(y + 16, x + 20, fit(costTexts()[static_cast<size_t>(std::clamp(d.koszty, 1, 6) - 1)], 55), bold);
+    put(y + 16, x + 20, fit(costText(d), 55), bold);
     put(y + 17, x + 52, d.pitr ? "Tak" : "Nie", bold);
     put(y + 18, x + 48, d.drukNip ? "Tak" : "Nie", bold);
     showOffers();
@@ -317,7 +314,7 @@ void drawForm(OpenForm& f, db::Table& main) {
 void showOffers() {
     OpenForm* f = g_open;
     if (!f) return;
-    const std::string note = offersNote(offersOnForm(f->data, textOf(rt::vars().get("_nr_skarb"))));
+    const std::string note = formNote(f->data, textOf(rt::vars().get("_nr_skarb")));
     ui::port::put(f->y + kOffersRow, f->x + 2, fit(note, 74), ui::boldString(38));
 }
 
