@@ -795,6 +795,44 @@ TEST_F(Pit40Run, ARunUnderAnotherItemAsksOnceAboutTheFirstItemsDifferences) {
     }
 }
 
+// Müller, a non-resident with a foreign number and no NIP: his
+// declaration names him by the placeholder NIP only while the payroll
+// holds no PESEL of his, and the window then names the file under
+// "Numery do sprawdzenia"; given his PESEL, he is named by it.
+TEST_F(Pit40Run, AForeignerIsNamedByThePlaceholderNipOnlyWithoutAPesel) {
+    rt::vars().assign("ky_zakres", 3);
+    rt::vars().assign("ky_tab", "   18");
+    const std::string toCheck =
+        "NIP 9999999999 w miejsce PESEL i NIP (jest tylko numer zagraniczny 12345678901); sprawdź numer przed "
+        "wysłaniem pliku";
+    struct {
+        const char* pesel;
+        const char* identifier;  // the element Podmiot2 names him by
+        bool named;              // under "Numery do sprawdzenia"
+    } cases[] = {{"", "<NIP>9999999999</NIP>", true}, {"70060612341", "<PESEL>70060612341</PESEL>", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pesel);
+        const rt::Value pesel =
+            formtest::putEmployeeField("MAIN_2", "   18", "NR_PESEL", rt::Value(std::string(c.pesel)));
+        std::filesystem::remove_all(out("EDEKLAR"));
+        std::filesystem::remove_all(out("WYDRUKI"));
+        watchScreen();
+        keys(opening() + support::optionalAnswers(employees() + placeholder()) + summary("SNAP ENTER"));
+        run(newest());
+        formtest::putEmployeeField("MAIN_2", "   18", "NR_PESEL", pesel);
+        EXPECT_EQ(notAsked(), kNone);
+        const std::vector<std::string> files = filesBelow("EDEKLAR");
+        ASSERT_EQ(files.size(), 1u);
+        const std::string doc = formtest::readFile(out("EDEKLAR") / files[0]);
+        const std::string person = doc.substr(doc.find("<Podmiot2"));
+        EXPECT_NE(person.find(c.identifier), std::string::npos) << person;
+        EXPECT_NE(person.find(">12345678901</NrId>"), std::string::npos) << person;
+        EXPECT_EQ(person.find("9999999999") != std::string::npos, c.named) << person;
+        const std::string shown = readAsOneLine(screens());
+        EXPECT_EQ(shown.find(toCheck) != std::string::npos, c.named) << shown;
+    }
+}
+
 TEST_F(Pit40Run, OfficialFormIsPrintedAndNoTextOrDeclarationIsMade) {
     // The official run chooses no device: the year, dismissed no, filing.
     // Not the Windows printer, so no question between the employees.
