@@ -22,11 +22,22 @@ namespace {
 
 const std::string kKowalski = "    1";
 
+// The screens' words, one blank between them: the windows' frames and the
+// wrapping of their lines taken away.
+std::string readAsOneLine(std::string text) {
+    for (size_t at; (at = text.find("│")) != std::string::npos;) text.replace(at, std::string("│").size(), " ");
+    std::string flat;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) flat += w + " ";
+    return flat;
+}
+
 // Another process holding the record lock of one employee's MAIN_2 row
-// until it is told to let go.
+// (or of his row of `logical`: MAIN, as a form run holds it) until it is
+// told to let go.
 class OtherUser {
 public:
-    explicit OtherUser(const std::string& nr) {
+    explicit OtherUser(const std::string& nr, const char* logical = "MAIN_2") {
         if (pipe(toChild_) != 0 || pipe(toParent_) != 0) std::abort();
         pid_ = fork();
         if (pid_ == 0) {
@@ -34,7 +45,7 @@ public:
             // share the parent's locks.
             int rc = 1;
             auto& wa = db::areas();
-            if (wa.use(family::tablePath(*family::findTable("MAIN_2")), "__other", db::OpenMode::Shared, -1)) {
+            if (wa.use(family::tablePath(*family::findTable(logical)), "__other", db::OpenMode::Shared, -1)) {
                 db::Table& t = wa.cur();
                 for (t.goTop(); !t.eof() && t.textOr("NR_PRAC") != nr; t.skip(1)) {}
                 if (!t.eof() && t.rlock()) rc = 0;
@@ -96,6 +107,24 @@ TEST_F(TaxpayerScreen, ALockedRowIsToldAndNothingTypedIsLost) {
     ASSERT_TRUE(h.found);
     EXPECT_EQ(h.text("OLD_PESEL"), "75031401078");
     EXPECT_EQ(h.text("OLD_NIP"), "");  // unchanged: no history
+}
+
+// The employee's MAIN record held, as a PIT-40, PIT-8C or PIT-2 run holds
+// it while it works on him: the refusal says what may hold it.
+TEST_F(TaxpayerScreen, ARecordHeldByARunIsToldAsSuch) {
+    headless_->setScreenFile(snapFile());
+    OtherUser run(kKowalski, "MAIN");
+    ASSERT_TRUE(run.locked());
+    tui::setKey(tui::key::F9, [&](const tui::KeyContext&) { run.release(); });
+    runScreen("ENTER \"Zenon\" CTRL-W SNAP ENTER F9 CTRL-W ESC");
+    tui::setKey(tui::key::F9, tui::KeyHandler());
+    const std::string flat = readAsOneLine(snaps());
+    EXPECT_NE(flat.find("Pracownik jest właśnie w użyciu: trwa dla niego wykonanie PIT-40, PIT-8C lub PIT-2 (albo "
+                        "jego rekord zmienia inny program)."),
+              std::string::npos)
+        << snaps();
+    EXPECT_EQ(flat.find("zmieniane przez innego użytkownika"), std::string::npos) << snaps();
+    EXPECT_EQ(row("MAIN_2", kKowalski).text("IMIE_2"), "Zenon");  // saved once let go
 }
 
 TEST_F(TaxpayerScreen, APit11OfEdition27CarriesWhatWasSaved) {
@@ -167,11 +196,7 @@ TEST_F(TaxpayerScreen, ASaveKeepsALackingOfficeAndCostOptionAndThePit11StillRefu
     if (std::filesystem::exists(root_ / "EDEKLAR" / "2022"))
         for (const auto& e : std::filesystem::directory_iterator(root_ / "EDEKLAR" / "2022"))
             EXPECT_EQ(e.path().filename().string().find("jcik_Piotr"), std::string::npos) << e.path();
-    // The window's words, its frame and the wrapping of its lines taken away.
-    std::string flat;
-    std::istringstream in(snaps());
-    for (std::string w; in >> w;)
-        if (w != "│") flat += w + " ";
+    const std::string flat = readAsOneLine(snaps());
     EXPECT_NE(flat.find("4 Wójcik Piotr - brak wymaganych danych: urząd skarbowy, koszty uzyskania przychodu"),
               std::string::npos)
         << snaps();

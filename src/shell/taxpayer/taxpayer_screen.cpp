@@ -164,7 +164,10 @@ bool sameDate(const rt::Value& a, const rt::Value& b) {
     return da.day == dbb.day;
 }
 
-enum class Saved { Yes, Busy };
+// Busy: his tax data (or their history) held by another user;
+// EmployeeHeld: his MAIN record, which a form run holds while it works on
+// him.
+enum class Saved { Yes, Busy, EmployeeHeld };
 
 // The save: every row it writes is locked first (MAIN_2, MAIN, and the
 // MIRTMAIN row when the history changes), so that either all of the
@@ -188,7 +191,8 @@ Saved save(OpenForm& f, db::Table& main, db::Table& main2, const std::string& nr
     main2.setOrder(1);
     if (!main2.seek(rt::Value(nr), false)) return Saved::Busy;
     SaveLocks locks;
-    if (!locks.lock(main2) || !locks.lock(main)) return Saved::Busy;
+    if (!locks.lock(main2)) return Saved::Busy;
+    if (!locks.lock(main)) return Saved::EmployeeHeld;
 
     rt::Value oldUr = main2.get("DATA_UR"), oldPesel = main2.get("NR_PESEL"), oldNip = main2.get("NR_NIP");
     bool urChanged = !sameDate(oldUr, out.dataUr), peselChanged = !sameText(oldPesel, out.pesel),
@@ -212,10 +216,17 @@ Saved save(OpenForm& f, db::Table& main, db::Table& main2, const std::string& nr
     return Saved::Yes;
 }
 
-void tellBusy() {
-    family::screen::message({disp("Dane pracownika sa` wl`as`nie zmieniane przez innego ux`ytkownika."),
-                             disp("Nic nie zapisano: spro`buj ponownie (Ctrl-W) albo wyjdz` (Esc).")},
-                            true, 0, 0, 37);
+// What holds the employee's rows, as far as the screen can tell.
+void tellBusy(Saved why) {
+    const std::vector<std::string> held =
+        why == Saved::EmployeeHeld
+            ? std::vector<
+                  std::string>{disp("Pracownik jest wl`as`nie w ux`yciu: trwa dla niego wykonanie PIT-40, PIT-8C"),
+                               disp("lub PIT-2 (albo jego rekord zmienia inny program).")}
+            : std::vector<std::string>{disp("Dane pracownika sa` wl`as`nie zmieniane przez innego ux`ytkownika.")};
+    std::vector<std::string> lines = held;
+    lines.push_back(disp("Nic nie zapisano: spro`buj ponownie (Ctrl-W) albo wyjdz` (Esc)."));
+    family::screen::message(lines, true, 0, 0, 37);
 }
 
 // A field check that refuses what the family's check refuses, and says so.
@@ -365,8 +376,9 @@ void taxpayerForm(int y, int x) {
             if (goOn && tui::lastKey() != key::Esc) continue;
             return;
         }
-        if (save(form, *main, *main2, nr) == Saved::Yes) return;
-        tellBusy();
+        const Saved saved = save(form, *main, *main2, nr);
+        if (saved == Saved::Yes) return;
+        tellBusy(saved);
     }
 }
 
