@@ -9,8 +9,11 @@
 #include "document/form_layout.h"
 #include "form_fixture.h"
 #include "forms/pit40/pit40_run.h"
+#include "rt/background_writer.h"
 #include "rt/text.h"
 #include "support/layout_cells.h"
+#include "tui/keyboard.h"
+#include "tui/keys.h"
 
 namespace {
 
@@ -830,6 +833,105 @@ TEST_F(Pit40Run, AForeignerIsNamedByThePlaceholderNipOnlyWithoutAPesel) {
         EXPECT_EQ(person.find("9999999999") != std::string::npos, c.named) << person;
         const std::string shown = readAsOneLine(screens());
         EXPECT_EQ(shown.find(toCheck) != std::string::npos, c.named) << shown;
+    }
+}
+
+// Another run (of this enterprise, or of another keeping its declarations
+// in the same folder) writing the same files while this one works: a file
+// made there since this run looked is not replaced, nor is one made since
+// the run began, whatever the clerk answered about the files of earlier
+// runs; one this run wrote and another replaced since is not counted.  Each
+// such file is named with why, and the window counts only the run's own
+// files on the disk.  The other run is stood for by F9 in the window of an
+// employee's extra data, which comes before his declaration is looked at.
+TEST_F(Pit40Run, AFileAnotherRunPutsThereMeanwhileIsNeverTakenForTheRunsOwn) {
+    auto& v = rt::vars();
+    v.assign("pl_sposob", 3);  // the extra data always: a window for each employee
+    v.assign("ky_zakres", 2);
+    v.declarePrivate("three", rt::Value::array({rt::Value("    1"), rt::Value("    2"), rt::Value("    3")}));
+    v.assign("ky_tab", "three");
+    v.assign("ky_index", "NR_PRAC");
+    const std::string year = (out("EDEKLAR") / "2022").string();
+    // Kowalski, Nowak, Wiśniewska: the files by their names' beginnings.
+    const auto fileOf = [&](const char* begins) {
+        for (const std::string& f : filesBelow("EDEKLAR"))
+            if (f.rfind(std::string("2022/") + begins, 0) == 0) return out("EDEKLAR") / f;
+        return std::filesystem::path(year) / (std::string(begins) + "_PIT-40.xml");
+    };
+    const char* const people[] = {"Kowalski_Jan_", "Nowak_Anna_", "Wi"};
+    // Another writer's file, put in place in one step.
+    const auto putAnother = [](const std::filesystem::path& path, const std::string& text) {
+        const std::filesystem::path other = path.parent_path() / "inny.tmp";
+        std::ofstream(other, std::ios::binary) << text;
+        std::filesystem::rename(other, path);
+    };
+    // The names the run gives them, from a run of its own.
+    std::filesystem::remove_all(out("EDEKLAR"));
+    const std::string extra = answer(kContributions, "ENTER ENTER") + answer(kDeductions, "ENTER ENTER ENTER ENTER");
+    keys(opening() + kGrosze + extra + placeholder() + summary());
+    run(newest());
+    EXPECT_EQ(notAsked(), kNone);
+    std::vector<std::filesystem::path> names;
+    for (const char* p : people) names.push_back(fileOf(p));
+    ASSERT_EQ(filesBelow("EDEKLAR").size(), 3u);
+
+    const std::string kept = "plik zapisał w międzyczasie inny program lub inne wykonanie; pozostawiono go";
+    const std::string replaced = "w międzyczasie plik zastąpił inny program lub inne wykonanie";
+    struct {
+        const char* what;
+        bool earlierFiles;               // an earlier run's files stand before the run
+        int hookAt;                      // the employee (1 to 3) at whose window the other run writes
+        std::vector<int> othersWrites;   // whose files the other run writes then (0 to 2)
+        bool waitFirst;                  // the run's files written so far are on the disk first
+        std::vector<bool> ours;          // whose files are the run's own at the end
+        std::vector<std::string> named;  // how each employee is named ("" not)
+    } cases[] = {
+        {"made between the look and the write", false, 2, {1, 2}, false, {true, false, false}, {"", kept, kept}},
+        {"made since the run began, the earlier files replaced at Tak",
+         true,
+         2,
+         {1},
+         false,
+         {true, false, true},
+         {"", kept, ""}},
+        {"written by the run, replaced since", false, 3, {0}, true, {false, true, true}, {replaced, "", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(out("EDEKLAR"));
+        std::filesystem::remove_all(out("WYDRUKI"));
+        if (c.earlierFiles) {
+            std::filesystem::create_directories(year);
+            for (const auto& n : names) std::ofstream(n) << "<stary/>";
+        }
+        tui::setKey(tui::key::F9, [&](const tui::KeyContext&) {
+            if (c.waitFirst) rt::waitForBackgroundWrites();
+            std::filesystem::create_directories(year);
+            for (int i : c.othersWrites) putAnother(names[static_cast<size_t>(i)], "<inny/>");
+        });
+        std::string windows;
+        for (int at = 1; at <= 3; ++at)
+            windows += answer(kContributions, at == c.hookAt ? "F9 ENTER ENTER" : "ENTER ENTER", 1);
+        watchScreen();
+        keys(opening() + kGrosze + windows + answer(kDeductions, "ENTER ENTER ENTER ENTER") +
+             (c.earlierFiles ? answer(kFileThere, "\"T\"") : std::string()) + placeholder() + summary("SNAP ENTER"));
+        run(newest());
+        tui::setKey(tui::key::F9, tui::KeyHandler());
+        EXPECT_EQ(notAsked(), kNone);
+        size_t own = 0;
+        for (size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(people[i]);
+            const std::string doc = formtest::readFile(names[i]);
+            EXPECT_EQ(doc.find("<Deklaracja") != std::string::npos, c.ours[i]) << doc;
+            own += c.ours[i];
+        }
+        const std::string shown = readAsOneLine(screens());
+        EXPECT_NE(shown.find("E-deklaracje do wglądu: " + std::to_string(own) + ","), std::string::npos) << shown;
+        const char* const who[] = {"1 Kowalski Jan - e-deklaracja: ", "2 Nowak Anna - e-deklaracja: ",
+                                   "3 Wiśniewska Magdalena - e-deklaracja: "};
+        for (size_t i = 0; i < 3; ++i)
+            if (!c.named[i].empty()) EXPECT_NE(shown.find(who[i] + c.named[i]), std::string::npos) << who[i] << shown;
+            else EXPECT_EQ(shown.find(who[i]), std::string::npos) << who[i] << shown;
     }
 }
 
