@@ -7,10 +7,11 @@
 #
 # On a fresh machine it first installs what is missing, builds into build/
 # and makes the demo data set in demo/ (kept between runs, so saved
-# parameters stay).  Every argument goes on to vevevez.
+# parameters stay).  Every argument goes on to vevevez; relative files and
+# directories are taken from the directory you start in.
 set -euo pipefail
 
-usage() { sed -n '2,10s/^# \{0,1\}//p' "$0"; }
+usage() { sed -n '2,11s/^# \{0,1\}//p' "$0"; }
 # vevevez's own options, checked before anything is installed or built.
 args=("$@")
 for ((i = 0; i < ${#args[@]}; i++)); do
@@ -20,6 +21,7 @@ for ((i = 0; i < ${#args[@]}; i++)); do
     *) echo "run.sh: unknown option ${args[i]}" >&2; usage >&2; exit 2 ;;
   esac
 done
+start=$PWD
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
@@ -33,4 +35,22 @@ if [ ! -f demo/SYS_TOR/VOVOR.INI ]; then
   build/tools/make_demo/make_demo demo >&2
 fi
 
-exec build/apps/vevevez/vevevez --root demo "$@"
+# The paths given, taken from where the user started (the script works in
+# the repository); an option without its value goes on as it is, for
+# vevevez to refuse.
+args=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --root|--keys|--screen)
+      if [ $# -ge 2 ]; then
+        args+=("$1" "$(cd "$start" && realpath -m -- "$2")")
+        shift 2
+      else
+        args+=("$1")
+        shift
+      fi
+      ;;
+    *) args+=("$1"); shift ;;
+  esac
+done
+exec build/apps/vevevez/vevevez --root demo "${args[@]}"

@@ -153,12 +153,13 @@ void tellFailedWrites() {
             part = f.tag.substr(from, cut - from);
             from = cut + 1;
         }
-        // Handed over, and not written: the run's record says why.
+        // Handed over, and not written: the run's record says why.  One
+        // another run wrote meanwhile stays, named at the run's end only.
         const std::string why = f.made ? rt::failureReason(f.status)
                                        : rt::fromBackquote("bl`a`d w utworzonym pliku XML dla wzorca ") + parts[2];
         document::noteNotWritten(kindOf(parts[3] == "-"), f.target.native(), why);
         if (!f.made) tellNotMade(parts[2], parts[1], f.status);
-        else tellFailedWrite(parts[0], parts[1], why);
+        else if (!rt::targetChanged(f.status)) tellFailedWrite(parts[0], parts[1], why);
     }
 }
 
@@ -173,7 +174,9 @@ void handedOverWritten() {
 
 }  // namespace
 
-WriterRun::WriterRun() : outer_(g_writerRun), unwinding_(std::uncaught_exceptions()) { g_writerRun = this; }
+WriterRun::WriterRun() : began(rt::fileClockNow()), outer_(g_writerRun), unwinding_(std::uncaught_exceptions()) {
+    g_writerRun = this;
+}
 
 WriterRun::~WriterRun() {
     g_writerRun = outer_;
@@ -313,8 +316,21 @@ bool writeDeclarationFile(const DeclarationEdition& row, bool mayHandOver) {
     if (std::optional<std::string> taken = document::nameTakenInRun(dosTarget, "e-deklaracja`"))
         return notWritten(*taken);
     // One handed over and not yet written stands there already; the year
-    // directory's listing, kept for the run, answers for the rest.
-    if (rt::backgroundWritePending(target) || rt::pathStands(target)) {
+    // directory's listing, kept for the run, answers for the rest.  The
+    // file goes in only where it takes the place of what was there when
+    // it was looked at: nothing, or the very file the clerk's answer was
+    // about.  One another run (of this enterprise or another writing the
+    // same folder) put there since stays, and is named at the run's end.
+    rt::TargetCondition condition = rt::TargetCondition::absent();
+    const bool pending = rt::backgroundWritePending(target);
+    if (pending || rt::pathStands(target)) {
+        // The run's own file, not yet written, is not another's to keep.
+        condition = pending ? rt::TargetCondition{} : rt::TargetCondition::now(target);
+        if (condition.kind == rt::TargetCondition::Kind::Same && condition.seen.modifiedNs >= run.began) {
+            const std::string& why = rt::targetChangedReason();
+            document::noteNotWritten(document::FileKind::EDeclaration, target, why);
+            return notWritten(rt::toBackquote(why));
+        }
         if (std::optional<std::string> kept = keptAtClerksWord(run, target, longName)) {
             document::noteKept(document::FileKind::EDeclaration, target);
             return notWritten(std::move(*kept));
@@ -340,7 +356,8 @@ bool writeDeclarationFile(const DeclarationEdition& row, bool mayHandOver) {
         document::noteHandedOver(kind, target);
         document::takeNameInRun(dosTarget);
         rt::writeFileInBackground(target, std::move(*document),
-                                  type + '\n' + longName + '\n' + row.templateName + (placeholder ? "\n-" : ""));
+                                  type + '\n' + longName + '\n' + row.templateName + (placeholder ? "\n-" : ""),
+                                  condition);
         return true;
     }
     rt::Result<std::string> document = declaration::renderDeclarationTree(templatePath);
@@ -349,12 +366,13 @@ bool writeDeclarationFile(const DeclarationEdition& row, bool mayHandOver) {
         return notWritten("bl`a`d w utworzonym pliku XML dla wzorca " + row.templateName);
     }
     rt::AtomicFile file(target);
+    file.requireTarget(condition);
     rt::Status written = file.open();
     if (written) written = file.write(*document);
     if (written) written = file.commit();
     if (!written) {
         const std::string reason = rt::failureReason(written);
-        tellFailedWrite(type, longName, reason);
+        if (!rt::targetChanged(written)) tellFailedWrite(type, longName, reason);
         document::noteNotWritten(kind, target, reason);
         return notWritten(rt::toBackquote(reason));
     }

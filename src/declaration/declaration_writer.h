@@ -85,6 +85,10 @@ public:
 
     family::screen::ReplaceAnswers replace;
     bool placeholderTold = false;
+    // When the run began (rt::fileClockNow): a file there made since is
+    // another run's, at work beside this one, and no answer of this run's
+    // clerk is about it.
+    const int64_t began;
 
     // The year directory of the last declaration, as checked while the
     // listings (rt::CachedListings) of that number were cached: the root

@@ -131,14 +131,16 @@ void copyDone(const fs::path& copy, const rt::Status& copied, OfficialFormOutcom
         return;
     }
     noteNotWritten(FileKind::PdfCopy, copy.native(), rt::failureReason(copied));
-    if (outcome.result != kFormPrinted) return;
+    // A copy another run put there meanwhile stays: the run's end names it,
+    // the form needs no message of its own.
+    if (outcome.result != kFormPrinted || rt::targetChanged(copied)) return;
     outcome.result = kFormCopyNotWritten;
     outcome.status = copied;
 }
 
 // The printed file, handed to the spooler, and its copy; the outcome.
 void writeForm(const std::string& pdf, const fs::path& target, const std::optional<fs::path>& copy,
-               const SpoolerConfig& spooler, OfficialFormOutcome& outcome) {
+               const rt::TargetCondition& copyCondition, const SpoolerConfig& spooler, OfficialFormOutcome& outcome) {
     if (rt::Status s = writeFileAtomically(target, pdf); !s) {
         outcome.result = kFormNotWritten;
         outcome.status = s;
@@ -150,7 +152,7 @@ void writeForm(const std::string& pdf, const fs::path& target, const std::option
     noteWritten(FileKind::OfficialForm, target.native());
     spool(spooler, target, outcome);
     // The copy is the very file that was printed.
-    if (copy) copyDone(*copy, writeFileAtomically(*copy, pdf), outcome);
+    if (copy) copyDone(*copy, writeFileAtomically(*copy, pdf, copyCondition), outcome);
 }
 
 // The files of a form drawn and written on a worker: why it could not be
@@ -216,7 +218,8 @@ public:
     void submit(const OfficialFormRequest& request, std::shared_ptr<const FormLayout> layout, rt::Array cells,
                 FormRenderOptions options, const fs::path& target) {
         auto job = std::make_shared<std::packaged_task<FormFiles()>>(
-            [this, layout, cells = std::move(cells), options = std::move(options), target, copy = request.pdfCopy] {
+            [this, layout, cells = std::move(cells), options = std::move(options), target, copy = request.pdfCopy,
+             copyCondition = request.pdfCopyCondition] {
                 CpuClock cpu;
                 FormFiles files;
                 auto blank = templateFor(layout, options.originXmm, options.originYmm);
@@ -227,7 +230,7 @@ public:
                 }
                 files.printed = rt::writeFileAtomicallyUnnoted(target, *pdf);
                 // The copy is the very file that was printed.
-                if (files.printed && copy) files.copied = rt::writeFileAtomicallyUnnoted(*copy, *pdf);
+                if (files.printed && copy) files.copied = rt::writeFileAtomicallyUnnoted(*copy, *pdf, copyCondition);
                 if (rt::SyncBatch::active()) {
                     std::lock_guard<std::mutex> lock(guard_);
                     if (files.printed) unflushed_.push_back(target.string());
@@ -481,7 +484,7 @@ OfficialFormOutcome printOfficialForm(const OfficialFormRequest& request, const 
     auto blank = templateFor(*layout, request.originXmm, request.originYmm);
     auto pdf = formPdf(**layout, blank.get(), cells, opt);
     if (!pdf) return failed(kFormNotWritten, pdf.status());
-    writeForm(*pdf, target, request.pdfCopy, request.spooler, outcome);
+    writeForm(*pdf, target, request.pdfCopy, request.pdfCopyCondition, request.spooler, outcome);
     return outcome;
 }
 

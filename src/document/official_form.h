@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/spooler.h"
+#include "rt/atomic_file.h"
 #include "rt/value.h"
 
 namespace document {
@@ -24,6 +25,7 @@ struct OfficialFormRequest {
     std::filesystem::path layoutDir;               // the folder of the layouts (data/forms)
     std::filesystem::path printDir;                // where the printed form is kept
     std::optional<std::filesystem::path> pdfCopy;  // the PDF copy's full path, when asked for
+    rt::TargetCondition pdfCopyCondition;          // what the copy may replace as it takes its name
     std::vector<int> pages;                        // the pages to print; empty: all
     bool zeroValues = true;                        // false: values that are zero stay empty
     // The form is drawn and written (with its copy) on another core, and

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "rt/atomic_file.h"
 #include "rt/codepage.h"
 
 namespace document {
@@ -53,6 +54,13 @@ void RunFiles::List::writePending() {
         if (s == State::Pending) s = State::Written;
     written_ += pending_;
     pending_ = 0;
+}
+
+std::vector<uint32_t> RunFiles::List::writtenPlaces() const {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < names_.size(); ++i)
+        if (states_[i] == State::Written) out.push_back(static_cast<uint32_t>(i + 1));
+    return out;
 }
 
 std::vector<std::string> RunFiles::List::writtenNames() const {
@@ -124,6 +132,18 @@ void RunFiles::kept(FileKind kind, std::string_view file) {
     List& kept = kept_[index(kind)];
     kept.set(kept.note(file, 0, made), State::Written);
     if (kind == FileKind::TextPrint) printOwners_.clear();
+}
+
+void RunFiles::confirmOnDisk() {
+    static const std::string why = rt::fromBackquote("w mie`dzyczasie plik zasta`pil` inny program lub inne wykonanie");
+    for (List& list : written_)
+        for (const uint32_t at : list.writtenPlaces()) {
+            if (rt::standsAsWritten(list.name(at))) continue;
+            list.set(at, State::Failed);
+            const uint32_t owner = list.owner(at);
+            failures_.push_back({static_cast<FileKind>(&list - written_.data()), list.name(at),
+                                 owner ? owners_[owner - 1] : std::string(), why});
+        }
 }
 
 void RunFiles::notPrinted(std::string_view file) {

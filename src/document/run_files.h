@@ -61,6 +61,12 @@ public:
     void notWritten(FileKind kind, std::string_view file, std::string_view why);
     // A file already there that the run left as it was, at the clerk's word.
     void kept(FileKind kind, std::string_view file);
+    // At the run's end, once every writer is done: a file counted as
+    // written that no longer stands as the run put it there (another run
+    // writing the same folder replaced it since, at its clerk's word:
+    // rt::standsAsWritten) is not counted, and is named as its owner's
+    // file not written, with why.
+    void confirmOnDisk();
     // A text print written for a printer that there was none to take: it
     // is only in its file (until the same file is written again).
     void notPrinted(std::string_view file);
@@ -163,6 +169,9 @@ private:
         void set(uint32_t at, State state);
         uint32_t owner(uint32_t at) const { return owners_[at - 1]; }
         void writePending();  // every pending entry written
+        // The entries written (their places plus one), in the order they came in.
+        std::vector<uint32_t> writtenPlaces() const;
+        const std::string& name(uint32_t at) const { return names_[at - 1]; }
         // The names of the entries written, in the order they came in.
         std::vector<std::string> writtenNames() const;
         const std::vector<std::string>& names() const { return names_; }

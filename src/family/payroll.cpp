@@ -1,6 +1,7 @@
 #include "family/payroll.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "db/field_codec.h"
 #include "db/field_positions.h"
@@ -426,6 +427,63 @@ RemovedInput removePayrollInput(std::string_view kod, std::string_view nrPrac, s
         dw->unlock();
     }
     return removed;
+}
+
+bool openInputMonth(std::string_view nrPrac, int& month, int& year) {
+    month = year = 0;
+    if (rt::trim(nrPrac).empty()) return false;
+    db::AreaGuard guard;
+    return inputMonth(padLeft(nrPrac, 5), month, year);
+}
+
+std::vector<PayrollInputRow> payrollInputsBesides(std::string_view kod, std::string_view source,
+                                                  std::string_view nrPrac) {
+    std::vector<PayrollInputRow> out;
+    const std::string k = rt::trim(kod), from = rt::trim(source);
+    static const TableDef* const inputDef = findTable("DANE_WE");
+    db::Table* dw = inputDef ? db::areas().find(inputDef->alias) : nullptr;
+    if (!dw || from.empty()) return out;
+    const auto& f = inputFields.find(*dw, kInputFields);
+    const auto def = [&](size_t i) -> const db::FieldDef& { return dw->fields()[fieldAt(*dw, f, kInputFields, i)]; };
+    // The fields of a record's bytes (the deletion flag first: the offsets
+    // count it).
+    const auto bytes = [&](std::string_view rec, size_t i) {
+        const db::FieldDef& d = def(i);
+        return d.offset + static_cast<size_t>(d.len) <= rec.size() ? rec.substr(d.offset, static_cast<size_t>(d.len))
+                                                                   : std::string_view();
+    };
+    const auto number = [](std::string_view text) {
+        const std::optional<rt::Money> m = rt::Money::tryParse(text);
+        return m ? static_cast<int>(m->zloty()) : 0;
+    };
+    const auto take = [&](std::string_view rec) {
+        if (rec.empty() || rec[0] == '*' || rt::trim(bytes(rec, 4)) != from) return;
+        const std::string item = rt::trim(bytes(rec, 1));
+        if (item.empty() || item == k) return;
+        const std::optional<rt::Money> amount = rt::Money::tryParse(bytes(rec, 5));
+        if (!amount) return;
+        out.push_back({std::string(bytes(rec, 0)), item, number(bytes(rec, 2)), number(bytes(rec, 3)), *amount});
+    };
+    if (rt::trim(nrPrac).empty()) {
+        dw->recCount();  // the rows other users appended since, too
+        dw->forEachRecord([&](uint32_t, std::string_view rec) { take(rec); });
+        return out;
+    }
+    // One employee's rows: his key's first part on the index.
+    if (dw->orderCount() == 0) return out;
+    const std::string nr = padLeft(nrPrac, 5);
+    const uint32_t keep = dw->recNo();
+    const int ord = dw->order();
+    dw->setOrder(1);
+    if (dw->seek(rt::Value(nr), false))
+        for (; !dw->eof(); dw->skip(1)) {
+            const std::string_view rec = dw->recordBytes();
+            if (bytes(rec, 0) != nr) break;
+            take(rec);
+        }
+    dw->setOrder(ord);
+    dw->goTo(keep);
+    return out;
 }
 
 bool enterpriseIsCompany(std::string_view przeds, int year) {

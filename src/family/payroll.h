@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/table.h"
 #include "rt/money.h"
@@ -73,6 +74,26 @@ struct RemovedInput {
 };
 RemovedInput removePayrollInput(std::string_view kod, std::string_view nrPrac, std::string_view source, int month,
                                 int year);
+
+// The month a payroll input of employee `nrPrac` is written for when none
+// is given (month and year 0): his open month, as writePayrollInput takes
+// it.  false when it cannot be had.
+bool openInputMonth(std::string_view nrPrac, int& month, int& year);
+
+// A live row of payroll input as it stands in DANE_WE.
+struct PayrollInputRow {
+    std::string nrPrac;  // as stored (five characters)
+    std::string kod;     // trimmed
+    int year = 0, month = 0;
+    rt::Money amount;
+};
+// The live rows of DANE_WE (open in a work area) that `source` wrote under
+// an item other than `kod`, in record order: one pass over the records as
+// the file holds them, the record pointer left where it stands.  With
+// `nrPrac` only that employee's, found through the index.  Empty when
+// DANE_WE is not open.
+std::vector<PayrollInputRow> payrollInputsBesides(std::string_view kod, std::string_view source,
+                                                  std::string_view nrPrac = {});
 
 // SPOLKA(enterprise, -, year): true when the enterprise's payer is not a
 // natural person in that year.  False when WLASNOSC names a natural-person

@@ -1,6 +1,9 @@
 #include "rt/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <atomic>
 #include <cctype>
@@ -10,6 +13,7 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "rt/codepage.h"
@@ -60,7 +64,99 @@ long atomicTempPid(std::string_view n) {
     return pid;
 }
 
+FileIdentity identityOfStat(const struct stat& st) {
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<uint64_t>(st.st_size),
+            static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// The refusal of a file whose target is not as its writer saw it: the
+// file there is another writer's, made or put there since, and it stays.
+const std::string& changedReason() {
+    static const std::string* reason = new std::string(
+        fromBackquote("plik zapisal` w mie`dzyczasie inny program lub inne wykonanie; pozostawiono go"));
+    return *reason;
+}
+Status targetChangedStatus() { return Status::fail(changedReason()); }
+
+// The files put in place under a condition, and what was put there:
+// asked of at the end of the run that wrote them (standsAsWritten).
+// Never destroyed: the writer's threads may note a file after the
+// statics made later are gone.
+std::mutex& writtenGuard() {
+    static auto* m = new std::mutex;
+    return *m;
+}
+std::unordered_map<std::string, FileIdentity>& writtenFiles() {
+    static auto* files = new std::unordered_map<std::string, FileIdentity>;
+    return *files;
+}
+void rememberWritten(const std::string& path, const FileIdentity& made) {
+    std::lock_guard<std::mutex> g(writtenGuard());
+    writtenFiles()[path] = made;
+}
+
+// The directory of a target held, for the look at what stands there and
+// the naming after it, against every other writer of this program that
+// gives a name there under a condition (another process, or another of
+// this process's threads: each opens the directory for itself).  A
+// directory that cannot be locked (a file system without such locks) is
+// named in unlocked: the look and the naming still come close together.
+class DirectoryLock {
+public:
+    explicit DirectoryLock(const fs::path& target) {
+        fs::path dir = target.parent_path();
+        if (dir.empty()) dir = ".";
+        fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ >= 0)
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {}
+    }
+    ~DirectoryLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 }  // namespace
+
+std::optional<FileIdentity> identityOf(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return identityOfStat(st);
+}
+
+TargetCondition TargetCondition::now(const fs::path& path) {
+    const std::optional<FileIdentity> seen = identityOf(path);
+    return seen ? same(*seen) : absent();
+}
+
+const std::string& targetChangedReason() { return changedReason(); }
+
+int64_t fileClockNow() {
+    timespec t{};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+bool targetChanged(const Status& failed) {
+    return !failed && failed.errorNumber() == 0 && failed.message() == changedReason();
+}
+
+bool standsAsWritten(const std::string& path) {
+    FileIdentity made;
+    {
+        std::lock_guard<std::mutex> g(writtenGuard());
+        const auto it = writtenFiles().find(path);
+        if (it == writtenFiles().end()) return true;
+        made = it->second;
+        writtenFiles().erase(it);
+    }
+    const std::optional<FileIdentity> now = identityOf(path);
+    return now && *now == made;
+}
 
 void removeStaleAtomicTemps(const std::string& dir) {
     // Once per directory and process: what a writer that died left behind
@@ -102,6 +198,15 @@ std::set<std::string>& unnamedRefused() {
     static auto* dirs = new std::set<std::string>;
     return *dirs;
 }
+
+}  // namespace
+
+void useNamedTemporaryFilesIn(const std::string& dir) {
+    std::lock_guard<std::mutex> g(unnamedRefusedGuard());
+    unnamedRefused().insert(dir);
+}
+
+namespace {
 
 // A fresh name for a temporary file beside the target; its writer's pid
 // in it tells a dead writer's file (removeStaleAtomicTemps).
@@ -219,6 +324,16 @@ Status AtomicFile::commitFile(bool noteTarget, bool flush) {
         discard();
         return s;
     }
+    // What this file is once it takes the name (linking and renaming keep
+    // it so), for the run's end to ask whether it still stands there; a
+    // named one is looked at once closed (a network share may write its
+    // last bytes only then).
+    const bool remembered = condition_.kind != TargetCondition::Kind::Any;
+    std::optional<FileIdentity> made;
+    if (remembered && unnamed_) {
+        struct stat st {};
+        if (::fstat(fd_, &st) == 0) made = identityOfStat(st);
+    }
     if (unnamed_) {
         if (Status s = nameUnnamed(); !s) {
             discard();
@@ -237,14 +352,15 @@ Status AtomicFile::commitFile(bool noteTarget, bool flush) {
             temp_.clear();
             return s;
         }
-        if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-            Status s = failure(fromBackquote("nie mox`na zasta`pic` pliku ") + shown(target_), errno_ = errno);
+        if (remembered) made = identityOf(temp_);
+        if (Status s = nameNamed(); !s) {
             ::unlink(temp_.c_str());
             temp_.clear();
             return s;
         }
         temp_.clear();
     }
+    if (made) rememberWritten(target_.string(), *made);
     // A work file's way to the disk is its caller's, outside any batch.
     if (flush) SyncBatch::noteCommitted(target_, size_);
     if (noteTarget) noteCreated(target_.string());
@@ -278,9 +394,22 @@ static int linkUnnamed(int fd, const char* to) {
 }
 
 Status AtomicFile::nameUnnamed() {
-    // A new file takes its name in one step.
+    // A new file takes its name in one step, and never replaces one there.
     if (linkUnnamed(fd_, target_.c_str()) == 0) return {};
     if (errno != EEXIST) return failure(fromBackquote("nie mox`na utworzyc` ") + shown(target_), errno_ = errno);
+    if (condition_.kind == TargetCondition::Kind::Absent) return targetChangedStatus();
+    std::optional<DirectoryLock> held;
+    if (condition_.kind == TargetCondition::Kind::Same) {
+        held.emplace(target_);
+        const std::optional<FileIdentity> now = identityOf(target_);
+        if (!now) {
+            // Gone since it was seen: the name is free, and taken so.
+            if (linkUnnamed(fd_, target_.c_str()) == 0) return {};
+            if (errno == EEXIST) return targetChangedStatus();
+            return failure(fromBackquote("nie mox`na utworzyc` ") + shown(target_), errno_ = errno);
+        }
+        if (*now != condition_.seen) return targetChangedStatus();
+    }
     // One there already is replaced as a named temporary file replaces it:
     // a name of its own first, then renamed over the old one in one step.
     fs::path dir = target_.parent_path();
@@ -301,6 +430,35 @@ Status AtomicFile::nameUnnamed() {
     return Status::fail(fromBackquote("nie mox`na utworzyc` pliku tymczasowego w ") + shown(dir));
 }
 
+Status AtomicFile::nameNamed() {
+    auto replaced = [&]() -> Status {
+        if (::rename(temp_.c_str(), target_.c_str()) == 0) return {};
+        return failure(fromBackquote("nie mox`na zasta`pic` pliku ") + shown(target_), errno_ = errno);
+    };
+    if (condition_.kind == TargetCondition::Kind::Any) return replaced();
+    std::optional<DirectoryLock> held;
+    if (condition_.kind == TargetCondition::Kind::Same) {
+        held.emplace(target_);
+        if (const std::optional<FileIdentity> now = identityOf(target_)) {
+            if (*now != condition_.seen) return targetChangedStatus();
+            return replaced();
+        }
+    }
+    // Nothing may stand there: the name is taken only while it is free.
+    if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0) return {};
+    if (errno == EEXIST) return targetChangedStatus();
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return failure(fromBackquote("nie mox`na utworzyc` ") + shown(target_), errno_ = errno);
+    // A file system that cannot rename so: a link, which never replaces,
+    // and the temporary name let go.
+    if (::link(temp_.c_str(), target_.c_str()) != 0) {
+        if (errno == EEXIST) return targetChangedStatus();
+        return failure(fromBackquote("nie mox`na utworzyc` ") + shown(target_), errno_ = errno);
+    }
+    ::unlink(temp_.c_str());
+    return {};
+}
+
 void AtomicFile::discard() {
     pending_.clear();
     pending_.shrink_to_fit();
@@ -317,8 +475,9 @@ void AtomicFile::discard() {
     }
 }
 
-Status writeFileAtomicallyUnnoted(const fs::path& path, std::string_view data) {
+Status writeFileAtomicallyUnnoted(const fs::path& path, std::string_view data, const TargetCondition& condition) {
     AtomicFile f(path);
+    f.requireTarget(condition);
     Status s = f.open();
     if (s) s = f.write(data);
     if (s) s = f.commitFile(false);
@@ -327,8 +486,8 @@ Status writeFileAtomicallyUnnoted(const fs::path& path, std::string_view data) {
 
 double threadAloneFlushSeconds() { return static_cast<double>(aloneFlushNanoseconds) / 1e9; }
 
-Status writeFileAtomically(const fs::path& path, std::string_view data) {
-    Status s = writeFileAtomicallyUnnoted(path, data);
+Status writeFileAtomically(const fs::path& path, std::string_view data, const TargetCondition& condition) {
+    Status s = writeFileAtomicallyUnnoted(path, data, condition);
     if (s) noteCreated(path.string());
     return s;
 }

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,9 +24,53 @@
 
 namespace rt {
 
+// A file as it stands: which file it is (device and inode) and what was
+// last written into it (size, modification time).
+struct FileIdentity {
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t modifiedNs = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// What stands at `path` (links followed); nothing when nothing does.
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path);
+
+// What a writer may replace when its file takes the target's name: what
+// stands there, whatever it is (Any); nothing (Absent: a file made there
+// since the writer looked stays); or only the very file the writer saw
+// (Same: another in its place stays, one gone leaves the name free).  Two
+// writers of this program give the name under a lock of the directory, so
+// that neither replaces what the other put there after it looked: a file
+// of another run, written into the same folder at the same time, is never
+// replaced without the word of the clerk who saw it.
+struct TargetCondition {
+    enum class Kind : uint8_t { Any, Absent, Same };
+    Kind kind = Kind::Any;
+    FileIdentity seen;
+    static TargetCondition absent() { return {Kind::Absent, {}}; }
+    static TargetCondition same(const FileIdentity& file) { return {Kind::Same, file}; }
+    // What stands at `path` now: Same of it, or Absent.
+    static TargetCondition now(const std::filesystem::path& path);
+};
+// Whether a write failed because its target was not as its condition
+// wanted (failureReason says so in the clerk's words).
+bool targetChanged(const Status& failed);
+// Those words (852): the file there was written meanwhile by another
+// program or run, and it stays.
+const std::string& targetChangedReason();
+// The time now as the modification times of files count it (FileIdentity).
+int64_t fileClockNow();
+
+// Whether the file at `path` (as written, the target's text) still stands
+// as this process last put it there under a condition other than Any;
+// true where it put none there.  The file is forgotten: a run asks once,
+// at its end, of the files it counts as written.
+bool standsAsWritten(const std::string& path);
+
 // Writes data to path atomically.  On failure nothing is left behind (no
 // temporary file, the old target untouched), and the status tells why.
-Status writeFileAtomically(const std::filesystem::path& path, std::string_view data);
+// With `condition` the file takes the target's name only as it allows.
+Status writeFileAtomically(const std::filesystem::path& path, std::string_view data,
+                           const TargetCondition& condition = {});
 
 // Copies an existing file to path atomically (same rules).
 Status copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to);
@@ -38,13 +83,19 @@ Status copyWorkFile(const std::filesystem::path& from, const std::filesystem::pa
 // writeFileAtomically for a thread other than the one that keeps the cached
 // listings (path.h): they are not told of the file; the caller notes it
 // (noteCreated) on that thread.
-Status writeFileAtomicallyUnnoted(const std::filesystem::path& path, std::string_view data);
+Status writeFileAtomicallyUnnoted(const std::filesystem::path& path, std::string_view data,
+                                  const TargetCondition& condition = {});
 
 // The wall time the calling thread has waited, since it started, for the
 // disk to keep the files it wrote alone (the flush before such a file
 // takes its name): for the benchmarks, to tell the disk's share of a
 // caller's time from its own.
 double threadAloneFlushSeconds();
+
+// Files written into `dir` from now on get a named temporary file, as in a
+// directory whose file system makes no file without a name (which a test
+// of that way has no other means to choose).
+void useNamedTemporaryFilesIn(const std::string& dir);
 
 // Removes the temporary files that writers of this process's kind left in
 // dir when they died (their pid no longer runs); once per directory and
@@ -62,6 +113,8 @@ public:
 
     // Creates the temporary file.
     Status open();
+    // What commit() may replace (Any until set).
+    void requireTarget(const TargetCondition& condition) { condition_ = condition; }
     bool isOpen() const { return fd_ >= 0; }
     // Appends data.  Small writes are gathered in memory and reach the
     // temporary file in large blocks, so a print of many short lines costs
@@ -88,11 +141,14 @@ public:
 
 private:
     friend class BackgroundWriter;
-    friend Status writeFileAtomicallyUnnoted(const std::filesystem::path& path, std::string_view data);
+    friend Status writeFileAtomicallyUnnoted(const std::filesystem::path& path, std::string_view data,
+                                             const TargetCondition& condition);
     // Writes the gathered bytes and then data to the temporary file.
     Status writeOut(std::string_view data);
     // Gives the file without a name the target's.
     Status nameUnnamed();
+    // Gives the named temporary file the target's.
+    Status nameNamed();
     // commit(); `noteTarget` tells the cached listings of the new file,
     // which only the thread that keeps them may do; `flush` false leaves
     // the file's way to the disk to the caller.
@@ -106,6 +162,7 @@ private:
     int errno_ = 0;
     std::string pending_;  // written but not yet in the temporary file
     Status failed_;        // the first failed write, kept for commit
+    TargetCondition condition_;
 };
 
 }  // namespace rt

@@ -71,7 +71,8 @@ public:
         return *w;
     }
 
-    void submit(std::string path, std::string data, std::unique_ptr<BackgroundDocument> document, std::string tag) {
+    void submit(std::string path, std::string data, std::unique_ptr<BackgroundDocument> document, std::string tag,
+                const TargetCondition& condition) {
         std::unique_lock<std::mutex> lock(guard_, std::defer_lock);
         lockSoon(lock);
         // Bounded memory: the run waits while enough is queued; a file of a
@@ -94,7 +95,8 @@ public:
             targets_.insert(key);
         }
         ++unfinished_;
-        jobs_.push_back({std::move(path), std::move(data), std::move(document), bytes, std::move(tag), sequence_++});
+        jobs_.push_back(
+            {std::move(path), std::move(data), std::move(document), bytes, std::move(tag), sequence_++, condition});
         // Waking a thread costs the waker tens of µs on a virtual machine
         // (more than writing a small file), and the run's thread is the
         // one that sets the pace: while a writer is at work it takes this
@@ -177,6 +179,7 @@ private:
         size_t bytes = 0;                              // as counted while queued
         std::string tag;
         unsigned long long sequence = 0;
+        TargetCondition condition;  // what the file may replace
     };
     struct Failed {
         BackgroundWriteFailure failure;
@@ -192,6 +195,7 @@ private:
             job.data = std::move(*made);
         }
         AtomicFile f(job.target);
+        f.requireTarget(job.condition);
         Status s = f.open();
         if (s) s = f.write(job.data);
         if (s) s = f.commitFile(false);
@@ -378,16 +382,17 @@ static void drainWhenExiting() {
     (void)registered;
 }
 
-void writeFileInBackground(std::string path, std::string data, std::string tag) {
+void writeFileInBackground(std::string path, std::string data, std::string tag, const TargetCondition& condition) {
     drainWhenExiting();
     noteCreated(path);
-    BackgroundWriter::get().submit(std::move(path), std::move(data), nullptr, std::move(tag));
+    BackgroundWriter::get().submit(std::move(path), std::move(data), nullptr, std::move(tag), condition);
 }
 
-void writeFileInBackground(std::string path, std::unique_ptr<BackgroundDocument> document, std::string tag) {
+void writeFileInBackground(std::string path, std::unique_ptr<BackgroundDocument> document, std::string tag,
+                           const TargetCondition& condition) {
     drainWhenExiting();
     noteCreated(path);
-    BackgroundWriter::get().submit(std::move(path), std::string(), std::move(document), std::move(tag));
+    BackgroundWriter::get().submit(std::move(path), std::string(), std::move(document), std::move(tag), condition);
 }
 
 unsigned fileWriterThreads() { return BackgroundWriter::kWorkers; }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "rt/atomic_file.h"
 #include "rt/status.h"
 
 namespace rt {
@@ -44,12 +45,16 @@ public:
 };
 
 // Hands `data` over to be written to `path` (a host path, as toHost gives
-// it) atomically; `tag` names the file in its failure.  The cached
-// listings (path.h) are told of the file at once.
-void writeFileInBackground(std::string path, std::string data, std::string tag = {});
+// it) atomically; `tag` names the file in its failure; `condition` says
+// what the file may replace when it takes its name (atomic_file.h: one
+// refused so is a failure that targetChanged tells).  The cached listings
+// (path.h) are told of the file at once.
+void writeFileInBackground(std::string path, std::string data, std::string tag = {},
+                           const TargetCondition& condition = {});
 // The same with the bytes made on the writer's thread; a document that
 // cannot be made is a failure (made false) and leaves no file.
-void writeFileInBackground(std::string path, std::unique_ptr<BackgroundDocument> document, std::string tag = {});
+void writeFileInBackground(std::string path, std::unique_ptr<BackgroundDocument> document, std::string tag = {},
+                           const TargetCondition& condition = {});
 // How many threads at most write the files handed over.
 unsigned fileWriterThreads();
 // Whether a file handed over for this path is not yet written (or failed).

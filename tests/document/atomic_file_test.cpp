@@ -461,3 +461,82 @@ TEST_F(AtomicFileTest, ARunCutOffMidwayNeitherHangsNorTearsAFile) {
         for (const std::string& name : namesIn(dir)) EXPECT_NE(name[0], '.') << name;
     }
 }
+
+namespace {
+
+// A file put at `path` by another writer (a new file, whose name it takes
+// in one step).
+void putAnother(const fs::path& path, const std::string& text) {
+    const fs::path other = path.parent_path() / ("other." + path.filename().string());
+    std::ofstream(other, std::ios::binary) << text;
+    fs::rename(other, path);
+}
+
+// A file that takes its name only as its condition allows: nothing made
+// there since the writer looked (Absent), or the very file it saw (Same);
+// another writer's file in its place stays, told by targetChanged, and
+// nothing of the refused one is left.  Either way a file of ours takes
+// its name: one without a name (the usual way) or a named temporary one.
+TEST_F(AtomicFileTest, ATargetConditionReplacesOnlyWhatTheWriterSaw) {
+    using Kind = rt::TargetCondition::Kind;
+    struct Case {
+        const char* what;
+        const char* before;   // what stands when the writer looks; nullptr: nothing
+        Kind kind;            // its condition, taken then
+        const char* between;  // what another writer puts there before the write; "-" removes it
+        bool written;
+    };
+    const Case cases[] = {
+        {"nothing, nothing since", nullptr, Kind::Absent, nullptr, true},
+        {"nothing, a file made since", nullptr, Kind::Absent, "other", false},
+        {"the file seen, unchanged", "old", Kind::Same, nullptr, true},
+        {"the file seen, another in its place", "old", Kind::Same, "other", false},
+        {"the file seen, gone since", "old", Kind::Same, "-", true},
+        {"anything", "old", Kind::Any, "other", true},
+    };
+    for (bool named : {false, true}) {
+        const fs::path dir = dir_ / (named ? "named" : "unnamed");
+        fs::create_directories(dir);
+        if (named) rt::useNamedTemporaryFilesIn(dir.string());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(named ? "named: " : "unnamed: ") + c.what);
+            const fs::path target = dir / "t.xml";
+            fs::remove(target);
+            if (c.before) std::ofstream(target) << c.before;
+            rt::TargetCondition condition = rt::TargetCondition::now(target);
+            ASSERT_EQ(condition.kind, c.before ? Kind::Same : Kind::Absent);
+            if (c.kind == Kind::Any) condition = {};
+            if (c.between && std::string(c.between) == "-") fs::remove(target);
+            else if (c.between) putAnother(target, c.between);
+            const rt::Status s = rt::writeFileAtomically(target, "ours", condition);
+            EXPECT_EQ(s.isOk(), c.written) << s.message();
+            EXPECT_EQ(rt::targetChanged(s), !c.written);
+            EXPECT_EQ(readAll(target), c.written ? "ours" : c.between);
+            EXPECT_EQ(entries(dir), 1u);  // no temporary file left
+            // Still as it was written, until another writer replaces it.
+            if (c.written && c.kind != Kind::Any) {
+                EXPECT_TRUE(rt::standsAsWritten(target.string()));
+                ASSERT_TRUE(rt::writeFileAtomically(target, "ours", rt::TargetCondition::now(target)));
+                putAnother(target, "later");
+                EXPECT_FALSE(rt::standsAsWritten(target.string()));
+            }
+        }
+    }
+}
+
+// The same for a file handed to the writer's threads: one made there
+// since the look is a failure that targetChanged tells, and stays.
+TEST_F(AtomicFileTest, AFileHandedOverTakesNoPlaceMadeSinceTheLook) {
+    const fs::path target = dir_ / "d.xml";
+    const rt::TargetCondition condition = rt::TargetCondition::now(target);
+    putAnother(target, "other");
+    rt::writeFileInBackground(target.string(), std::string("ours"), "tag", condition);
+    rt::waitForBackgroundWrites();
+    const std::vector<rt::BackgroundWriteFailure> failed = rt::takeBackgroundWriteFailures();
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_TRUE(rt::targetChanged(failed[0].status)) << failed[0].status.message();
+    EXPECT_EQ(readAll(target), "other");
+    EXPECT_EQ(entries(dir_), 1u);
+}
+
+}  // namespace

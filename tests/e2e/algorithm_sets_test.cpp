@@ -17,6 +17,7 @@
 #include "family/table_sets.h"
 #include "rt/text.h"
 #include "shell/params/annual_difference.h"
+#include "shell/params/parameter_file.h"
 #include "support/answers.h"
 #include "tui/keyboard.h"
 #include "tui/keys.h"
@@ -380,6 +381,35 @@ TEST_F(AlgorithmSets, LegacyItemIsTakenOverEvenWhenLeftWithEsc) {
     keys("ENTER");
     call("INNE");
     EXPECT_EQ(stored("pl_roznica").asText(), "02");
+}
+
+// A legacy row (an older set read back) where the clerk has chosen
+// another item: asked about, "Nie" offered first; Esc or "Nie", then Esc
+// in the picker, keep the chosen item (and the row, asked about again the
+// next time); "Tak" takes the row's item over.
+TEST_F(AlgorithmSets, ALegacyItemReplacesAChosenOneOnlyAtTheClerksWord) {
+    writeSet(family::tablePath(*family::findTable("ALGORYTM")),
+             {{"*****  ", "+", "02", "", 0, 0, 0, 0}, {"4011   ", "+", "01", "X", 1, 0, 12, 0}});
+    rt::vars().assign("pl_roznica", rt::Value("40"));
+    ASSERT_TRUE(shell::saveParameters({"pl_roznica"}));
+    const std::string question = "Czy zastąpić wybrany składnik składnikiem z tabeli algorytmów";
+    const std::string picker = support::answer("Składnik różnicy rocznej", "ESC");
+    for (const char* answer : {"ESC", "\"N\""}) {
+        SCOPED_TRACE(answer);
+        headless_->setScreenFile(snapFile());
+        keys(support::answer(question, std::string("SNAP ") + answer) + picker);
+        call("INNE");
+        EXPECT_EQ(notAsked(), std::vector<std::string>{});
+        EXPECT_EQ(text("pl_roznica"), "40");
+        EXPECT_EQ(stored("pl_roznica").asText(), "40");
+        EXPECT_EQ(tableRows().size(), 2u) << "the legacy row stays";
+        EXPECT_NE(snaps().find("02 PREMIA - Premia"), std::string::npos) << snaps();
+        EXPECT_NE(snaps().find("40 ROZN.PIT - Różnica z rocznego obliczenia podatku"), std::string::npos) << snaps();
+    }
+    keys(support::answer(question, "\"T\"") + picker);
+    call("INNE");
+    EXPECT_EQ(stored("pl_roznica").asText(), "02");
+    EXPECT_EQ(tableRows().size(), 1u) << "the legacy row is gone";
 }
 
 TEST_F(AlgorithmSets, TaxTableKeepsItsNameWhenTheChooserIsLeft) {

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
 
 #include "declaration/declaration_tree.h"
 #include "family/screen/official_form_front.h"
@@ -21,11 +23,22 @@ namespace {
 
 const std::string kKowalski = "    1";
 
+// The screens' words, one blank between them: the windows' frames and the
+// wrapping of their lines taken away.
+std::string readAsOneLine(std::string text) {
+    for (size_t at; (at = text.find("│")) != std::string::npos;) text.replace(at, std::string("│").size(), " ");
+    std::string flat;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) flat += w + " ";
+    return flat;
+}
+
 // Another process holding the record lock of one employee's MAIN_2 row
-// until it is told to let go.
+// (or of his row of `logical`: MAIN, as a form run holds it) until it is
+// told to let go.
 class OtherUser {
 public:
-    explicit OtherUser(const std::string& nr) {
+    explicit OtherUser(const std::string& nr, const char* logical = "MAIN_2") {
         if (pipe(toChild_) != 0 || pipe(toParent_) != 0) std::abort();
         pid_ = fork();
         if (pid_ == 0) {
@@ -33,7 +46,7 @@ public:
             // share the parent's locks.
             int rc = 1;
             auto& wa = db::areas();
-            if (wa.use(family::tablePath(*family::findTable("MAIN_2")), "__other", db::OpenMode::Shared, -1)) {
+            if (wa.use(family::tablePath(*family::findTable(logical)), "__other", db::OpenMode::Shared, -1)) {
                 db::Table& t = wa.cur();
                 for (t.goTop(); !t.eof() && t.textOr("NR_PRAC") != nr; t.skip(1)) {}
                 if (!t.eof() && t.rlock()) rc = 0;
@@ -95,6 +108,24 @@ TEST_F(TaxpayerScreen, ALockedRowIsToldAndNothingTypedIsLost) {
     ASSERT_TRUE(h.found);
     EXPECT_EQ(h.text("OLD_PESEL"), "75031401078");
     EXPECT_EQ(h.text("OLD_NIP"), "");  // unchanged: no history
+}
+
+// The employee's MAIN record held, as a PIT-40, PIT-8C or PIT-2 run holds
+// it while it works on him: the refusal says what may hold it.
+TEST_F(TaxpayerScreen, ARecordHeldByARunIsToldAsSuch) {
+    headless_->setScreenFile(snapFile());
+    OtherUser run(kKowalski, "MAIN");
+    ASSERT_TRUE(run.locked());
+    tui::setKey(tui::key::F9, [&](const tui::KeyContext&) { run.release(); });
+    runScreen("ENTER \"Zenon\" CTRL-W SNAP ENTER F9 CTRL-W ESC");
+    tui::setKey(tui::key::F9, tui::KeyHandler());
+    const std::string flat = readAsOneLine(snaps());
+    EXPECT_NE(flat.find("Pracownik jest właśnie w użyciu: trwa dla niego wykonanie PIT-40, PIT-8C lub PIT-2 (albo "
+                        "jego rekord zmienia inny program)."),
+              std::string::npos)
+        << snaps();
+    EXPECT_EQ(flat.find("zmieniane przez innego użytkownika"), std::string::npos) << snaps();
+    EXPECT_EQ(row("MAIN_2", kKowalski).text("IMIE_2"), "Zenon");  // saved once let go
 }
 
 TEST_F(TaxpayerScreen, APit11OfEdition27CarriesWhatWasSaved) {
@@ -199,6 +230,46 @@ TEST_F(TwoFormsOfOneEmployee, TakWritesThisFormsValues) {
     EXPECT_EQ(r.text("IMIE_2"), "");
     EXPECT_EQ(r.text("IMIE_O"), "");
     EXPECT_EQ(r.text("IMIE_M"), "Maria");
+}
+
+// Wójcik without a tax office and without a cost option: a save of his
+// address (passing the office field with Enter) stores neither, and the
+// PIT-11 refuses him as before, naming both.
+TEST_F(TaxpayerScreen, ASaveKeepsALackingOfficeAndCostOptionAndThePit11StillRefusesHim) {
+    const std::string wojcik = "    4";
+    store("MAIN_2", wojcik, {{"NR_SKARB", rt::Value("  0")}, {"KOSZTY", rt::Value(0)}});
+    // Fourth in the picker; the street (the twelfth field) typed anew, the
+    // office (the eighteenth) passed with Enter, then saved.
+    runScreen("DOWN*3 ENTER DOWN*11 CTRL-Y \"Lipowa\" ENTER DOWN*5 ENTER CTRL-W ESC");
+    Row r = row("MAIN_2", wojcik);
+    EXPECT_EQ(r.text("ULICA"), "Lipowa");
+    EXPECT_EQ(r.text("NR_SKARB"), "0");
+    EXPECT_EQ(r["KOSZTY"].asNum(), 0);
+
+    auto& f = rt::functions();
+    forms::registerVevevez(f);
+    declaration::setXmlTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data");
+    auto& v = rt::vars();
+    v.assign("pl_edekl", 3);
+    v.assign("pl_edkat", "C:\\EDEKLAR");
+    v.assign("ky_zakres", 3);
+    v.assign("ky_tab", wojcik);
+    headless_->setScreenFile(snapFile());
+    keys(support::answer("Rok uzyskania dochodów", "\"2022\" ENTER") + support::answer("Numer informacji", "ENTER") +
+         support::answer("Czy uwzględniać pracowników zwolnionych", "\"N\"") +
+         support::answer("deklaracje dla zerowych kwot", "\"N\"") +
+         support::answer("Cel złożenia formularza", "ENTER") + support::answerNotices() +
+         support::answer("- podsumowanie", "SNAP ENTER"));
+    f.call(support::newestEdition(forms::pit11::kEditions).runName, {false});
+    headless_->clear();
+    declaration::releaseDeclarationTree();
+    if (std::filesystem::exists(root_ / "EDEKLAR" / "2022"))
+        for (const auto& e : std::filesystem::directory_iterator(root_ / "EDEKLAR" / "2022"))
+            EXPECT_EQ(e.path().filename().string().find("jcik_Piotr"), std::string::npos) << e.path();
+    const std::string flat = readAsOneLine(snaps());
+    EXPECT_NE(flat.find("4 Wójcik Piotr - brak wymaganych danych: urząd skarbowy, koszty uzyskania przychodu"),
+              std::string::npos)
+        << snaps();
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ TEST_F(TaxpayerScreen, EverythingTypedLandsInTheNewTaxRowAndTheBirthDateInMain) 
         "\"77042801230\" ENTER \"5260079194\" ENTER ENTER "  // PESEL, NIP, the country stays PL
         "\"MAZOWIECKIE\" ENTER \"radomski\" ENTER \"Radom\" ENTER \"Lipowa\" ENTER \"12\" ENTER \"3\" ENTER "
         "\"26600\" ENTER \"Radom\" ENTER \"Radom\" ENTER ENTER "  // postcode, post office, town, office
-        "F3 RIGHT ENTER RIGHT ENTER RIGHT ENTER "                 // costs 2, PIT-R yes, NIP printed yes
+        "F3 RIGHT RIGHT ENTER RIGHT ENTER RIGHT ENTER "           // costs 2, PIT-R yes, NIP printed yes
         "\"1234.56\" ENTER "                                      // the refund; Enter on the last field saves
         "ESC");
     ASSERT_EQ(rowCount("MAIN_2", kJankowski), 1);
@@ -42,7 +42,7 @@ TEST_F(TaxpayerScreen, EverythingTypedLandsInTheNewTaxRowAndTheBirthDateInMain) 
     EXPECT_EQ(r.text("KOD"), "26-600");
     EXPECT_EQ(r.text("POCZTA"), "Radom");
     EXPECT_EQ(r.text("MIASTO"), "Radom");
-    EXPECT_EQ(r.text("NR_SKARB"), "1");  // the first office, offered for an employee without one
+    EXPECT_EQ(r.text("NR_SKARB"), "0");  // none until one is picked: none is offered
     EXPECT_DOUBLE_EQ(r["DOKSZT"].asNum(), 1234.56);
     EXPECT_EQ(r["KOSZTY"].asNum(), 2);
     EXPECT_TRUE(r["PITR"].asBool());
@@ -126,7 +126,7 @@ TEST_F(TaxpayerScreen, ASaveNormalisesOnlyWhatItMust) {
         std::map<std::string, rt::Value> stored;
         std::map<std::string, rt::Value> expected;
     } cases[] = {
-        {"costs out of range", {{"KOSZTY", 0}}, {{"KOSZTY", 1}}},
+        {"no cost option, kept lacking", {{"KOSZTY", 0}}, {{"KOSZTY", 0}}},
         {"costs above range", {{"KOSZTY", 7}}, {{"KOSZTY", 1}}},
         {"costs in range", {{"KOSZTY", 4}}, {{"KOSZTY", 4}}},
         {"filing flag 0", {{"NIP3", 0}}, {{"NIP3", 2}}},
@@ -135,11 +135,14 @@ TEST_F(TaxpayerScreen, ASaveNormalisesOnlyWhatItMust) {
         {"obligation unknown in Poland", {{"REZYDENT", 3}}, {{"REZYDENT", 1}}},
         {"no country", {{"KRAJ", ""}, {"KRAJ_KOD", ""}}, {{"KRAJ", "Polska"}, {"KRAJ_KOD", "PL"}}},
         {"no birth date", {{"DATA_UR", rt::Date()}}, {{"DATA_UR", ymd(1975, 3, 14)}}},
-        {"no office", {{"NR_SKARB", "  0"}}, {{"NR_SKARB", "1"}}},
-        {"blank office", {{"NR_SKARB", "   "}}, {{"NR_SKARB", "1"}}},
-        {"abroad, obligation not stated",
+        {"no office, kept lacking", {{"NR_SKARB", "  0"}}, {{"NR_SKARB", "0"}}},
+        {"blank office, kept lacking", {{"NR_SKARB", "   "}}, {{"NR_SKARB", ""}}},
+        {"abroad, obligation not stated, kept lacking",
          {{"KRAJ_KOD", "DE"}, {"KRAJ", "Niemcy"}, {"REZYDENT", 0}},
-         {{"REZYDENT", 1}, {"KRAJ_KOD", "DE"}, {"ULICA", "Marszal`kowska"}}},
+         {{"REZYDENT", 0}, {"KRAJ_KOD", "DE"}, {"ULICA", "Marszal`kowska"}}},
+        {"abroad, obligation unknown, kept as it is",
+         {{"KRAJ_KOD", "DE"}, {"KRAJ", "Niemcy"}, {"REZYDENT", 3}},
+         {{"REZYDENT", 3}}},
         {"in Poland, foreign leftovers",
          {{"KRAJ_KOD", "PL"},
           {"REZYDENT", 2},
@@ -332,34 +335,42 @@ TEST_F(TaxpayerScreen, F2ChoosesTheOfficeAndTheCountryFromTheirLists) {
     EXPECT_EQ(row("MAIN_2", kKowalski).text("KRAJ_KOD"), "ZA");
 }
 
-TEST_F(TaxpayerScreen, WhatTheRowLacksIsShownAsTheScreensOfferUntilSaved) {
-    // Jankowski has no tax data: the country, the office and the costs are
-    // the screen's offers, and the form says so; F4 offers the unlimited
-    // liability of a resident of Poland.
+TEST_F(TaxpayerScreen, WhatTheRowLacksIsShownAsLackingAndASaveKeepsItSo) {
+    // Jankowski has no tax data: the country is the screen's offer, the
+    // office and the costs are shown as lacking, and a save stores the
+    // country but neither of them; F4 shows the unlimited liability of a
+    // resident of Poland.
     headless_->setScreenFile(snapFile());
     runScreen(
-        "DOWN*19 ENTER SNAP F4 SNAP ESC CTRL-W "  // the form, the dialog, then saved
-        "ENTER SNAP ESC ESC ESC");                // the same employee again
+        "DOWN*19 ENTER SNAP F4 SNAP ESC F3 SNAP ENTER ENTER ENTER CTRL-W "  // the form, the dialogs, then saved
+        "ENTER SNAP ESC ESC ESC");                                          // the same employee again
     const std::string all = snaps();
-    const std::string note = "Propozycje (niezapisane): kraj, urząd skarbowy, koszty uzyskania";
     const size_t first = all.find("=== SNAP 1 ==="), second = all.find("=== SNAP 2 ==="),
-                 third = all.find("=== SNAP 3 ===");
-    ASSERT_NE(third, std::string::npos) << all;
-    EXPECT_NE(all.substr(first, second - first).find(note), std::string::npos) << all.substr(first, second - first);
+                 third = all.find("=== SNAP 3 ==="), fourth = all.find("=== SNAP 4 ===");
+    ASSERT_NE(fourth, std::string::npos) << all;
+    const std::string form = all.substr(first, second - first);
+    EXPECT_NE(form.find("Brak: urząd skarbowy, koszty uzyskania; propozycje (niezapisane): kraj"), std::string::npos)
+        << form;
+    EXPECT_NE(form.find("Urząd Skarbowy  nie przypisano"), std::string::npos) << form;
+    EXPECT_NE(form.find("Koszty uzyskania:  nie przypisano"), std::string::npos) << form;
     const std::string dialog = all.substr(second, third - second);
-    EXPECT_NE(dialog.find("Propozycje (niezapisane): rodzaj obowiązku, kraj wydania, kraj zamieszkania"),
-              std::string::npos)
-        << dialog;
+    EXPECT_NE(dialog.find("Propozycje (niezapisane): kraj wydania, kraj zamieszkania"), std::string::npos) << dialog;
     EXPECT_NE(dialog.find("Rodzaj obowiązku podatkowego: 1-nieograniczony"), std::string::npos) << dialog;
     // The dialog's bottom lies on the form's inner frame: no doubled corners.
     EXPECT_EQ(dialog.find("└└"), std::string::npos) << dialog;
     EXPECT_EQ(dialog.find("┘┘"), std::string::npos) << dialog;
-    // Saved, they are the employee's data and no longer offers.
-    EXPECT_EQ(all.substr(third).find("Propozycje"), std::string::npos) << all.substr(third);
+    // The options dialog shows the cost option as lacking; passed with
+    // Enter, it chooses none.
+    EXPECT_NE(all.substr(third, fourth - third).find("Koszty uzyskania:  nie przypisano"), std::string::npos)
+        << all.substr(third, fourth - third);
+    // Saved: the country is his; the office and the costs still lack.
+    const std::string again = all.substr(fourth);
+    EXPECT_EQ(again.find("Propozycje"), std::string::npos) << again;
+    EXPECT_NE(again.find("Brak: urząd skarbowy, koszty uzyskania"), std::string::npos) << again;
     Row r = row("MAIN_2", kJankowski);
     EXPECT_EQ(r.text("KRAJ_KOD"), "PL");
-    EXPECT_EQ(r.text("NR_SKARB"), "1");
-    EXPECT_EQ(r["KOSZTY"].asNum(), 1);
+    EXPECT_EQ(r.text("NR_SKARB"), "0");
+    EXPECT_EQ(r["KOSZTY"].asNum(), 0);
     EXPECT_EQ(r["REZYDENT"].asNum(), 1);
 }
 

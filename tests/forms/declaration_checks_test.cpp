@@ -229,15 +229,13 @@ TEST_F(DeclarationChecks, AForeignNumberStandsForBothIdentifiers) {
     cell(17) = std::string();
     cell(21) = std::string();
     cell(126) = std::string("FE123456");
-    for (auto id : {forms::TaxpayerPart::Id::ForeignNumber, forms::TaxpayerPart::Id::ForeignNumberOrNip}) {
-        ASSERT_TRUE(declaration::beginDeclarationTree(30));
-        forms::XmlSteps s;
-        forms::TaxpayerPart t;
-        t.id = id;
-        forms::taxpayerPart(s, t);
-        EXPECT_TRUE(s.ok) << static_cast<int>(id);
-        declaration::releaseDeclarationTree();
-    }
+    ASSERT_TRUE(declaration::beginDeclarationTree(30));
+    forms::XmlSteps s;
+    forms::TaxpayerPart t;
+    t.id = forms::TaxpayerPart::Id::ForeignNumber;
+    forms::taxpayerPart(s, t);
+    EXPECT_TRUE(s.ok);
+    declaration::releaseDeclarationTree();
 }
 
 // Edition 18 names the taxpayer by both identifiers: only those he has.

@@ -85,19 +85,31 @@ TEST_F(BuilderTest, LegalPayerResidentByPesel) {
     EXPECT_FALSE(has(doc, "<NrId>"));
 }
 
-TEST_F(BuilderTest, ForeignIdentificationWithoutNip) {
+// A person with a foreign number is named by his PESEL where the payroll
+// holds one, and by the placeholder NIP only with neither a PESEL nor a
+// NIP; the foreign identification is written either way.
+TEST_F(BuilderTest, ForeignIdentificationWithAndWithoutPesel) {
     cell(125) = "@2";
     cell(126) = "FE123456";
     cell(127) = "3";
     cell(128) = "UA";
-    std::string doc = build();
-    ASSERT_FALSE(doc.empty());
-    EXPECT_TRUE(has(doc, "<etd:NIP>9999999999</etd:NIP>"));
-    EXPECT_FALSE(has(doc, "PESEL>"));
-    EXPECT_TRUE(has(doc, "<NrId poz=\"P_13\">FE123456</NrId>"));
-    EXPECT_TRUE(has(doc, "<RodzajNrId poz=\"P_14\">3</RodzajNrId>"));
-    EXPECT_TRUE(has(doc, "<KodKrajuWydania poz=\"P_15A\">UA</KodKrajuWydania>"));
-    EXPECT_TRUE(has(doc, "<P_11>2</P_11>"));
+    for (const char* pesel : {"61030512349", ""}) {
+        SCOPED_TRACE(pesel);
+        cell(21) = std::string(pesel);
+        std::string doc = build();
+        ASSERT_FALSE(doc.empty());
+        if (*pesel) {
+            EXPECT_TRUE(has(doc, "<etd:PESEL>61030512349</etd:PESEL>"));
+            EXPECT_FALSE(has(doc, "9999999999"));
+        } else {
+            EXPECT_TRUE(has(doc, "<etd:NIP>9999999999</etd:NIP>"));
+            EXPECT_FALSE(has(doc, "PESEL>"));
+        }
+        EXPECT_TRUE(has(doc, "<NrId poz=\"P_13\">FE123456</NrId>"));
+        EXPECT_TRUE(has(doc, "<RodzajNrId poz=\"P_14\">3</RodzajNrId>"));
+        EXPECT_TRUE(has(doc, "<KodKrajuWydania poz=\"P_15A\">UA</KodKrajuWydania>"));
+        EXPECT_TRUE(has(doc, "<P_11>2</P_11>"));
+    }
 }
 
 TEST_F(BuilderTest, NaturalPayerAndBox28ZeroRules) {
@@ -190,7 +202,7 @@ TEST_F(BuilderTest, NaturalPayerWithoutNipOrBirthDateIsRefused) {
 
 // Editions 25 and 26 in their own shapes, compared whole: a natural-person
 // payer and a resident in Poland (25); a company and a taxpayer abroad with
-// a foreign number (26).
+// only a foreign number (26).
 TEST_F(BuilderTest, WholeDocumentsOfEditions25And26) {
     cell(2) = "2020";
     cell(5) = "@2";
@@ -204,6 +216,7 @@ TEST_F(BuilderTest, WholeDocumentsOfEditions25And26) {
     cell(126) = "FE123456";
     cell(127) = "3";
     cell(128) = "UA";
+    cell(21) = "";
     for (size_t i : {23, 24, 25, 31}) cell(i) = "";
     cell(30) = "01-234";
     run_.context.taxpayerCountry = "UA";

@@ -1,6 +1,8 @@
 // The outputs of one information: the electronic declaration of the
 // newest edition and the official form with its PDF copy.
 
+#include <chrono>
+
 #include "pit11_fixture.h"
 
 #include "document/file_payer.h"
@@ -286,6 +288,29 @@ TEST_F(Pit11Test, APdfCopyNeverTakesAnothersPlaceUnasked) {
             EXPECT_FALSE(has(shown, "Kopie PDF formularzy:")) << shown;
         }
     }
+}
+
+// A copy written there while the run works (by another run: its time is
+// after this run began) is no earlier run's copy: it is not asked about,
+// and it stays, the window naming the employee whose copy was not written.
+TEST_F(Pit11Test, APdfCopyAnotherRunWritesMeanwhileStays) {
+    rt::vars().get("pl_org_pdf") = true;
+    rt::vars().get("ky_zakres") = 3;
+    rt::vars().get("ky_tab") = "    1";
+    const fs::path copy = out("EDEKLAR") / "2022/PDF/Kowalski_Jan_75031401078_PIT-11.pdf";
+    fs::create_directories(copy.parent_path());
+    std::ofstream(copy) << "inny";
+    fs::last_write_time(copy, fs::file_time_type::clock::now() + std::chrono::hours(1));
+    watchScreen();
+    keys(answer(kContinuousPdf, "ENTER") + opening({.zeroForms = true}) + kGoOnWithGrosze + summary("SNAP ENTER"));
+    run(newest().number, true, true);
+    EXPECT_EQ(notAsked(), kNone);
+    EXPECT_EQ(readFile(copy), "inny");
+    const std::string shown = screens();
+    EXPECT_FALSE(has(shown, "Czy zastąpić")) << shown;
+    EXPECT_FALSE(has(shown, "Kopie PDF formularzy:")) << shown;
+    EXPECT_TRUE(has(shown, "1 Kowalski Jan - kopia PDF: plik zapisał w międzyczasie inny program lub")) << shown;
+    EXPECT_EQ(filesBelow("WYDRUKI").size(), 1u);  // his form is printed
 }
 
 // One person employed by both enterprises of the demo has one PDF copy's

@@ -9,8 +9,11 @@
 #include "document/form_layout.h"
 #include "form_fixture.h"
 #include "forms/pit40/pit40_run.h"
+#include "rt/background_writer.h"
 #include "rt/text.h"
 #include "support/layout_cells.h"
+#include "tui/keyboard.h"
+#include "tui/keys.h"
 
 namespace {
 
@@ -84,6 +87,22 @@ protected:
         v.declarePrivate("ky_index", "");
         v.declarePrivate("p_lpt", 10);
         followNewest("PIT-40", newest().number);
+        // Each test's differences under items of its own, from a DANE_WE
+        // without those of the tests before it (another item's rows would
+        // be asked about).
+        emptyPayrollInput();
+    }
+
+    static void emptyPayrollInput() {
+        ASSERT_TRUE(family::openSet("DANE_WE", "S"));
+        db::Table* dw = db::areas().find("dane_we");
+        for (dw->goTop(); !dw->eof(); dw->skip(1)) {
+            ASSERT_TRUE(dw->rlock());
+            dw->deleteRecord();
+            dw->commit();
+            dw->unlock();
+        }
+        family::closeSet("DANE_WE");
     }
 
     // Every DANE_WE row of the difference item: employee and amount.
@@ -668,6 +687,7 @@ TEST_F(Pit40Run, ARunAgainRemovesTheEarlierDifferenceOfAnEmployeeItWritesNoneFor
     const std::string removed = "usunięto różnicę -2 747,00 zł z wcześniejszego wykonania";
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.edition) + " " + c.item);
+        emptyPayrollInput();  // the cases' items are not each other's earlier ones
         rt::vars().assign("pl_roznica", c.item);
         std::filesystem::remove_all(out("WYDRUKI"));
         keys(opening() + employees() + summary());
@@ -710,6 +730,211 @@ TEST_F(Pit40Run, ARunAgainRemovesTheEarlierDifferenceOfAnEmployeeItWritesNoneFor
         const std::string shown = readAsOneLine(screens());
         EXPECT_EQ(shown.find(removed) != std::string::npos, !c.gone.empty()) << shown;
         EXPECT_NE(shown.find("1 Kowalski Jan - brak wymaganych danych"), std::string::npos) << shown;
+    }
+}
+
+// A run under another payroll item than the run before it: the earlier
+// run's differences of the same month under the first item are asked
+// about once, before the walk, naming DANE_WE, the item, how many
+// employees and the sum.  "Tak" leaves only the second item's rows, "Nie"
+// leaves both and the window names each of the first item's as left for
+// the payroll; a row of another source under the first item stays either
+// way, and is not counted.
+TEST_F(Pit40Run, ARunUnderAnotherItemAsksOnceAboutTheFirstItemsDifferences) {
+    const std::string question = "Czy usunąć te różnice z DANE_WE";
+    struct {
+        const char* first;
+        const char* second;
+        const char* answer;
+        bool removed;
+    } cases[] = {{"K1", "K2", "\"T\"", true}, {"L1", "L2", "\"N\"", false}, {"M1", "M2", "ESC", false}};
+    rt::vars().assign("pl_edekl", 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        emptyPayrollInput();  // from a DANE_WE without the rows of the cases before
+        rt::vars().assign("pl_roznica", c.first);
+        std::filesystem::remove_all(out("WYDRUKI"));
+        keys(opening() + employees() + summary());
+        run(newest());
+        EXPECT_EQ(notAsked(), kNone);
+        const std::vector<std::string> first = differences(c.first);
+        ASSERT_GT(first.size(), 2u);
+        // Employee 2's row taken over by another program.
+        ASSERT_TRUE(family::openSet("DANE_WE", "S"));
+        db::Table* dw = db::areas().find("dane_we");
+        for (dw->goTop(); !dw->eof(); dw->skip(1))
+            if (dw->get("NR_PRAC").asText() == "    2" && dw->get("KOD").asText() == c.first) break;
+        ASSERT_TRUE(dw->rlock());
+        dw->put("ZRODLO", rt::Value("PLACE"));
+        dw->commit();
+        dw->unlock();
+        family::closeSet("DANE_WE");
+        std::vector<std::string> others;  // the first item's rows of this program
+        for (const std::string& row : first)
+            if (row.substr(0, 5) != "    2") others.push_back(row);
+
+        rt::vars().assign("pl_roznica", c.second);
+        std::filesystem::remove_all(out("WYDRUKI"));
+        watchScreen();
+        keys(opening() + answer(question, std::string("SNAP ") + c.answer) + employees() + summary("SNAP ENTER"));
+        run(newest());
+        EXPECT_EQ(notAsked(), kNone);
+        EXPECT_EQ(differences(c.second), first);  // the same amounts under the new item
+        EXPECT_EQ(differences(c.first),
+                  c.removed ? std::vector<std::string>{"    2 -2318.00"} : first);  // another program's stays
+        const std::string shown = readAsOneLine(screens());
+        EXPECT_NE(shown.find("pod składnikiem " + std::string(c.first) + " (teraz wybrany jest " + c.second +
+                             "): " + std::to_string(others.size()) + " pracowników, razem -1 247,00 zł."),
+                  std::string::npos)
+            << shown;
+        const std::string kowalski = std::string(c.removed ? "usunięto" : "pozostawiono dla listy płac") +
+                                     " różnicę -2 747,00 zł zapisaną wcześniej pod składnikiem " + c.first;
+        EXPECT_NE(shown.find(kowalski), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("W DANE_WE pozostają różnice pod innym składnikiem") != std::string::npos, !c.removed)
+            << shown;
+        // A third run under the second item finds nothing to ask about
+        // where the first item's rows went; where they stayed, asks again.
+        std::filesystem::remove_all(out("WYDRUKI"));
+        keys(opening() + (c.removed ? std::string() : answer(question, "\"N\"")) + employees() + summary());
+        run(newest());
+        EXPECT_EQ(notAsked(), kNone);
+    }
+}
+
+// Müller, a non-resident with a foreign number and no NIP: his
+// declaration names him by the placeholder NIP only while the payroll
+// holds no PESEL of his, and the window then names the file under
+// "Numery do sprawdzenia"; given his PESEL, he is named by it.
+TEST_F(Pit40Run, AForeignerIsNamedByThePlaceholderNipOnlyWithoutAPesel) {
+    rt::vars().assign("ky_zakres", 3);
+    rt::vars().assign("ky_tab", "   18");
+    const std::string toCheck =
+        "NIP 9999999999 w miejsce PESEL i NIP (jest tylko numer zagraniczny 12345678901); sprawdź numer przed "
+        "wysłaniem pliku";
+    struct {
+        const char* pesel;
+        const char* identifier;  // the element Podmiot2 names him by
+        bool named;              // under "Numery do sprawdzenia"
+    } cases[] = {{"", "<NIP>9999999999</NIP>", true}, {"70060612341", "<PESEL>70060612341</PESEL>", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pesel);
+        const rt::Value pesel =
+            formtest::putEmployeeField("MAIN_2", "   18", "NR_PESEL", rt::Value(std::string(c.pesel)));
+        std::filesystem::remove_all(out("EDEKLAR"));
+        std::filesystem::remove_all(out("WYDRUKI"));
+        watchScreen();
+        keys(opening() + support::optionalAnswers(employees() + placeholder()) + summary("SNAP ENTER"));
+        run(newest());
+        formtest::putEmployeeField("MAIN_2", "   18", "NR_PESEL", pesel);
+        EXPECT_EQ(notAsked(), kNone);
+        const std::vector<std::string> files = filesBelow("EDEKLAR");
+        ASSERT_EQ(files.size(), 1u);
+        const std::string doc = formtest::readFile(out("EDEKLAR") / files[0]);
+        const std::string person = doc.substr(doc.find("<Podmiot2"));
+        EXPECT_NE(person.find(c.identifier), std::string::npos) << person;
+        EXPECT_NE(person.find(">12345678901</NrId>"), std::string::npos) << person;
+        EXPECT_EQ(person.find("9999999999") != std::string::npos, c.named) << person;
+        const std::string shown = readAsOneLine(screens());
+        EXPECT_EQ(shown.find(toCheck) != std::string::npos, c.named) << shown;
+    }
+}
+
+// Another run (of this enterprise, or of another keeping its declarations
+// in the same folder) writing the same files while this one works: a file
+// made there since this run looked is not replaced, nor is one made since
+// the run began, whatever the clerk answered about the files of earlier
+// runs; one this run wrote and another replaced since is not counted.  Each
+// such file is named with why, and the window counts only the run's own
+// files on the disk.  The other run is stood for by F9 in the window of an
+// employee's extra data, which comes before his declaration is looked at.
+TEST_F(Pit40Run, AFileAnotherRunPutsThereMeanwhileIsNeverTakenForTheRunsOwn) {
+    auto& v = rt::vars();
+    v.assign("pl_sposob", 3);  // the extra data always: a window for each employee
+    v.assign("ky_zakres", 2);
+    v.declarePrivate("three", rt::Value::array({rt::Value("    1"), rt::Value("    2"), rt::Value("    3")}));
+    v.assign("ky_tab", "three");
+    v.assign("ky_index", "NR_PRAC");
+    const std::string year = (out("EDEKLAR") / "2022").string();
+    // Kowalski, Nowak, Wiśniewska: the files by their names' beginnings.
+    const auto fileOf = [&](const char* begins) {
+        for (const std::string& f : filesBelow("EDEKLAR"))
+            if (f.rfind(std::string("2022/") + begins, 0) == 0) return out("EDEKLAR") / f;
+        return std::filesystem::path(year) / (std::string(begins) + "_PIT-40.xml");
+    };
+    const char* const people[] = {"Kowalski_Jan_", "Nowak_Anna_", "Wi"};
+    // Another writer's file, put in place in one step.
+    const auto putAnother = [](const std::filesystem::path& path, const std::string& text) {
+        const std::filesystem::path other = path.parent_path() / "inny.tmp";
+        std::ofstream(other, std::ios::binary) << text;
+        std::filesystem::rename(other, path);
+    };
+    // The names the run gives them, from a run of its own.
+    std::filesystem::remove_all(out("EDEKLAR"));
+    const std::string extra = answer(kContributions, "ENTER ENTER") + answer(kDeductions, "ENTER ENTER ENTER ENTER");
+    keys(opening() + kGrosze + extra + placeholder() + summary());
+    run(newest());
+    EXPECT_EQ(notAsked(), kNone);
+    std::vector<std::filesystem::path> names;
+    for (const char* p : people) names.push_back(fileOf(p));
+    ASSERT_EQ(filesBelow("EDEKLAR").size(), 3u);
+
+    const std::string kept = "plik zapisał w międzyczasie inny program lub inne wykonanie; pozostawiono go";
+    const std::string replaced = "w międzyczasie plik zastąpił inny program lub inne wykonanie";
+    struct {
+        const char* what;
+        bool earlierFiles;               // an earlier run's files stand before the run
+        int hookAt;                      // the employee (1 to 3) at whose window the other run writes
+        std::vector<int> othersWrites;   // whose files the other run writes then (0 to 2)
+        bool waitFirst;                  // the run's files written so far are on the disk first
+        std::vector<bool> ours;          // whose files are the run's own at the end
+        std::vector<std::string> named;  // how each employee is named ("" not)
+    } cases[] = {
+        {"made between the look and the write", false, 2, {1, 2}, false, {true, false, false}, {"", kept, kept}},
+        {"made since the run began, the earlier files replaced at Tak",
+         true,
+         2,
+         {1},
+         false,
+         {true, false, true},
+         {"", kept, ""}},
+        {"written by the run, replaced since", false, 3, {0}, true, {false, true, true}, {replaced, "", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(out("EDEKLAR"));
+        std::filesystem::remove_all(out("WYDRUKI"));
+        if (c.earlierFiles) {
+            std::filesystem::create_directories(year);
+            for (const auto& n : names) std::ofstream(n) << "<stary/>";
+        }
+        tui::setKey(tui::key::F9, [&](const tui::KeyContext&) {
+            if (c.waitFirst) rt::waitForBackgroundWrites();
+            std::filesystem::create_directories(year);
+            for (int i : c.othersWrites) putAnother(names[static_cast<size_t>(i)], "<inny/>");
+        });
+        std::string windows;
+        for (int at = 1; at <= 3; ++at)
+            windows += answer(kContributions, at == c.hookAt ? "F9 ENTER ENTER" : "ENTER ENTER", 1);
+        watchScreen();
+        keys(opening() + kGrosze + windows + answer(kDeductions, "ENTER ENTER ENTER ENTER") +
+             (c.earlierFiles ? answer(kFileThere, "\"T\"") : std::string()) + placeholder() + summary("SNAP ENTER"));
+        run(newest());
+        tui::setKey(tui::key::F9, tui::KeyHandler());
+        EXPECT_EQ(notAsked(), kNone);
+        size_t own = 0;
+        for (size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(people[i]);
+            const std::string doc = formtest::readFile(names[i]);
+            EXPECT_EQ(doc.find("<Deklaracja") != std::string::npos, c.ours[i]) << doc;
+            own += c.ours[i];
+        }
+        const std::string shown = readAsOneLine(screens());
+        EXPECT_NE(shown.find("E-deklaracje do wglądu: " + std::to_string(own) + ","), std::string::npos) << shown;
+        const char* const who[] = {"1 Kowalski Jan - e-deklaracja: ", "2 Nowak Anna - e-deklaracja: ",
+                                   "3 Wiśniewska Magdalena - e-deklaracja: "};
+        for (size_t i = 0; i < 3; ++i)
+            if (!c.named[i].empty()) EXPECT_NE(shown.find(who[i] + c.named[i]), std::string::npos) << who[i] << shown;
+            else EXPECT_EQ(shown.find(who[i]), std::string::npos) << who[i] << shown;
     }
 }
 

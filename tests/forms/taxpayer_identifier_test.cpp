@@ -95,8 +95,8 @@ protected:
 
 TEST_F(TaxpayerIdentifierTest, EveryFormNamesTheTaxpayerByTheOneRule) {
     // Each refused declaration's message waits for a key: two cases of
-    // neither, three declarations each.
-    keys(support::answer("Niewypełniony ani PESEL, ani NIP", "ENTER", 6));
+    // neither, two declarations each.
+    keys(support::answer("Niewypełniony ani PESEL, ani NIP", "ENTER", 4));
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         employee(c);
@@ -108,7 +108,7 @@ TEST_F(TaxpayerIdentifierTest, EveryFormNamesTheTaxpayerByTheOneRule) {
 
         // The declarations: the kit's own identifier (PIT-11, PIT-40 19/20,
         // PIT-8C) and PIT-40 21/22's, which a foreign number would replace.
-        for (auto id : {TaxpayerPart::Id::Own, TaxpayerPart::Id::ForeignNumber, TaxpayerPart::Id::ForeignNumberOrNip}) {
+        for (auto id : {TaxpayerPart::Id::Own, TaxpayerPart::Id::ForeignNumber}) {
             SCOPED_TRACE(static_cast<int>(id));
             auto [tag, text] = podmiot2(id);
             EXPECT_EQ(tag, element);
@@ -130,6 +130,54 @@ TEST_F(TaxpayerIdentifierTest, EveryFormNamesTheTaxpayerByTheOneRule) {
         const bool statementByNip = element == "NIP";
         EXPECT_EQ(cell(18).asText(), statementByNip ? std::string(c.nip) : std::string(c.pesel));
         EXPECT_EQ(cell(17).asText().rfind(statementByNip ? "Identyfikator podatkowy NIP" : "Numer PESEL", 0), 0u);
+    }
+    EXPECT_EQ(notAsked(), kNone);
+}
+
+// A foreign number (cell 126) beside the register's identifiers: the
+// PIT-11's and the PIT-40's declarations (ForeignNumber) name the person by
+// his PESEL or NIP by the one rule wherever he has either, and by the
+// placeholder NIP only with neither, which the run's end names under
+// "Numery do sprawdzenia" once the file is written; the PIT-8C (Own) has
+// no foreign number and refuses a person with neither.
+TEST_F(TaxpayerIdentifierTest, AForeignNumberStandsInOnlyWhereThePayrollHoldsNeitherPeselNorNip) {
+    struct Row {
+        Case person;
+        const char* placeholderForms;  // what ForeignNumber writes, "" as for Own
+    };
+    const Row rows[] = {
+        {{"PESEL and foreign number", "", "61030512349", false, "PESEL"}, ""},
+        {{"PESEL and foreign number, NIP chosen", "", "61030512349", true, "PESEL"}, ""},
+        {{"NIP and foreign number", "526-126-70-41", "", false, "NIP"}, ""},
+        {{"all three", "526-126-70-41", "61030512349", false, "PESEL"}, ""},
+        {{"all three, NIP chosen", "526-126-70-41", "61030512349", true, "NIP"}, ""},
+        {{"foreign number alone", "", "", false, ""}, "9999999999"},
+    };
+    keys(support::answer("Niewypełniony ani PESEL, ani NIP", "ENTER"));  // the PIT-8C of the last
+    cell(126) = std::string("12345678901");
+    for (const Row& r : rows) {
+        const Case& c = r.person;
+        SCOPED_TRACE(c.what);
+        employee(c);
+        cell(17) = std::string(c.nip);
+        cell(21) = std::string(c.pesel);
+        const std::string own = std::string(c.element) == "NIP" ? "5261267041" : c.pesel;
+        const auto [tag, text] = podmiot2(TaxpayerPart::Id::ForeignNumber);
+        EXPECT_EQ(tag, *r.placeholderForms ? "NIP" : c.element);
+        EXPECT_EQ(text, *r.placeholderForms ? std::string(r.placeholderForms) : own);
+        run_.context.report().numbers().fileSettled(true);
+        const auto toCheck = run_.context.report().numbers().entries(0xff);
+        if (*r.placeholderForms) {
+            ASSERT_EQ(toCheck.size(), 1u);
+            EXPECT_EQ(toCheck[0].why,
+                      "NIP 9999999999 w miejsce PESEL i NIP (jest tylko numer zagraniczny 12345678901); sprawdz` "
+                      "numer przed wysl`aniem pliku");
+        } else {
+            EXPECT_TRUE(toCheck.empty());
+        }
+        const auto [ownTag, ownText] = podmiot2(TaxpayerPart::Id::Own);
+        EXPECT_EQ(ownTag, c.element);
+        EXPECT_EQ(ownText, *c.element ? own : std::string());
     }
     EXPECT_EQ(notAsked(), kNone);
 }

@@ -57,7 +57,8 @@ void setFormLayoutDir(std::string hostDir) { layoutDirRef() = std::move(hostDir)
 const std::string& formLayoutDir() { return layoutDirRef(); }
 
 int printDeclaration(const std::string& code, const std::string& storedTitle, const rt::Array& cells,
-                     const std::optional<std::string>& pdfCopyDos, const std::string& subject) {
+                     const std::optional<std::string>& pdfCopyDos, const std::string& subject,
+                     const rt::TargetCondition& copyCondition) {
     document::OfficialFormRequest req;
     req.code = code;
     // The title is the PDF's metadata: shown with its Polish letters.
@@ -86,6 +87,7 @@ int printDeclaration(const std::string& code, const std::string& storedTitle, co
     try {
         req.printDir = rt::Path::toHost(printDirectory());
         if (pdfCopyDos) req.pdfCopy = std::filesystem::path(rt::Path::toHost(*pdfCopyDos));
+        req.pdfCopyCondition = copyCondition;
         std::error_code ec;
         std::filesystem::create_directories(req.printDir, ec);
         // The form shows every text with its Polish letters, not the stored

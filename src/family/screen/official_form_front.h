@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "rt/atomic_file.h"
 #include "rt/functions.h"
 #include "rt/value.h"
 
@@ -22,8 +23,10 @@ const std::string& formLayoutDir();
 // `subject` (display form) the PDF's subject (document::FormRenderOptions).  A failure
 // is shown in a message box; so is where the file was kept when no spooler
 // is configured.
+// `copyCondition` says what the copy may replace as it takes its name.
 int printDeclaration(const std::string& code, const std::string& storedTitle, const rt::Array& cells,
-                     const std::optional<std::string>& pdfCopyDos = std::nullopt, const std::string& subject = {});
+                     const std::optional<std::string>& pdfCopyDos = std::nullopt, const std::string& subject = {},
+                     const rt::TargetCondition& copyCondition = {});
 
 // For a run that prints the form `code` once, after its walk: its blank
 // is drawn on another core while the walk goes on.

@@ -232,6 +232,7 @@ void payerPart(XmlSteps& s, const PayerPart& p) {
 }
 
 const char* const kNoTaxpayerIdentifier = "Podatnik. Niewypel`niony ani PESEL, ani NIP!";
+const char* const kPlaceholderNip = "9999999999";
 
 bool identifiedByNip(std::string_view nip, std::string_view pesel) {
     // A NIP that is nothing but hyphens once trimmed is none.
@@ -260,7 +261,6 @@ void taxpayerPart(XmlSteps& s, const TaxpayerPart& t) {
     const family::BoxCells cells;
     const bool both = t.id == Id::NipAndPesel;
     const bool foreignNumber = t.id != Id::Own && !both && !rt::isBlank(cells.text(126));
-    const bool ownNip = !rt::isBlank(cells.text(17));
     const std::string_view ownPesel = cells.text(21);
     // A number the clerk was warned of is named again at the run's end,
     // once the file is written.
@@ -285,11 +285,21 @@ void taxpayerPart(XmlSteps& s, const TaxpayerPart& t) {
     if (both) {
         if (taxpayerWithoutIdentifier()) s.missing(kNoTaxpayerIdentifier);
         if (ownNipGiven) nipElement(kDirect);
-    } else if (foreignNumber && (t.id == Id::ForeignNumber || !ownNip))
-        s.elem("NIP", std::string("9999999999"), 18, kOwnNode);
-    else if (!foreignNumber && taxpayerWithoutIdentifier()) s.missing(kNoTaxpayerIdentifier);
-    else if (foreignNumber || taxpayerIdentifiedByNip()) nipElement(kOwnNode);
-    else peselElement(kOwnNode);
+    } else if (foreignNumber && taxpayerWithoutIdentifier()) {
+        // A person known only by a foreign number: the form's placeholder
+        // stands in the NIP, and the run's end names the file.  One whose
+        // PESEL or NIP the payroll holds is named by it, as below: a file
+        // under a made-up NIP is not his.
+        s.elem("NIP", std::string(kPlaceholderNip), 18, kOwnNode);
+        if (RunContext* run = currentRun(); run && s.ok)
+            run->report().numbers().inFile(employeeNamed(), NumberFault::PlaceholderNip, rt::trim(cells.text(126)));
+    } else if (!foreignNumber && taxpayerWithoutIdentifier()) {
+        s.missing(kNoTaxpayerIdentifier);
+    } else if (taxpayerIdentifiedByNip()) {
+        nipElement(kOwnNode);
+    } else {
+        peselElement(kOwnNode);
+    }
     s.elem("ImiePierwsze", cells.text(19), 35, kDirect);
     s.elem("Nazwisko", cells.text(18), 35, kDirect);
     const std::string born = dateCellText(20);

@@ -124,10 +124,12 @@ void payerPart(XmlSteps& s, const PayerPart& p);
 // ---- taxpayer (Podmiot2) -------------------------------------------------------------
 struct TaxpayerPart {
     enum class Id {
-        Own,                 // the NIP or the PESEL, as identifiedByNip chooses
-        ForeignNumber,       // a foreign number (cell 126) puts "9999999999" in the NIP
-        ForeignNumberOrNip,  // ... unless the taxpayer has a NIP of his own (cell 17)
-        NipAndPesel,         // the NIP first, the PESEL after the birth date; one of them required
+        Own,  // the NIP or the PESEL, as identifiedByNip chooses
+        // A foreign number (cell 126) of a person with neither a PESEL nor a
+        // NIP puts "9999999999" in the NIP (kPlaceholderNip); with either, he
+        // is named by it as by Own.
+        ForeignNumber,
+        NipAndPesel,  // the NIP first, the PESEL after the birth date; one of them required
     };
     Id id = Id::Own;
     // The residence tick (cell 125) must be set ("@1" or "@2"); the run has
@@ -164,6 +166,8 @@ bool taxpayerIdentifiedByNip();
 bool taxpayerWithoutIdentifier();
 // The refusal of a taxpayer with neither.
 extern const char* const kNoTaxpayerIdentifier;
+// The NIP a declaration names a person by who has only a foreign number.
+extern const char* const kPlaceholderNip;  // "9999999999"
 
 // Podmiot2: the person (identifier, names, birth date, foreign
 // identification) and the residence address from cells 17 to 31 and the

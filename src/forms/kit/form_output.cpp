@@ -13,11 +13,12 @@
 namespace forms {
 
 int printForm(const std::string& code, const std::string& storedTitle, const std::optional<std::string>& pdfCopyDos,
-              std::initializer_list<size_t> nameCells, const std::string& subject) {
+              std::initializer_list<size_t> nameCells, const std::string& subject,
+              const rt::TargetCondition& copyCondition) {
     rt::Array cells = dane();
     for (size_t i : nameCells)
         if (i >= 1 && i <= cells.size() && cells[i - 1].isText()) cells[i - 1] = ampUnescape(cells[i - 1].asText());
-    return family::screen::printDeclaration(code, storedTitle, cells, pdfCopyDos, subject);
+    return family::screen::printDeclaration(code, storedTitle, cells, pdfCopyDos, subject, copyCondition);
 }
 
 void printTemplatePage(const std::string& code, int page) { printTemplatePage(code, page, dane()); }

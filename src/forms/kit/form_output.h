@@ -10,6 +10,7 @@
 
 #include "declaration/dispatch_table.h"
 #include "document/text_template.h"
+#include "rt/atomic_file.h"
 #include "rt/value.h"
 
 namespace forms {
@@ -18,9 +19,11 @@ namespace forms {
 // (document::OfficialFormResult otherwise).  The name cells listed show "&" where
 // a table holds "&amp;".  `pdfCopyDos` is the DOS path of the PDF copy;
 // nullopt for none; `subject` (code page 852) the PDF's subject, which
-// names the payer of a copy (document::formCopySubject).
+// names the payer of a copy (document::formCopySubject); `copyCondition`
+// what the copy may replace as it takes its name (PdfCopies::mayWrite).
 int printForm(const std::string& code, const std::string& storedTitle, const std::optional<std::string>& pdfCopyDos,
-              std::initializer_list<size_t> nameCells, const std::string& subject = {});
+              std::initializer_list<size_t> nameCells, const std::string& subject = {},
+              const rt::TargetCondition& copyCondition = {});
 
 // One page of the text template `code` (STR_DEKL with the amounts' picture
 // "999 999 999 999") to the open device, and the page eject; a missing

@@ -36,10 +36,15 @@ std::vector<NumbersToCheck::Entry> NumbersToCheck::entries(uint8_t made) const {
     for (const Number& n : numbers_) {
         const uint8_t carriers = n.carriers & made;
         if (carriers == 0) continue;
-        std::string why = n.fault == NumberFault::NipCheckDigit ? "NIP " : "PESEL ";
-        why += n.digits;
-        why += n.fault == NumberFault::PeselBirthDate ? " nie zawiera poprawnej daty urodzenia"
-                                                      : " ma bl`e`dna` cyfre` kontrolna`";
+        std::string why;
+        if (n.fault == NumberFault::PlaceholderNip) {
+            why = "NIP 9999999999 w miejsce PESEL i NIP (jest tylko numer zagraniczny " + n.digits + ")";
+        } else {
+            why = n.fault == NumberFault::NipCheckDigit ? "NIP " : "PESEL ";
+            why += n.digits;
+            why += n.fault == NumberFault::PeselBirthDate ? " nie zawiera poprawnej daty urodzenia"
+                                                          : " ma bl`e`dna` cyfre` kontrolna`";
+        }
         // What the clerk hands on: the printed form first, then the file.
         std::vector<const char*> before;
         if (carriers & static_cast<uint8_t>(NumberCarrier::OfficialForm)) before.push_back("przekazaniem formularza");

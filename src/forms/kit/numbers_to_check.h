@@ -14,7 +14,9 @@
 
 namespace forms {
 
-enum class NumberFault : uint8_t { PeselCheckDigit, PeselBirthDate, NipCheckDigit };
+// PlaceholderNip: the file names the person by the placeholder NIP, as he
+// has only a foreign number (the digits kept are that number's).
+enum class NumberFault : uint8_t { PeselCheckDigit, PeselBirthDate, NipCheckDigit, PlaceholderNip };
 
 // What is wrong with the digits of a PESEL (`pesel`, eleven digits) or a
 // NIP (ten), nothing when nothing is.

@@ -7,6 +7,7 @@
 #include "forms/kit/declaration_parts.h"
 #include "forms/kit/run_report.h"
 #include "forms/kit/stored_texts.h"
+#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/path.h"
 #include "rt/text.h"
@@ -34,10 +35,11 @@ document::FilePayer payerOfForm(size_t personCell) {
     return p;
 }
 
-bool PdfCopies::mayWrite(const std::string& dosPath, RunReport* report, const document::FilePayer& payer) {
+std::optional<rt::TargetCondition> PdfCopies::mayWrite(const std::string& dosPath, RunReport* report,
+                                                       const document::FilePayer& payer) {
     if (const std::optional<std::string> taken = document::nameTakenInRun(dosPath, "kopia` formularza")) {
         if (report) report->passOver(PassOver::FileNotWritten, "kopia PDF: " + *taken);
-        return false;
+        return std::nullopt;
     }
     // A path that cannot be mapped stands nowhere: the printer tells why
     // its copy is not written.
@@ -47,7 +49,17 @@ bool PdfCopies::mayWrite(const std::string& dosPath, RunReport* report, const do
         host = rt::Path::toHost(dosPath);
         stands = rt::pathStands(host);
     } catch (const rt::Error&) {}
+    rt::TargetCondition condition = rt::TargetCondition::absent();
     if (stands) {
+        // What the clerk's answer is about: the copy as it stands now.  One
+        // made since the run began is another run's, at work beside it: it
+        // stays, and no answer of this run's clerk is about it.
+        condition = rt::TargetCondition::now(host);
+        if (condition.kind == rt::TargetCondition::Kind::Same && condition.seen.modifiedNs >= began_) {
+            if (report)
+                report->passOver(PassOver::FileNotWritten, "kopia PDF: " + rt::toBackquote(rt::targetChangedReason()));
+            return std::nullopt;
+        }
         // Whose copy it is is read from what this program put in it; a file
         // that says nothing of it is asked about as any other.
         static constexpr family::screen::ReplacedFiles kCopies{
@@ -61,11 +73,11 @@ bool PdfCopies::mayWrite(const std::string& dosPath, RunReport* report, const do
         if (const std::optional<std::string> kept = replace_.keptAtClerksWord(kCopies, file, host, payer)) {
             document::noteKept(document::FileKind::PdfCopy, host);
             if (report) report->passOver(PassOver::FileNotWritten, "kopia PDF: " + *kept);
-            return false;
+            return std::nullopt;
         }
     }
     document::takeNameInRun(dosPath);
-    return true;
+    return condition;
 }
 
 }  // namespace forms

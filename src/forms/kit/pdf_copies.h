@@ -19,6 +19,7 @@
 
 #include "document/file_payer.h"
 #include "family/screen/family_dialogs.h"
+#include "rt/atomic_file.h"
 
 namespace forms {
 
@@ -41,11 +42,17 @@ public:
     // replace one already there asks "Czy zasta`pic` istnieja`ce kopie PDF
     // formularzy ?", a copy there of another payer than `payer` (this
     // copy's) "Czy zasta`pic` kopie` formularza innego pl`atnika ?"
-    // (family::screen::ReplaceAnswers).
-    bool mayWrite(const std::string& dosPath, RunReport* report, const document::FilePayer& payer);
+    // (family::screen::ReplaceAnswers).  When it may be written: what it
+    // may replace as it takes its name (nothing, or the very copy the
+    // clerk's answer was about), so that a copy another run puts there
+    // meanwhile stays.
+    std::optional<rt::TargetCondition> mayWrite(const std::string& dosPath, RunReport* report,
+                                                const document::FilePayer& payer);
 
 private:
     family::screen::ReplaceAnswers replace_;
+    // When the run began: a copy there made since is another run's.
+    const int64_t began_ = rt::fileClockNow();
 };
 
 }  // namespace forms

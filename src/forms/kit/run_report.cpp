@@ -415,6 +415,9 @@ CurrentRun::~CurrentRun() { g_currentRun = outer_; }
 void RunContext::finish() {
     family::screen::finishOfficialForms();
     declaration::tellUnwrittenDeclarations();
+    // What another run writing the same folders replaced since is not this
+    // run's to count.
+    report_.confirmFilesOnDisk();
     report_.show(title_);
 }
 

@@ -95,6 +95,9 @@ public:
     // (document::RunFiles::failures).
     std::vector<Entry> withoutFile() const;
     const document::RunFiles& files() const { return files_; }
+    // The files counted as written that another run replaced since are
+    // counted no more, and named (document::RunFiles::confirmOnDisk).
+    void confirmFilesOnDisk() { files_.confirmOnDisk(); }
     // The PESEL and NIP numbers a person's forms and files carry that the
     // clerk is to check, named under a heading of their own.
     NumbersToCheck& numbers() { return numbers_; }

@@ -56,9 +56,11 @@ int printOriginal(EmployeeJob& job) {
     // person employed by two enterprises names one copy) says whose copy
     // it would replace.
     const document::FilePayer payer = payerOfForm(ed.payerPeselInName ? cells::kPayerName : cells::kOwner);
+    std::optional<rt::TargetCondition> replacing;
     if (!copy) passOver(job, PassOver::FileNotWritten, "kopia PDF: bl`a`d tworzenia katalogu kopii");
-    else if (!job.run().pdfCopies.mayWrite(*copy, job.run().report(), payer)) copy.reset();
-    return printForm(ed.formCode, ed.title, copy, kNameCells, copy ? document::formCopySubject(payer) : std::string());
+    else if (!(replacing = job.run().pdfCopies.mayWrite(*copy, job.run().report(), payer))) copy.reset();
+    return printForm(ed.formCode, ed.title, copy, kNameCells, copy ? document::formCopySubject(payer) : std::string(),
+                     replacing.value_or(rt::TargetCondition{}));
 }
 
 // The period as the official form's eight digits (day, month, year) or

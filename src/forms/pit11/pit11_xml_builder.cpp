@@ -119,7 +119,7 @@ void writePosition(XmlSteps& b, const Cells& cells, const Pit11Edition& edition,
 // (the Polish one inside AdresPol where the edition has that element).
 void taxpayer(XmlSteps& b, const Pit11Edition& edition) {
     TaxpayerPart t;
-    t.id = edition.xmlEveryPosition ? TaxpayerPart::Id::NipAndPesel : TaxpayerPart::Id::ForeignNumberOrNip;
+    t.id = edition.xmlEveryPosition ? TaxpayerPart::Id::NipAndPesel : TaxpayerPart::Id::ForeignNumber;
     t.residenceRequired = edition.residence;
     if (edition.residence) t.foreign = {"NrId", "RodzajNrId", "KodKrajuWydania", false};
     t.address = edition.polishAddressNode ? TaxpayerPart::Address::Polish : TaxpayerPart::Address::Flat;

@@ -26,14 +26,13 @@ std::string nameOfEmployee() {
     return name ? *name : employeeNamed();
 }
 
-// An amount as the clerk reads it (stored notation): "-2 747,00 zl`".
+}  // namespace
+
 std::string amountNamed(rt::Money amount) {
     const std::string plain = amount.toString();  // "-2747.00"
     const size_t point = plain.find('.');
     return rt::groupThousands(std::string_view(plain).substr(0, point)) + "," + plain.substr(point + 1) + " zl`";
 }
-
-}  // namespace
 
 WriteBack writeBackDecision(const DifferenceToWrite& d) {
     if (rt::trim(d.item).empty()) return WriteBack::NoItem;

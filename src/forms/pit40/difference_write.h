@@ -74,6 +74,9 @@ struct EarlierDifference {
 // what became of it.
 WriteBack writeDifference(const DifferenceToWrite& d, EarlierDifference* earlier = nullptr);
 
+// An amount as the clerk reads it (stored notation): "-2 747,00 zl`".
+std::string amountNamed(rt::Money amount);
+
 // Why a difference was not written, as the clerk reads it in the run's
 // report (stored notation); "" for a written one and where there is
 // nothing to write (no item chosen, no employee).

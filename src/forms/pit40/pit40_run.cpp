@@ -30,6 +30,7 @@
 #include "forms/kit/taxpayer_residence.h"
 #include "forms/kit/walk_support.h"
 #include "forms/pit40/difference_write.h"
+#include "forms/pit40/other_item_differences.h"
 #include "rt/error.h"
 #include "rt/text.h"
 #include "tui/get.h"
@@ -263,7 +264,12 @@ struct Pit40Run {
     std::string differenceItem;
     // The clerk was told that the edition makes no e-declaration.
     bool toldNoDeclaration = false;
+    // The differences of earlier runs under another item (from the start).
+    std::optional<OtherItemDifferences> otherItems;
 };
+
+// The employees are picked one by one in the family's picker.
+bool underPicker() { return runvar::ky_zakres().num() == 4; }
 
 // The payroll item of the annual difference as the parameters hold it.
 std::string chosenDifferenceItem() {
@@ -323,6 +329,8 @@ const db::FieldList& mainFields() {
 // or written.
 bool openEmployee(EmployeeJob& job) {
     if (!job.employee) return false;
+    // Picked now: his differences under another item are looked at now.
+    if (underPicker() && job.run.otherItems) job.run.otherItems->atEmployee();
     job.who = std::string(mainFields().trimmed(0)) + "  " + std::string(mainFields().trimmed(1));
     openPersonWindow(job.window);
     job.costOption = static_cast<int>(costsField().number(0));
@@ -563,23 +571,30 @@ void runPit40(const Pit40Edition& e, const rt::Value& oryginal, RunStages* stage
     if (family::screen::refuseLockedEntry(2)) return;
     Pit40Run run;
     FormRun form(e.formCode, originalAsked(oryginal));
-    annual::runAnnual(form, e.run,
-                      {[&](RunContext& context, bool correction) {
-                           EmployeeJob job(e, correction, context, run);
-                           employeeRoutine(job, stages);
-                       },
-                       [&](RunContext& context) {
-                           run.differenceItem = chosenDifferenceItem();
-                           noTableNotice();
-                           noItemNotice(context.report(), run);
-                       },
-                       [&](RunContext& context) {
-                           run.countries.close();
-                           // The walk's rows are in DANE_WE by now, or left out.
-                           // Without an item none is written, as told.
-                           if (!rt::isBlank(run.differenceItem))
-                               run.differences.tell(context.report(), context.stopped());
-                       }});
+    AnnualSteps steps;
+    steps.person = [&](RunContext& context, bool correction) {
+        EmployeeJob job(e, correction, context, run);
+        employeeRoutine(job, stages);
+    };
+    steps.atStart = [&](RunContext& context) {
+        run.differenceItem = chosenDifferenceItem();
+        run.otherItems.emplace(run.differenceItem);
+        noTableNotice();
+        noItemNotice(context.report(), run);
+    };
+    // The range known (not under the picker): the differences an earlier
+    // run wrote its employees under another item, asked about once.
+    steps.beforeWalk = [&](RunContext& context) {
+        if (!underPicker()) run.otherItems->beforeWalk(context, e.run.walk);
+    };
+    steps.atEnd = [&](RunContext& context) {
+        run.countries.close();
+        // The walk's rows are in DANE_WE by now, or left out.
+        // Without an item none is written, as told.
+        if (!rt::isBlank(run.differenceItem)) run.differences.tell(context.report(), context.stopped());
+        if (run.otherItems) run.otherItems->tell(context.report());
+    };
+    annual::runAnnual(form, e.run, steps);
 }
 
 }  // namespace forms::pit40

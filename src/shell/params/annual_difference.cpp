@@ -89,10 +89,41 @@ void bindF8() {
 
 }  // namespace
 
+namespace {
+
+// An item as the question names it: its code, abbreviation and name from
+// the catalogue loaded (the code alone where it is not there).
+std::string itemNamed(const std::string& code) {
+    const rt::Array* kod = arrayVar("dplac_kod");
+    for (size_t i = 0; kod && i < kod->size(); ++i)
+        if (cell(kod, i) == code)
+            return rt::trim(code) + " " +
+                   joinForDisplay(rt::trim(cell(arrayVar("dplac_skrot"), i)) + " - ",
+                                  rt::trim(cell(arrayVar("dplac_nazwa"), i)));
+    return rt::trim(code);
+}
+
+// Whether the legacy row's item may take the place of the item chosen:
+// at once where none is chosen (or it is the same), otherwise only at the
+// clerk's "Tak" ("Nie" offered first): an older set read back must not
+// put its item in place of the clerk's choice unasked.
+bool legacyItemWanted(const std::string& legacy) {
+    const std::string chosen = differenceItem();
+    if (rt::isBlank(chosen) || chosen == legacy) return true;
+    return family::screen::decide(
+        false, disp("Czy zasta`pic` wybrany skl`adnik skl`adnikiem z tabeli algorytmo`w ?"),
+        {disp("Tabela algorytmo`w (zapisana po staremu) wskazuje skl`adnik ro`x`nicy rocznej:"),
+         "  " + itemNamed(legacy), disp("Wybrany jest skl`adnik:"), "  " + itemNamed(chosen)});
+}
+
+}  // namespace
+
 bool takeOverLegacyItem() {
     db::Table* t = legacyRow();
     if (!t) return false;
-    setVar("pl_roznica", rt::Value(t->textOr("KOD")));
+    const std::string legacy = t->textOr("KOD");
+    if (!legacyItemWanted(legacy) || !(t = legacyRow())) return false;
+    setVar("pl_roznica", rt::Value(legacy));
     t->deleteRecord();
     t->commit();
     saveParameters(kItem);
@@ -108,8 +139,9 @@ void annualDifference() {
     if (!algorytm.isOpen()) return;
     family::loadPayrollCatalogue(15);
     takeSavedParameters(kItem);
-    // Taken over at once: the older layout's item is kept even when the
-    // user leaves the picker with Esc.
+    // The older layout's item, taken over before the picker (it is kept
+    // even when the user then leaves it with Esc), where no other item is
+    // chosen or the clerk says so.
     takeOverLegacyItem();
 
     tui::KeyHandler previousF8 = tui::setKey(tui::key::F8, tui::KeyHandler());

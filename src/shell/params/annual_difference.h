@@ -16,7 +16,9 @@ inline constexpr const char* kLegacyKey = "*****  ";
 
 // Moves the legacy row's item into `pl_roznica`, deletes the row and
 // saves the parameters, when the (open, current or not) algorithm table
-// has it; true when it did.
+// has it and either no item is chosen (or the same one) or the clerk
+// answers "Tak" to replacing the chosen one ("Nie" changes nothing, the
+// row included); true when it did.
 bool takeOverLegacyItem();
 
 // INNE: the screen.

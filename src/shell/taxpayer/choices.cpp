@@ -15,6 +15,7 @@
 #include "shell/taxpayer/taxpayer_screen.h"
 #include "tui/get.h"
 #include "tui/keys.h"
+#include "tui/read.h"
 
 namespace shell::taxpayer {
 
@@ -132,8 +133,29 @@ void pickForField(const tui::KeyContext& c) {
     if (option == 0) showOffers();
 }
 
+namespace {
+
+// The office field left as it showed an employee without an office
+// ("nie przypisano", or emptied): he stays without one, and no office is
+// looked for under that text.
+bool officeLeftUnassigned() {
+    rt::Value* code = rt::vars().find("_nr_skarb");
+    if (!code || !code->isText() || !officeLacking(code->asText())) return false;
+    rt::Value shown;
+    if (tui::Get* g = tui::activeGet()) shown = g->bufferValue();
+    else if (rt::Value* v = rt::vars().find("skarb")) shown = *v;
+    const std::string text = rt::trim(textOf(shown));
+    return text.empty() || text == kNotAssigned;
+}
+
+}  // namespace
+
 bool checkTaxOffice() {
     if (tui::lastKey() == key::F2) return true;
+    if (officeLeftUnassigned()) {
+        showOffers();
+        return true;
+    }
     unbind(key::F2);
     unbind(key::F3);
     {

@@ -49,6 +49,23 @@ const std::vector<std::string>& identificationTexts() {
     return t;
 }
 
+// The kind of liability as the dialog shows it; "nie przypisano" while
+// none is chosen.
+std::string liabilityText(const TaxData& d) {
+    return d.rezydent == 1 || d.rezydent == 2 ? liabilityTexts()[static_cast<size_t>(d.rezydent - 1)] : kNotAssigned;
+}
+
+// The kind chosen in place; one lacking stays lacking unless the clerk
+// moves to a kind (it comes first in the list, shown as lacking).
+void chooseLiability(int row, int col, TaxData& d) {
+    if (d.rezydent == 1 || d.rezydent == 2) return params::chooseNumber(row, col, d.rezydent, liabilityTexts());
+    std::vector<std::string> texts{kNotAssigned};
+    texts.insert(texts.end(), liabilityTexts().begin(), liabilityTexts().end());
+    int chosen = 1;
+    params::chooseNumber(row, col, chosen, texts);
+    if (chosen > 1) d.rezydent = chosen - 1;
+}
+
 struct Line {
     int row;
     const char* label;  // stored
@@ -160,12 +177,9 @@ bool editForeignData() {
         d.krajnrid = d.krajKod;
         d.offers.krajnrid = rt::trim(textOf(d.krajKod));
     }
-    if (d.rezydent != 1 && d.rezydent != 2) {
-        // A residence in Poland is an unlimited liability; abroad the usual
-        // case is the limited one.
-        d.rezydent = isPolish(d.krajKod) ? 1 : 2;
-        d.offers.rezydent = d.rezydent;
-    }
+    // A residence in Poland is an unlimited liability; abroad none is
+    // offered: the clerk chooses it, or it stays lacking.
+    if (d.rezydent != 1 && d.rezydent != 2 && isPolish(d.krajKod)) d.rezydent = 1;
     if (d.rodznrid < 1) d.rodznrid = 1;
     {
         ui::SetGuard colours(38);
@@ -184,7 +198,7 @@ bool editForeignData() {
         int& option = f->foreignOption;
         rt::Value* address[5] = {&d.street, &d.houseNo, &d.flatNo, &d.city, &d.zipcode};
         // Every value shows from the start, not only the one being edited.
-        ui::port::put(kLines[0].row, kLabelCol + widths[0], liabilityTexts()[static_cast<size_t>(d.rezydent - 1)]);
+        ui::port::put(kLines[0].row, kLabelCol + widths[0], liabilityText(d));
         ui::port::put(kLines[1].row, kLabelCol + widths[1], textOf(d.zagrnrid));
         ui::port::put(kLines[2].row + 1, kLabelCol,
                       identificationTexts()[static_cast<size_t>(std::min(d.rodznrid, 7) - 1)]);
@@ -199,7 +213,7 @@ bool editForeignData() {
             if (option == 1 || option == 3)
                 chooserKeys.emplace(rt::fromBackquote(std::string("Spacja-Zmiana,") + kStatusText));
             switch (option) {
-                case 1: params::chooseNumber(row, col, d.rezydent, liabilityTexts()); break;
+                case 1: chooseLiability(row, col, d); break;
                 case 2: params::editText(row, col, d.zagrnrid); break;
                 case 3: params::chooseNumber(row + 1, kLabelCol, d.rodznrid, identificationTexts()); break;
                 case 4: {

@@ -3,6 +3,7 @@
 // and written back onto the form when the window closes.
 
 #include <algorithm>
+#include <vector>
 
 #include "family/screen/family_windows.h"
 #include "family/screen/status_line.h"
@@ -14,6 +15,22 @@
 #include "tui/ui/screen_port.h"
 
 namespace shell::taxpayer {
+
+namespace {
+
+// The cost option chosen in place.  An employee without one is shown so
+// ("nie przypisano", first in the list) and stays without one unless the
+// clerk moves to an option: passing the line chooses nothing.
+void chooseCost(int row, int col, TaxData& d) {
+    if (!costLacking(d)) return params::chooseNumber(row, col, d.koszty, costTexts());
+    std::vector<std::string> texts{costText(d)};
+    texts.insert(texts.end(), costTexts().begin(), costTexts().end());
+    int chosen = 1;
+    params::chooseNumber(row, col, chosen, texts);
+    if (chosen > 1) d.koszty = chosen - 1;
+}
+
+}  // namespace
 
 void declarationOptions() {
     OpenForm* f = openForm();
@@ -34,20 +51,19 @@ void declarationOptions() {
         family::screen::showStatus(rt::fromBackquote("Spacja/\x1B\x1A-Zmiana  \x18\x19-Pole  Enter-Dalej  Esc-Koniec"));
         TaxData& d = f->data;
         // Every value shows from the start, not only the one being chosen.
-        params::say(13, 3 + widths[0], costTexts()[static_cast<size_t>(std::clamp(d.koszty, 1, 6) - 1)]);
+        params::say(13, 3 + widths[0], costText(d));
         params::say(14, 3 + widths[1], d.pitr ? "Tak" : "Nie");
         params::say(15, 3 + widths[2], d.drukNip ? "Tak" : "Nie");
         int option = 1;
         do {
             const int row = 12 + option, col = 3 + widths[option - 1];
-            if (option == 1) params::chooseNumber(row, col, d.koszty, costTexts());
+            if (option == 1) chooseCost(row, col, d);
             else if (option == 2) params::chooseYesNo(row, col, d.pitr);
             else params::chooseYesNo(row, col, d.drukNip);
         } while (!params::nextOption(option, 3));
 
         const std::string bold = ui::boldString(38);
-        ui::port::put(f->y + 16, f->x + 20,
-                      params::fit(costTexts()[static_cast<size_t>(std::clamp(d.koszty, 1, 6) - 1)], 55), bold);
+        ui::port::put(f->y + 16, f->x + 20, params::fit(costText(d), 55), bold);
         ui::port::put(f->y + 17, f->x + 52, d.pitr ? "Tak" : "Nie", bold);
         ui::port::put(f->y + 18, f->x + 48, d.drukNip ? "Tak" : "Nie", bold);
     }

@@ -7,6 +7,7 @@
 namespace shell::taxpayer {
 
 const char* const kPolandName = "Polska    ";
+const char* const kNotAssigned = "nie przypisano";
 
 namespace {
 
@@ -70,13 +71,14 @@ TaxData loadTaxData(db::Table& t, const rt::Value& mainBirth) {
     rt::Value dokszt = t.get("DOKSZT");
     d.dokszt = dokszt.isNumber() ? dokszt : rt::Value(0.0);
     d.koszty = numberField(t, "KOSZTY");
-    if (d.koszty < 1 || d.koszty > 6) {
+    if (d.koszty < 0) d.koszty = 0;
+    if (d.koszty > 6) {
         d.koszty = 1;
         d.offers.koszty = 1;
     }
     d.pitr = logicalField(t, "PITR");
     d.drukNip = logicalField(t, "DRUK_NIP");
-    d.rezydent = numberField(t, "REZYDENT");
+    d.rezydentStored = d.rezydent = numberField(t, "REZYDENT");
     if (d.rezydent != 1 && d.rezydent != 2) d.rezydent = 0;
     d.zagrnrid = textField(t, "ZAGRNRID");
     d.rodznrid = numberField(t, "RODZNRID");
@@ -98,9 +100,10 @@ void normaliseForSave(TaxData& d) {
         for (rt::Value* v : {&d.zagrnrid, &d.krajnrid, &d.street, &d.houseNo, &d.flatNo, &d.city, &d.zipcode})
             *v = rt::Value(std::string());
     } else if (d.rezydent != 1 && d.rezydent != 2) {
-        d.rezydent = 1;
+        // None chosen: kept as the row holds it, for the clerk to choose.
+        d.rezydent = d.rezydentStored;
     }
-    if (d.koszty < 1 || d.koszty > 6) d.koszty = 1;
+    if (d.koszty < 0 || d.koszty > 6) d.koszty = 1;
     if (d.nip3 != 1 && d.nip3 != 2) d.nip3 = 2;
     if (blank(d.krajKod)) d.krajKod = rt::Value(std::string("PL"));
     if (blank(d.kraj)) d.kraj = rt::Value(std::string(kPolandName));
@@ -157,18 +160,47 @@ bool stillOffered(const std::optional<std::string>& offer, const rt::Value& now)
 
 }  // namespace
 
-std::vector<std::string> offersOnForm(const TaxData& d, const std::string& officeCode) {
+bool officeLacking(const std::string& code) {
+    const std::string c = rt::trim(code);
+    return c.empty() || c == "0";
+}
+
+bool costLacking(const TaxData& d) { return d.koszty < 1 || d.koszty > 6; }
+
+bool liabilityLacking(const TaxData& d) { return !isPolish(d.krajKod) && d.rezydent != 1 && d.rezydent != 2; }
+
+std::string costText(const TaxData& d) {
+    return costLacking(d) ? std::string(" ") + kNotAssigned : costTexts()[static_cast<size_t>(d.koszty - 1)];
+}
+
+std::vector<std::string> offersOnForm(const TaxData& d, const std::string&) {
     std::vector<std::string> names;
     if (stillOffered(d.offers.krajKod, d.krajKod)) names.push_back("kraj");
-    if (d.offers.nrSkarb && rt::trim(officeCode) == rt::trim(*d.offers.nrSkarb))
-        names.push_back(rt::fromBackquote("urza`d skarbowy"));
     if (d.offers.koszty && d.koszty == *d.offers.koszty) names.push_back("koszty uzyskania");
     return names;
 }
 
+std::vector<std::string> lackingOnForm(const TaxData& d, const std::string& officeCode) {
+    std::vector<std::string> names;
+    if (officeLacking(officeCode)) names.push_back(rt::fromBackquote("urza`d skarbowy"));
+    if (costLacking(d)) names.push_back("koszty uzyskania");
+    if (liabilityLacking(d)) names.push_back(rt::fromBackquote("rodzaj obowia`zku (F4)"));
+    return names;
+}
+
+std::string formNote(const TaxData& d, const std::string& officeCode) {
+    const std::string offers = offersNote(offersOnForm(d, officeCode));
+    const std::vector<std::string> lacking = lackingOnForm(d, officeCode);
+    if (lacking.empty()) return offers;
+    // One row holds both: what lacks first, the offers after it.
+    std::string s = "Brak: ";
+    for (size_t i = 0; i < lacking.size(); ++i) s += (i ? ", " : "") + lacking[i];
+    if (!offers.empty()) s += "; p" + offers.substr(1);
+    return s;
+}
+
 std::vector<std::string> offersInForeignDialog(const TaxData& d) {
     std::vector<std::string> names;
-    if (d.offers.rezydent && d.rezydent == *d.offers.rezydent) names.push_back(rt::fromBackquote("rodzaj obowia`zku"));
     if (stillOffered(d.offers.krajnrid, d.krajnrid)) names.push_back("kraj wydania");
     if (stillOffered(d.offers.krajKod, d.krajKod)) names.push_back("kraj zamieszkania");
     return names;

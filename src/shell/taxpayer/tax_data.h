@@ -23,9 +23,10 @@ struct TaxData {
     rt::Value kraj, krajKod;
     rt::Value wojewodz, powiat, gmina, ulica, nrDomu, nrMieszk, kod, miasto, poczta;
     rt::Value dokszt;  // number, zloty with grosze
-    int koszty = 1;
+    int koszty = 1;    // 0: none chosen yet (costLacking)
     bool pitr = false, drukNip = false;
-    int rezydent = 0;
+    int rezydent = 0;        // 1, 2, or 0 while none is chosen
+    int rezydentStored = 0;  // as the row holds it (a save keeps a lacking one so)
     rt::Value zagrnrid;
     int rodznrid = 0;
     rt::Value krajnrid;
@@ -36,14 +37,26 @@ struct TaxData {
     // What the screen offers where the row holds nothing: each is set only
     // when the row lacked the value, and it stays an offer while the
     // working copy still holds it (the clerk's save makes it stored).
+    // The tax office, the cost option and, abroad, the kind of liability
+    // are never offered: what the employee lacks stays lacking, shown so,
+    // until the clerk chooses one, and the runs refuse him as before.
     struct Offers {
         std::optional<std::string> krajKod;   // residence country ("PL")
-        std::optional<int> koszty;            // cost option (1)
-        std::optional<std::string> nrSkarb;   // tax office (the table's first)
-        std::optional<int> rezydent;          // kind of liability (foreign-data dialog)
+        std::optional<int> koszty;            // cost option (1) for a value out of range
         std::optional<std::string> krajnrid;  // issuing country (foreign-data dialog)
     } offers;
 };
+
+// What a value the employee lacks shows ("nie przypisano", display form).
+extern const char* const kNotAssigned;
+// The employee has no tax office (`nr_skarb` blank or "  0").
+bool officeLacking(const std::string& code);
+// No cost option is chosen.
+bool costLacking(const TaxData& d);
+// No kind of liability is chosen while the residence is abroad.
+bool liabilityLacking(const TaxData& d);
+// The cost option as the form shows it: its text, or kNotAssigned.
+std::string costText(const TaxData& d);
 
 // The text of a value; "" for anything else.
 std::string textOf(const rt::Value& v);
@@ -80,6 +93,12 @@ std::vector<std::string> offersInForeignDialog(const TaxData& d);
 // The note that names them: "Propozycje (niezapisane): kraj, ..."; empty
 // when there is none.
 std::string offersNote(const std::vector<std::string>& names);
+// The values the form shows as lacking (display form), `officeCode` the
+// office the form holds now; the note that names them, and the offers
+// after them: "Brak: urza`d skarbowy, koszty uzyskania; propozycje
+// (niezapisane): kraj".
+std::vector<std::string> lackingOnForm(const TaxData& d, const std::string& officeCode);
+std::string formNote(const TaxData& d, const std::string& officeCode);
 
 // The six cost options for display, in option order.
 const std::vector<std::string>& costTexts();

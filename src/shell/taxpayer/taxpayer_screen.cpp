@@ -125,23 +125,20 @@ bool ensureTaxRow(db::Table& main2, const std::string& nr) {
     return main2.seek(rt::Value(nr), false);
 }
 
-// The office the form opens with: the employee's, or the first of the
-// table offered when the employee has none.  Sets `_nr_skarb` and `skarb`.
-void loadOffice(TaxData& d) {
-    std::string code = d.nrSkarb;
+// The office the form opens with: the employee's, or, when he has none,
+// none ("nie przypisano" in the field) until the clerk picks one: no
+// office is put in his row that nobody chose.  Sets `_nr_skarb` and
+// `skarb`.
+void loadOffice(const TaxData& d) {
+    const std::string& code = d.nrSkarb;
     std::string name;
     if (db::Table* sk = db::areas().find("skarbowy")) {
-        if (rt::isBlank(code) || code == kNoOffice) {
-            sk->goTop();
-            if (!sk->eof()) {
-                code = sk->textOr("SKARBOWY");
-                d.offers.nrSkarb = code;
-            }
+        if (officeLacking(code)) {
+            name = kNotAssigned;
         } else {
             sk->setOrder(1);
-            sk->seek(rt::Value(code), false);
+            if (sk->seek(rt::Value(code), false)) name = rt::fromBackquote(sk->textOr("NAZWA"));
         }
-        if (!sk->eof()) name = rt::fromBackquote(sk->textOr("NAZWA"));
         int i = sk->fieldIndex("NAZWA");
         if (i >= 0) name = fit(name, static_cast<size_t>(sk->fields()[static_cast<size_t>(i)].len));
     }
@@ -168,9 +165,11 @@ bool sameDate(const rt::Value& a, const rt::Value& b) {
     return da.day == dbb.day;
 }
 
-// Busy: a row held by another user; Declined: the clerk kept what another
-// user saved since the form was opened.
-enum class Saved { Yes, Busy, Declined };
+// Busy: his tax data (or their history) held by another user;
+// EmployeeHeld: his MAIN record, which a form run holds while it works on
+// him; Declined: the clerk kept what another user saved since the form was
+// opened.
+enum class Saved { Yes, Busy, EmployeeHeld, Declined };
 
 // The save: every row it writes is locked first (MAIN_2, MAIN, and the
 // MIRTMAIN row when the history changes), so that either all of the
@@ -194,7 +193,8 @@ Saved save(OpenForm& f, db::Table& main, db::Table& main2, const std::string& nr
     main2.setOrder(1);
     if (!main2.seek(rt::Value(nr), false)) return Saved::Busy;
     SaveLocks locks;
-    if (!locks.lock(main2) || !locks.lock(main)) return Saved::Busy;
+    if (!locks.lock(main2)) return Saved::Busy;
+    if (!locks.lock(main)) return Saved::EmployeeHeld;
     // Under the lock the row is as stored now: what another user saved
     // since the form was opened is named before anything is written.
     if (const auto changed = changedSinceLoaded(loaded, main2); !changed.empty() && !askToSaveOverChanges(changed))
@@ -222,10 +222,17 @@ Saved save(OpenForm& f, db::Table& main, db::Table& main2, const std::string& nr
     return Saved::Yes;
 }
 
-void tellBusy() {
-    family::screen::message({disp("Dane pracownika sa` wl`as`nie zmieniane przez innego ux`ytkownika."),
-                             disp("Nic nie zapisano: spro`buj ponownie (Ctrl-W) albo wyjdz` (Esc).")},
-                            true, 0, 0, 37);
+// What holds the employee's rows, as far as the screen can tell.
+void tellBusy(Saved why) {
+    const std::vector<std::string> held =
+        why == Saved::EmployeeHeld
+            ? std::vector<
+                  std::string>{disp("Pracownik jest wl`as`nie w ux`yciu: trwa dla niego wykonanie PIT-40, PIT-8C"),
+                               disp("lub PIT-2 (albo jego rekord zmienia inny program).")}
+            : std::vector<std::string>{disp("Dane pracownika sa` wl`as`nie zmieniane przez innego ux`ytkownika.")};
+    std::vector<std::string> lines = held;
+    lines.push_back(disp("Nic nie zapisano: spro`buj ponownie (Ctrl-W) albo wyjdz` (Esc)."));
+    family::screen::message(lines, true, 0, 0, 37);
 }
 
 // A field check that refuses what the family's check refuses, and says so.
@@ -313,7 +320,7 @@ void drawForm(OpenForm& f, db::Table& main) {
     put(y + 16, x + 2, "Koszty uzyskania:");
     put(y + 17, x + 2, disp("Czy do deklaracji PIT-11 be`dzie dol`a`czony PIT-R ?"));
     put(y + 18, x + 2, disp("Czy na deklaracjach PIT-11 i 2 drukowac` NIP ?"));
-    put(y + 16, x + 20, fit(costTexts()[static_cast<size_t>(std::clamp(d.koszty, 1, 6) - 1)], 55), bold);
+    put(y + 16, x + 20, fit(costText(d), 55), bold);
     put(y + 17, x + 52, d.pitr ? "Tak" : "Nie", bold);
     put(y + 18, x + 48, d.drukNip ? "Tak" : "Nie", bold);
     showOffers();
@@ -324,7 +331,7 @@ void drawForm(OpenForm& f, db::Table& main) {
 void showOffers() {
     OpenForm* f = g_open;
     if (!f) return;
-    const std::string note = offersNote(offersOnForm(f->data, textOf(rt::vars().get("_nr_skarb"))));
+    const std::string note = formNote(f->data, textOf(rt::vars().get("_nr_skarb")));
     ui::port::put(f->y + kOffersRow, f->x + 2, fit(note, 74), ui::boldString(38));
 }
 
@@ -385,7 +392,7 @@ void taxpayerForm(int y, int x) {
         const Saved saved = save(form, *main, *main2, nr, loaded);
         if (saved == Saved::Yes) return;
         if (saved == Saved::Declined) load();
-        else tellBusy();
+        else tellBusy(saved);
     }
 }
 
