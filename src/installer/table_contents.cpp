@@ -2,7 +2,6 @@
 
 #include "installer/table_contents.h"
 
-#include <cctype>
 #include <optional>
 
 #include "db/field_codec.h"
@@ -89,35 +88,6 @@ rt::Result<std::vector<long>> readTableContents(const std::string& dos, const st
         return rt::Status::fail(e.what());
     }
     return held;
-}
-
-std::set<std::string> identifiersIn(std::string_view s) {
-    std::set<std::string> names;
-    // A "[" after an operand indexes an array; anywhere else it opens a
-    // text, as the evaluator reads it.
-    bool afterOperand = false;
-    for (size_t i = 0; i < s.size();) {
-        const char c = s[i];
-        if (c == '"' || c == '\'' || (c == '[' && !afterOperand)) {
-            const size_t end = s.find(c == '[' ? ']' : c, i + 1);
-            i = end == std::string_view::npos ? s.size() : end + 1;
-            afterOperand = true;
-        } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
-            const size_t start = i;
-            while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_')) ++i;
-            std::string name(s.substr(start, i - start));
-            for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-            names.insert(name);
-            afterOperand = true;
-        } else if (std::isdigit(static_cast<unsigned char>(c))) {
-            while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) ++i;
-            afterOperand = true;
-        } else {
-            if (c != ' ' && c != '\t') afterOperand = c == ')' || c == ']' || c == '}';
-            ++i;
-        }
-    }
-    return names;
 }
 
 }  // namespace installer

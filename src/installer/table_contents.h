@@ -7,9 +7,7 @@
 // walk, which fields hold a value in some record, for the fields that the
 // table put in its place lacks.
 
-#include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "db/dbf_structure.h"
@@ -36,10 +34,5 @@ struct CountedField {
 // no text holds by their codes), with the advice to restore the table from
 // a backup.
 rt::Result<std::vector<long>> readTableContents(const std::string& dos, const std::vector<CountedField>& counted);
-
-// The names the text of an expression uses as identifiers, in upper case:
-// every name outside its texts (a function's, a variable's, an alias's and a
-// field's alike).  A field a closure names so is one it may carry itself.
-std::set<std::string> identifiersIn(std::string_view text);
 
 }  // namespace installer

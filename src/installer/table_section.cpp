@@ -398,22 +398,15 @@ std::string shapeOf(const db::FieldDef& f) {
 // as it would stop the run half way.  Each that a final copy of the
 // definition replaces is held, in the same walk, against the table that copy
 // puts in its place (its structure read from the supplement's file): every
-// field of it that no closure of the definition names (one that carries it
-// itself under another name) and that holds, in some record, a value the
+// field of it that no closure of the definition reads (`closureNames`: one
+// that carries it itself under another name) and that holds, in some record, a value the
 // new table would not take whole (it lacks the field, or WRITE_REKORD would
 // not carry the value whole into its field of that name: another type, a
 // text too long, a number too wide) is lost, and the table is noted to be
 // kept (ScriptFiles::keep) for the clerk to be asked before any change.
-void checkContents(const Conversion& c, const std::vector<TableSet>& sets, const ScriptLines& lines,
-                   ScriptFiles& files) {
+void checkContents(const Conversion& c, const std::vector<TableSet>& sets, const std::set<std::string>& closureNames,
+                   const ScriptLines& lines, ScriptFiles& files) {
     const std::string& src = files.supplement();
-    std::set<std::string> named;
-    std::vector<const Action*> closures{&c.entry};
-    for (const std::vector<Action>* list :
-         {&c.prepare, &c.start, &c.loopCondition, &c.recordCondition, &c.work, &c.move, &c.end})
-        for (const Action& a : *list) closures.push_back(&a);
-    for (const auto& f : c.finalCopies) closures.push_back(&f.condition);
-    for (const Action* a : closures) named.merge(identifiersIn(a->text));
     // A table's structure read once; nullopt for a file that is no table.
     std::map<std::string, std::optional<std::vector<db::FieldDef>>> structures;
     auto structureOf = [&](const std::string& path) -> const std::optional<std::vector<db::FieldDef>>& {
@@ -444,7 +437,7 @@ void checkContents(const Conversion& c, const std::vector<TableSet>& sets, const
                     Structure replaced{*replacement, *now, 0, {}};
                     for (size_t i = 0; i < old.fields.size(); ++i) {
                         const db::FieldDef& field = old.fields[i];
-                        if (named.count(field.name)) continue;
+                        if (closureNames.count(field.name)) continue;
                         const int at = replaced.find(field.name);
                         const db::FieldDef* into = at < 0 ? nullptr : &(*now)[static_cast<size_t>(at)];
                         if (into && into->type == field.type && into->len == field.len && into->dec == field.dec)
@@ -521,15 +514,18 @@ void checkDefinition(const Conversion& c, const std::string& unit, const ScriptL
          {&c.prepare, &c.start, &c.loopCondition, &c.recordCondition, &c.work, &c.move, &c.end})
         for (const Action& a : *list) closures.push_back(&a);
     for (const auto& f : c.finalCopies) closures.push_back(&f.condition);
+    std::set<std::string> closureNames;  // every name a closure reads, as the evaluator reads it
     for (const Action* a : closures) {
         if (a->text.empty()) continue;
-        for (const auto& [alias, field] : rt::compile(a->text).fieldReferences())
+        const rt::Expr compiled = rt::compile(a->text);
+        for (const auto& [alias, field] : compiled.fieldReferences())
             for (const TableSet& set : sets)
                 if (auto table = set.find(aliasOf(alias)); table != set.end() && table->second.find(field) < 0)
                     throw scriptError(a->line,
                                       "baza " + table->second.path + " (alias " + alias + ") nie ma pola " + field);
+        for (std::string& name : compiled.names()) closureNames.insert(std::move(name));
     }
-    checkContents(c, sets, lines, files);
+    checkContents(c, sets, closureNames, lines, files);
 }
 
 // A final copy that puts a table with memo fields in place of a file
