@@ -7,6 +7,7 @@
 #include "db/field_codec.h"
 #include "db/memo_file.h"
 #include "db/table.h"
+#include "installer/install_check.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/path.h"
@@ -29,7 +30,7 @@ struct Look {
 
 rt::Result<std::vector<long>> readTableContents(const std::string& dos, const std::vector<CountedField>& counted) {
     db::Table t(nullptr, 0);
-    if (rt::Status opened = t.open(dos, "ZLV$SPR", db::OpenMode::ReadOnly); !opened) return opened;
+    if (rt::Status opened = t.open(dos, kCheckAlias, db::OpenMode::ReadOnly); !opened) return opened;
     const std::vector<db::FieldDef>& fields = t.fields();
     std::vector<Look> looks;
     for (size_t i = 0; i < fields.size(); ++i) {
