@@ -98,6 +98,10 @@ struct Conversion {
     std::vector<FinalCopy> finalCopies;
     bool perEnterprise = false;
     int perEnterpriseLine = 0;  // the line that switched the mode on
+    // Every closure a line of the definition gave (its entry condition, its
+    // lists, its final copies' conditions),
+    // not the run's defaults: all that the check reads of its expressions.
+    std::vector<const Action*> closures() const;
 };
 
 // The definitions of a section in order, one per "-" line, every expression

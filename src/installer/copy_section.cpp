@@ -5,6 +5,7 @@
 
 #include "installer/enterprises.h"
 #include "installer/file_names.h"
+#include "installer/install_check.h"
 #include "installer/installer.h"
 #include "installer/script_files.h"
 #include "rt/codepage.h"

@@ -15,6 +15,7 @@
 #include "installer/conversion.h"
 #include "installer/enterprises.h"
 #include "installer/installer.h"
+#include "installer/refusal.h"
 #include "rt/atomic_file.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
@@ -176,9 +177,7 @@ std::vector<InstallRun::KeptTable> InstallRun::keptBy(const std::string& dst, co
 InstallRun::Start InstallRun::lock() {
     if (locked_) return Start::Run;
     auto cannot = [&](const std::string& why) {
-        message({"Nie mox`na zablokowac` katalogu systemu " + dst_ + " dla instalacji:", why,
-                 "W systemie niczego nie zmieniono. Instalacja zostanie przerwana."},
-                37);
+        tell({{"Nie mox`na zablokowac` katalogu systemu " + dst_ + " dla instalacji:", why}, Closing::NothingChanged});
         return Start::Failed;
     };
     std::string lockHost;
@@ -276,7 +275,7 @@ InstallRun::Start InstallRun::start() {
         journalSource_ = src_;
         save();
     } catch (const rt::Error& e) {
-        message({e.what(), "Instalacja zostanie przerwana."}, 37);
+        tell({{e.what()}, Closing::Stopped});
         return Start::Failed;
     }
     started_ = true;
@@ -507,9 +506,7 @@ bool InstallRun::keepTables() {
                                           (k.enterprise.empty() ? "" : " (przedsie`biorstwo " + k.enterprise + ")") +
                                           " jako " + k.kept + ":",
                                       rt::failureReason(made)};
-        if (done_.empty() && !tookOver_) told.push_back("W systemie niczego nie zmieniono.");
-        told.push_back("Instalacja zostanie przerwana.");
-        message(told, 37);
+        tell({told, done_.empty() && !tookOver_ ? Closing::NothingChanged : Closing::Stopped});
         return false;
     }
     return true;

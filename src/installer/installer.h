@@ -17,8 +17,6 @@
 
 namespace installer {
 
-class ScriptFiles;
-
 // The two builds of the program: the supplement reads the scrambled
 // "update.dat" and installs into a chosen system directory; the patch reads
 // the plain "update.ini" and installs in place.
@@ -58,12 +56,12 @@ std::string askTargetDirectory();
 // no section header, or a line feed or carriage return outside a CR LF
 // pair is refused before anything is done.
 Outcome runScript(std::FILE* script, std::string src, std::string dst, Variant v);
-// One whole installation over lines already read: every section read and
-// compiled first (a script that cannot run is refused, nothing changed),
-// then alone in the target directory, journaled, finished (version values,
-// time stamp) only when every working section succeeded (see
-// install_run.h).  A closing section that fails after the finish ends it
-// with warnings.
+// One whole installation over lines already read: alone in the target
+// directory, every section read and compiled and every file it names
+// looked at first (install_check.h: a script that cannot run is refused,
+// nothing changed), then journaled, finished (version values, time stamp)
+// only when every working section succeeded (see install_run.h).  A
+// closing section that fails after the finish ends it with warnings.
 Outcome runInstallation(const ScriptLines& lines, std::string src, std::string dst);
 // The same; true unless it failed.
 bool runLines(const ScriptLines& lines, std::string src, std::string dst);
@@ -80,21 +78,7 @@ bool versionSection(const ScriptLines& lines, const std::string& dst);          
 bool copySection(const ScriptLines& lines, const std::string& from, const std::string& to);   // [copy...]
 bool tableSection(const ScriptLines& lines, const std::string& src, const std::string& dst);  // [dbase]
 void closingSection(const ScriptLines& lines, bool flag);                                     // [koniec]
-// The lines of a section read and their expressions made, nothing run (the
-// interpreter does this for every section, under CompileOnly, before the
-// first one runs); the version, copy and table sections also check the
-// files they name (script_files.h), the version section that a version
-// file that stands reads whole, and the table section that a "-" line
-// closes every definition and that each holds together with the tables it
-// will open (their headers read: aliases, index keys, fields named by an
-// alias).  An error of the script names the line.
-void checkVersionSection(const ScriptLines& lines, const ScriptFiles& files);
-// The files a version or table section works on, guarded from the copies
-// of every section (ScriptFiles::guard), before any section is checked.
-void guardVersionFiles(const ScriptLines& lines, ScriptFiles& files);
-void guardTableFiles(const ScriptLines& lines, ScriptFiles& files);
-void checkCopySection(const ScriptLines& lines, const std::string& from, const std::string& to, ScriptFiles& files);
-void checkTableSection(const ScriptLines& lines, ScriptFiles& files);
+// Their checks before any change, with nothing run: install_check.h.
 
 // The attribute field of a copy line: -999 leaves the attributes alone,
 // else the sum of R 1, H 2, S 4 and A 32 ("NIL" -999 and "BRAK" 0, any case).

@@ -7,6 +7,7 @@
 
 #include "installer/enterprises.h"
 #include "installer/installer.h"
+#include "installer/refusal.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/path.h"
@@ -168,7 +169,7 @@ int runInstaller(Variant v, const std::vector<std::string>& args) {
         dst = askTargetDirectory();
     }
     if (src.empty() || dst.empty()) {
-        message({"Nie okres`lono s`ciex`ki z`ro`dl`owej i(lub) docelowej !", "Instalacja zostanie przerwana."}, 37);
+        tell({{"Nie okres`lono s`ciex`ki z`ro`dl`owej i(lub) docelowej !"}, Closing::Stopped});
         return kExitFailed;
     }
     // The time stamp is the run's last step, written only when every

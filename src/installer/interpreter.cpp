@@ -1,14 +1,16 @@
-// UAKTUALNIENIE and KOMUNIKAT: a script section by section under one
-// success flag, and the closing section.
+// UAKTUALNIENIE and KOMUNIKAT: an installation's steps (its lock, the
+// check, the clerk's question, its start, the sections, the end window), a
+// script section by section under one success flag, and the closing
+// section.
 
 #include <algorithm>
-#include <iterator>
+#include <optional>
 
-#include "installer/conversion.h"
+#include "installer/install_check.h"
 #include "installer/install_run.h"
 #include "installer/installer.h"
 #include "installer/kept_tables.h"
-#include "installer/script_files.h"
+#include "installer/refusal.h"
 #include "rt/error.h"
 #include "rt/text.h"
 #include "script_library/script_library.h"
@@ -17,54 +19,17 @@ namespace installer {
 
 namespace {
 
-enum Kind { None = 0, Version = 1, Copy = 2, Tables = 3, Closing = 4, CopyInSrc = 5, CopyInDst = 6 };
-
-Kind headerKind(const std::string& line) {
-    if (line == "[wer]") return Version;
-    if (line == "[copy]") return Copy;
-    if (line == "[dbase]") return Tables;
-    if (line == "[koniec]") return Closing;
-    if (line == "[copy_in_src]") return CopyInSrc;
-    if (line == "[copy_in_dst]") return CopyInDst;
-    return None;
-}
-
 std::string withBackslash(std::string dir) {
     if (dir.empty() || dir.back() != '\\') dir += '\\';
     return dir;
 }
 
-// A line holding a control character other than a tab is not script text:
-// the file is damaged, or a plain script was given to the scrambled build.
-int firstDamagedLine(const ScriptLines& lines) {
-    for (const ScriptLine& l : lines)
-        for (unsigned char c : l.text)
-            if (c < 32 && c != '\t') return l.line;
-    return 0;
+// The hash the journal names the script by.
+std::string hashOf(const ScriptLines& lines) {
+    std::vector<std::string> texts;
+    for (const ScriptLine& l : lines) texts.push_back(l.text);
+    return scriptHash(texts);
 }
-
-// A section of the script: its kind and its lines.
-struct Section {
-    Kind kind;
-    ScriptLines lines;
-};
-
-std::vector<Section> sectionsOf(const ScriptLines& lines) {
-    std::vector<Section> out;
-    Section cur{None, {}};
-    for (const ScriptLine& l : lines) {
-        if (Kind k = headerKind(l.text)) {
-            out.push_back(std::move(cur));
-            cur = Section{k, {}};
-        } else {
-            cur.lines.push_back(l);
-        }
-    }
-    out.push_back(std::move(cur));
-    return out;
-}
-
-bool isWorking(Kind k) { return k != None && k != Closing; }
 
 // The actions of a closing section.
 struct ClosingActions {
@@ -91,54 +56,6 @@ ClosingActions parseClosingSection(const ScriptLines& lines) {
         }
     }
     return a;
-}
-
-// The whole script read and every expression of it compiled before its
-// first section runs, and the files it names looked at (script_files.h): a
-// line that cannot run, found only when its section came, would stop the
-// installation after the sections before it had changed the system.
-// `keeps` gets the tables a conversion would lose values of (ScriptFiles::keep).
-// With `run`, every table the script will open exclusively is taken by the
-// run before the check reads it, and held to the run's end: a table another
-// user has open (a clerk's program) would otherwise stop the installation
-// half way, after the sections before it had changed the system, and one
-// changed by someone between the check (or the clerk's answer to its
-// question) and its conversion would be converted as the check never saw it.
-void checkScript(const std::vector<Section>& sections, const std::string& src, const std::string& dst,
-                 const std::string& script, std::vector<ScriptFiles::TableToKeep>& keeps, InstallRun* run) {
-    for (const Section& s : sections)
-        if (s.kind != None)
-            if (int bad = firstDamagedLine(s.lines)) throw scriptError(bad, "niedozwolone znaki (uszkodzony plik ?)");
-    CompileOnly compileOnly;
-    ScriptFiles files(src, dst);
-    if (run) files.setHolder([run](const std::string& path) { return run->hold(path); });
-    files.setUnitsDone(InstallRun::unitsDoneBy(dst, script));
-    std::vector<std::pair<std::string, std::string>> kept;
-    for (const InstallRun::KeptTable& k : InstallRun::keptBy(dst, script)) kept.push_back({k.table, k.kept});
-    files.setKeptBefore(std::move(kept));
-    // A copy, before or after the section that works on a file, must not
-    // replace it: the files of every such section are known first.  A
-    // section that cannot be read is told in its turn below.
-    for (const Section& s : sections) {
-        try {
-            if (s.kind == Version) guardVersionFiles(s.lines, files);
-            if (s.kind == Tables) guardTableFiles(s.lines, files);
-        } catch (const rt::Error&) {
-            // Told when the section is checked, below.
-        }
-    }
-    for (const Section& s : sections) {
-        switch (s.kind) {
-            case Version: checkVersionSection(s.lines, files); break;
-            case Copy: checkCopySection(s.lines, src, dst, files); break;
-            case CopyInSrc: checkCopySection(s.lines, src, src, files); break;
-            case CopyInDst: checkCopySection(s.lines, dst, dst, files); break;
-            case Tables: checkTableSection(s.lines, files); break;
-            case Closing: parseClosingSection(s.lines); break;
-            case None: break;
-        }
-    }
-    keeps = files.tablesToKeep();
 }
 
 class Interpreter {
@@ -173,17 +90,17 @@ private:
     // A section without lines runs nothing, a script of headers alone
     // being a script with nothing to do.
     void runSection(const Section& s) {
-        if (s.kind == None || s.lines.empty()) return;
+        if (s.kind == SectionKind::None || s.lines.empty()) return;
         if (isWorking(s.kind) && !flag_) return;
         try {
             switch (s.kind) {
-                case Version: flag_ = versionSection(s.lines, dst_); break;
-                case Copy: flag_ = copySection(s.lines, src_, dst_); break;
-                case Tables: flag_ = tableSection(s.lines, src_, dst_); break;
-                case CopyInSrc: flag_ = copySection(s.lines, src_, src_); break;
-                case CopyInDst: flag_ = copySection(s.lines, dst_, dst_); break;
-                case Closing: closingSection(s.lines, flag_); break;
-                case None: break;
+                case SectionKind::Version: flag_ = versionSection(s.lines, dst_); break;
+                case SectionKind::Copy: flag_ = copySection(s.lines, src_, dst_); break;
+                case SectionKind::Tables: flag_ = tableSection(s.lines, src_, dst_); break;
+                case SectionKind::CopyInSrc: flag_ = copySection(s.lines, src_, src_); break;
+                case SectionKind::CopyInDst: flag_ = copySection(s.lines, dst_, dst_); break;
+                case SectionKind::Closing: closingSection(s.lines, flag_); break;
+                case SectionKind::None: break;
             }
         } catch (const rt::Error& e) {
             if (finished_) {
@@ -200,8 +117,7 @@ private:
                 const std::vector<std::string> cause = likelyCauseOf(fault->line(), lineText(script_, fault->line()));
                 told.insert(told.end(), cause.begin(), cause.end());
             }
-            told.push_back("Instalacja zostanie przerwana.");
-            message(told, 37);
+            tell({told, Closing::Stopped});
             flag_ = false;
         }
     }
@@ -254,63 +170,21 @@ std::vector<std::string> warningLines(const std::vector<script_library::Conversi
     return lines;
 }
 
-}  // namespace
+// A refusal told: the installation failed.
+Outcome refused(const Refusal& refusal) {
+    tell(refusal);
+    return Outcome::Failed;
+}
 
-Outcome runInstallation(const ScriptLines& lines, std::string src, std::string dst) {
-    src = withBackslash(std::move(src));
-    dst = withBackslash(std::move(dst));
-    std::vector<std::string> texts;
-    for (const ScriptLine& l : lines) texts.push_back(l.text);
-    script_library::takeConversionLosses();
-    forgetEmptySlots();
-    // The script's error block lives for its installation.
-    struct ErrorBlockScope {
-        rt::Value outer = errorBlock();
-        ErrorBlockScope() { setErrorBlock(rt::Value()); }
-        ~ErrorBlockScope() { setErrorBlock(outer); }
-    } errorBlockScope;
-    std::vector<Section> sections = sectionsOf(lines);
-    const std::string script = scriptHash(texts);
-    // The installation works alone from before its check to its end: a
-    // second one is told that this one is at work whatever it is doing (its
-    // check, the clerk's question, a conversion), and the tables the check
-    // reads are held from then on (checkScript).  The lock file stays, empty,
-    // as after every installation: one removed while another installer waits
-    // to take it would let two run at once.
-    InstallRun run(dst, src, script);
-    if (run.lock() != InstallRun::Start::Run) return Outcome::Failed;
-    std::vector<ScriptFiles::TableToKeep> keeps;
-    try {
-        checkScript(sections, src, dst, script, keeps, &run);
-    } catch (const TableFailure& f) {
-        // A table of the system the script cannot convert as it stands.
-        std::vector<std::string> told = f.lines();
-        told.insert(told.end(), {"Instalacji nie mox`na wykonac`: w systemie niczego nie zmieniono.",
-                                 "Instalacja zostanie przerwana."});
-        message(told, 37);
-        return Outcome::Failed;
-    } catch (const rt::Error& e) {
-        message({e.what(), "Skryptu nie mox`na wykonac`: w systemie niczego nie zmieniono.",
-                 "Instalacja zostanie przerwana."},
-                37);
-        return Outcome::Failed;
-    }
-    // Values the conversion would drop: installed only at the clerk's word
-    // (but for tables a killed run of the script was let keep), each such
-    // table kept whole before the first change.
-    std::vector<ScriptFiles::TableToKeep> asked;
-    std::copy_if(keeps.begin(), keeps.end(), std::back_inserter(asked),
-                 [](const ScriptFiles::TableToKeep& k) { return !k.agreed; });
-    if (!asked.empty() && !clerkAgreesToKeep(asked)) {
-        message({"Instalacji nie wykonano: w systemie niczego nie zmieniono."});
-        return Outcome::Failed;
-    }
-    const std::vector<InstallRun::KeptTable> toKeep = keptTablesOf(keeps);
-    if (std::vector<std::string> why = roomForKeptCopies(toKeep); !why.empty()) {
-        why.insert(why.end(), {"W systemie niczego nie zmieniono.", "Instalacja zostanie przerwana."});
-        message(why, 37);
-        return Outcome::Failed;
-    }
+// The installation started as the plan says, the clerk having agreed: the
+// room for the copies of the tables to keep counted (nothing is changed
+// yet), the journal started (what a killed run left settled first), the
+// copies made.  nullopt when the sections are to run, else how the
+// installation ended (told).
+std::optional<Outcome> start(InstallRun& run, const InstallPlan& plan) {
+    const std::vector<InstallRun::KeptTable> toKeep = keptTablesOf(plan.keeps);
+    if (std::vector<std::string> why = roomForKeptCopies(toKeep); !why.empty())
+        return refused({why, Closing::NothingChanged});
     run.toKeep(toKeep);
     switch (run.start()) {
         case InstallRun::Start::Refused:
@@ -328,32 +202,61 @@ Outcome runInstallation(const ScriptLines& lines, std::string src, std::string d
         run.abandon();
         return Outcome::Failed;
     }
+    return std::nullopt;
+}
+
+// The end of an installation whose sections all ran: not a clean success
+// while the clerk must see what did not come across, and where the tables
+// it was in are kept.
+Outcome endOf(const InstallRun& run, bool closingFailed) {
+    const std::vector<std::string> warnings = warningLines(script_library::takeConversionLosses(), run.keptTables());
+    if (!warnings.empty()) message(warnings, 37);
+    return warnings.empty() && !closingFailed ? Outcome::Installed : Outcome::Warnings;
+}
+
+}  // namespace
+
+Outcome runInstallation(const ScriptLines& lines, std::string src, std::string dst) {
+    src = withBackslash(std::move(src));
+    dst = withBackslash(std::move(dst));
+    script_library::takeConversionLosses();
+    forgetEmptySlots();
+    // The script's error block lives for its installation.
+    struct ErrorBlockScope {
+        rt::Value outer = errorBlock();
+        ErrorBlockScope() { setErrorBlock(rt::Value()); }
+        ~ErrorBlockScope() { setErrorBlock(outer); }
+    } errorBlockScope;
+    const std::vector<Section> sections = sectionsOf(lines);
+    const std::string script = hashOf(lines);
+    // The installation works alone from before its check to its end: a
+    // second one is told that this one is at work whatever it is doing (its
+    // check, the clerk's question, a conversion), and the tables the check
+    // reads are held from then on.  The lock file stays, empty, as after
+    // every installation: one removed while another installer waits to take
+    // it would let two run at once.
+    InstallRun run(dst, src, script);
+    if (run.lock() != InstallRun::Start::Run) return Outcome::Failed;
+    const CheckResult checked = checkBeforeAnyChange(sections, src, dst, script, &run);
+    if (checked.refusal) return refused(*checked.refusal);
+    // Values the conversion would drop: installed only at the clerk's word
+    // (but for tables a killed run of the script was let keep), each such
+    // table kept whole before the first change.
+    if (!clerkAgreesToKeep(checked.plan.asked())) return refused({{}, Closing::Declined});
+    if (const std::optional<Outcome> ended = start(run, checked.plan)) return *ended;
     Interpreter in(src, dst, run, lines);
     if (!in.run(sections)) {
         run.abandon();
         return Outcome::Failed;
     }
-    std::vector<script_library::ConversionLoss> losses = script_library::takeConversionLosses();
-    // Not a clean success: the clerk must see what did not come across, and
-    // where the tables it was in are kept.
-    const std::vector<std::string> warnings = warningLines(losses, run.keptTables());
-    if (!warnings.empty()) message(warnings, 37);
-    return warnings.empty() && !in.closingFailed() ? Outcome::Installed : Outcome::Warnings;
+    return endOf(run, in.closingFailed());
 }
 
 bool checkLines(const ScriptLines& lines, std::string src, std::string dst) {
-    src = withBackslash(std::move(src));
-    dst = withBackslash(std::move(dst));
-    std::vector<std::string> texts;
-    for (const ScriptLine& l : lines) texts.push_back(l.text);
-    std::vector<ScriptFiles::TableToKeep> keeps;
-    try {
-        checkScript(sectionsOf(lines), src, dst, scriptHash(texts), keeps, nullptr);
-    } catch (const rt::Error& e) {
-        message({e.what()}, 37);
-        return false;
-    }
-    return true;
+    const CheckResult checked = checkBeforeAnyChange(sectionsOf(lines), withBackslash(std::move(src)),
+                                                     withBackslash(std::move(dst)), hashOf(lines), nullptr);
+    if (checked.refusal) message(checked.refusal->lines, 37);
+    return !checked.refusal;
 }
 
 bool runLines(const ScriptLines& lines, std::string src, std::string dst) {
@@ -365,11 +268,7 @@ Outcome runScript(std::FILE* script, std::string src, std::string dst, Variant v
     ScriptLines lines;
     for (ScriptLine l; reader.next(l);) lines.push_back(l);
     const std::string name = scriptFileName(v);
-    auto refuse = [](std::vector<std::string> why) {
-        why.push_back("Niczego nie zainstalowano. Instalacja zostanie przerwana.");
-        message(why, 37);
-        return Outcome::Failed;
-    };
+    auto refuse = [](std::vector<std::string> why) { return refused({std::move(why), Closing::NothingInstalled}); };
     // Only CR LF ends a line: a script written with bare line feeds or bare
     // carriage returns would read as one line and install nothing while
     // looking done.
@@ -385,11 +284,14 @@ Outcome runScript(std::FILE* script, std::string src, std::string dst, Variant v
     // Text without a single section header is no script of this installer
     // (a plain script given to the build that reads the scrambled one reads
     // as such text): it would install nothing and still leave its stamp.
-    if (std::none_of(lines.begin(), lines.end(), [](const ScriptLine& l) { return headerKind(l.text) != None; }))
+    if (std::none_of(lines.begin(), lines.end(),
+                     [](const ScriptLine& l) { return headerKind(l.text) != SectionKind::None; }))
         return refuse({"Skrypt " + name + " nie ma x`adnej sekcji ([wer], [copy], [dbase] ...):",
                        "to nie jest skrypt instalacji albo plik jest uszkodzony."});
     return runInstallation(lines, std::move(src), std::move(dst));
 }
+
+void checkClosingSection(const ScriptLines& lines) { parseClosingSection(lines); }
 
 void closingSection(const ScriptLines& lines, bool flag) {
     // Every action is made before any is run, so that a damaged line stops

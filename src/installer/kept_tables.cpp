@@ -51,6 +51,7 @@ std::vector<InstallRun::KeptTable> keptTablesOf(const std::vector<ScriptFiles::T
 }
 
 bool clerkAgreesToKeep(const std::vector<ScriptFiles::TableToKeep>& tables) {
+    if (tables.empty()) return true;
     // Fields the new structure has, in a shape that would not take their
     // values whole, are told as such.
     const bool shaped = std::any_of(tables.begin(), tables.end(), [](const ScriptFiles::TableToKeep& t) {

@@ -13,8 +13,9 @@ namespace installer {
 
 // Asks the clerk, naming every table the check found (its enterprise, the
 // fields the new structure lacks and in how many records each holds a value,
-// the copy it is kept in), whether to install all the same: true for "Tak";
-// "Nie", offered first, and Esc give false.
+// the copy it is kept in), whether to install all the same: true for "Tak"
+// (and, asking nothing, for no table); "Nie", offered first, and Esc give
+// false.
 bool clerkAgreesToKeep(const std::vector<ScriptFiles::TableToKeep>& tables);
 
 // The kept tables as the installation records them.

@@ -1,4 +1,4 @@
-// READLN and KOD_DEKOD.
+// READLN and KOD_DEKOD, and the sections of a script.
 
 #include "installer/script.h"
 
@@ -138,6 +138,33 @@ bool scrambleFile(const std::string& from, const std::string& to, std::string* w
     }
     return true;
 }
+
+SectionKind headerKind(const std::string& line) {
+    if (line == "[wer]") return SectionKind::Version;
+    if (line == "[copy]") return SectionKind::Copy;
+    if (line == "[dbase]") return SectionKind::Tables;
+    if (line == "[koniec]") return SectionKind::Closing;
+    if (line == "[copy_in_src]") return SectionKind::CopyInSrc;
+    if (line == "[copy_in_dst]") return SectionKind::CopyInDst;
+    return SectionKind::None;
+}
+
+std::vector<Section> sectionsOf(const ScriptLines& lines) {
+    std::vector<Section> out;
+    Section cur;
+    for (const ScriptLine& l : lines) {
+        if (const SectionKind k = headerKind(l.text); k != SectionKind::None) {
+            out.push_back(std::move(cur));
+            cur = Section{k, {}};
+        } else {
+            cur.lines.push_back(l);
+        }
+    }
+    out.push_back(std::move(cur));
+    return out;
+}
+
+bool isWorking(SectionKind k) { return k != SectionKind::None && k != SectionKind::Closing; }
 
 std::string lineText(const ScriptLines& lines, int line) {
     for (const ScriptLine& l : lines)

@@ -1,6 +1,7 @@
 #pragma once
-// The install script: its lines, the scrambled form of "update.dat" and the
-// reader that hands the interpreter one significant line at a time.
+// The install script: its lines and sections, the scrambled form of
+// "update.dat" and the reader that hands the interpreter one significant
+// line at a time.
 //
 // A script is text in lines ended by CR LF (a lone CR or LF is an ordinary
 // character); ";" starts a comment to the end of the line; blank lines and
@@ -49,6 +50,23 @@ private:
     int loneLf_ = 0;
     int loneCr_ = 0;
 };
+
+// A section of the script: what its header line names, and the lines below
+// it up to the next header.  The lines before the first header stand in a
+// section of kind None, which nothing reads.
+enum class SectionKind { None, Version, Copy, Tables, Closing, CopyInSrc, CopyInDst };
+struct Section {
+    SectionKind kind = SectionKind::None;
+    ScriptLines lines;
+};
+// The kind of section a header line starts ("[wer]", "[copy]", "[dbase]",
+// "[koniec]", "[copy_in_src]", "[copy_in_dst]"); None for any other line.
+SectionKind headerKind(const std::string& line);
+// The sections in the order they stand, the headerless one first.
+std::vector<Section> sectionsOf(const ScriptLines& lines);
+// Whether a section of the kind changes the system (every kind but the
+// closing section and None): one runs only while those before it succeeded.
+bool isWorking(SectionKind k);
 
 // The text of the line that stands on file line `line`, for a message
 // that names it; "" when none does.

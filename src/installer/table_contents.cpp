@@ -2,12 +2,12 @@
 
 #include "installer/table_contents.h"
 
-#include <cctype>
 #include <optional>
 
 #include "db/field_codec.h"
 #include "db/memo_file.h"
 #include "db/table.h"
+#include "installer/install_check.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/path.h"
@@ -30,7 +30,7 @@ struct Look {
 
 rt::Result<std::vector<long>> readTableContents(const std::string& dos, const std::vector<CountedField>& counted) {
     db::Table t(nullptr, 0);
-    if (rt::Status opened = t.open(dos, "ZLV$SPR", db::OpenMode::ReadOnly); !opened) return opened;
+    if (rt::Status opened = t.open(dos, kCheckAlias, db::OpenMode::ReadOnly); !opened) return opened;
     const std::vector<db::FieldDef>& fields = t.fields();
     std::vector<Look> looks;
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -89,35 +89,6 @@ rt::Result<std::vector<long>> readTableContents(const std::string& dos, const st
         return rt::Status::fail(e.what());
     }
     return held;
-}
-
-std::set<std::string> identifiersIn(std::string_view s) {
-    std::set<std::string> names;
-    // A "[" after an operand indexes an array; anywhere else it opens a
-    // text, as the evaluator reads it.
-    bool afterOperand = false;
-    for (size_t i = 0; i < s.size();) {
-        const char c = s[i];
-        if (c == '"' || c == '\'' || (c == '[' && !afterOperand)) {
-            const size_t end = s.find(c == '[' ? ']' : c, i + 1);
-            i = end == std::string_view::npos ? s.size() : end + 1;
-            afterOperand = true;
-        } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
-            const size_t start = i;
-            while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_')) ++i;
-            std::string name(s.substr(start, i - start));
-            for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-            names.insert(name);
-            afterOperand = true;
-        } else if (std::isdigit(static_cast<unsigned char>(c))) {
-            while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) ++i;
-            afterOperand = true;
-        } else {
-            if (c != ' ' && c != '\t') afterOperand = c == ')' || c == ']' || c == '}';
-            ++i;
-        }
-    }
-    return names;
 }
 
 }  // namespace installer

@@ -1,15 +1,14 @@
 #pragma once
 // What the check before the first change reads of a table a conversion will
-// convert: every record's fields and the memo blocks they point at, as the
-// conversion reads them, so that a value it could not read (a number that is
-// no number, a memo block past the end of its file) refuses the script rather
-// than stops the conversion half way through the enterprises; and, in the same
-// walk, which fields hold a value in some record, for the fields that the
-// table put in its place lacks.
+// convert, in one walk over every record and the memo blocks its fields
+// point at, as the conversion reads them:
+// - a value the conversion could not read (a number that is no number, a
+//   memo block past the end of its file) refuses the script, rather than
+//   stop the conversion half way through the enterprises;
+// - the fields that hold a value in some record are counted, for the
+//   fields the table put in its place lacks or would not take whole.
 
-#include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "db/dbf_structure.h"
@@ -36,10 +35,5 @@ struct CountedField {
 // no text holds by their codes), with the advice to restore the table from
 // a backup.
 rt::Result<std::vector<long>> readTableContents(const std::string& dos, const std::vector<CountedField>& counted);
-
-// The names the text of an expression uses as identifiers, in upper case:
-// every name outside its texts (a function's, a variable's, an alias's and a
-// field's alike).  A field a closure names so is one it may carry itself.
-std::set<std::string> identifiersIn(std::string_view text);
 
 }  // namespace installer

@@ -6,6 +6,7 @@
 
 #include "installer/enterprises.h"
 #include "installer/file_names.h"
+#include "installer/install_check.h"
 #include "installer/install_run.h"
 #include "installer/installer.h"
 #include "installer/script_files.h"

@@ -736,6 +736,21 @@ std::vector<std::pair<std::string, std::string>> Expr::fieldReferences() const {
     return out;
 }
 
+std::vector<std::string> Expr::names() const {
+    std::vector<std::string> out;
+    if (!program_) return out;
+    auto add = [&out](const std::string& name) {
+        if (!name.empty() && std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+    };
+    for (const auto& node : program_->nodes) {
+        if (auto* v = dynamic_cast<const ev::VarNode*>(node.get())) add(v->name);
+        else if (auto* f = dynamic_cast<const ev::FieldNode*>(node.get())) add(f->alias), add(f->field);
+        else if (auto* d = dynamic_cast<const ev::DynFieldNode*>(node.get())) add(d->field);
+        else if (auto* m = dynamic_cast<const ev::MacroNode*>(node.get())) add(m->name);
+    }
+    return out;
+}
+
 Expr compile(std::string_view text) { return Expr::fromText(text, false); }
 
 Expr compileData(std::string_view text) { return Expr::fromText(text, true); }

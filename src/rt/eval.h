@@ -57,6 +57,15 @@ public:
     // them against the tables they will be read from before anything runs
     // (the installer's script).
     std::vector<std::pair<std::string, std::string>> fieldReferences() const;
+    // Every name the text reads (in its blocks too) as a variable (x, M->x,
+    // &x), a field (a bare name, alias->x, FIELD->x, (expression)->x) or a
+    // field's alias (alias->x), in upper case, each once, in the order the
+    // tree holds them; not a function's name, a block's parameter (it reads
+    // the block's argument, never a variable or a field of its name) or
+    // what a macro's text names when it runs.  So a caller can tell the
+    // fields a text may read before anything runs (the installer's check
+    // asks the clerk about the fields no closure reads).
+    std::vector<std::string> names() const;
 
 private:
     friend Expr compile(std::string_view text);

@@ -177,6 +177,52 @@ TEST_F(Conversion, FieldsTheNewStructureLacksAreAskedAboutBeforeAnyChange) {
         << told;
 }
 
+// A field the new structure lacks is asked about unless a closure of the
+// definition reads it, as the evaluator reads the closure's text: a name
+// after ".T." or "x++" and "[" is an index, read as a name; a function of
+// the field's name, a text and a block's parameter read no field.  Each
+// row's closure stands in a block its line makes and never calls.
+TEST_F(Conversion, AFieldIsAskedAboutUnlessAClosureReadsItAsTheEvaluatorDoes) {
+    rt::functions().add("NRDOW", [](rt::Args&) -> rt::Value { return rt::Value(""); });
+    struct Case {
+        const char* name;
+        const char* closure;
+        bool asked;
+    } cases[] = {
+        {"by its alias", "stara->NRDOW", false},
+        {"as an index after .T.", ".T.[NRDOW]", false},
+        {"as an index after x++", "u_zm2++ [NRDOW]", false},
+        {"a function of its name", "NRDOW()", true},
+        {"texts of its name", "'NRDOW' + [NRDOW]", true},
+        {"a block's parameter of its name", "{|NRDOW| NRDOW}", true},
+    };
+    const std::string osoby = "C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF";
+    support::TempDir shots;
+    headless_->setScreenFile((shots.path / "screen.txt").string());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        table(osoby, {F("NR", 'N', 4), F("NAZWISKO", 'C', 12), F("NRDOW", 'C', 8)},
+              {{rt::Value(1.0), rt::Value("Kowal"), rt::Value("AB123")}});
+        table("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF", {F("NR", 'N', 4), F("NAZWISKO", 'C', 12), F("NRDOW", 'C', 8)},
+              {{rt::Value(1.0), rt::Value("Kowal 001"), rt::Value("")}});
+        auto lines = addField(true);
+        lines.insert(lines.begin() + 6, std::string("base_blok={|| {|| ") + c.closure + "}}");
+        if (c.asked)
+            keys(answer("Czy zainstalować uzupełnienie mimo to ?", "SNAP ENTER") +
+                 answer("Instalacji nie wykonano", "ENTER"));
+        EXPECT_EQ(installer::runInstallation(installer::readAllLines(script(lines), true), "C:\\SUPP", "C:\\SYS"),
+                  c.asked ? installer::Outcome::Failed : installer::Outcome::Installed);
+        EXPECT_EQ(notAsked(), kNone);
+        if (!c.asked) {
+            EXPECT_EQ(rows(osoby), std::vector<std::string>{"NR=1;NAZWISKO=Kowal;STAWKA=1.50;"});
+            continue;
+        }
+        const std::string screen = support::readFile(shots.path / "screen.txt");
+        const std::string asked = boxText(screen.substr(screen.rfind("=== SNAP")));
+        EXPECT_NE(asked.find("pole NRDOW (w 1 rekordzie)"), std::string::npos) << asked;
+    }
+}
+
 // A field the new structure has under the same name, in a shape that would
 // not take every value whole (another type WRITE_REKORD does not convert, a
 // text longer than its new field, a number wider than it), is asked about

@@ -526,4 +526,25 @@ TEST_F(Eval, TextReadFromAFileMayOnlyCompute) {
     EXPECT_EQ(compile("ACTS_ON_WORLD()").eval().asNum(), 1);
 }
 
+// The names a text reads as variables, fields and aliases, as the parser
+// reads them: a "[" after an operand (.T., x++) indexes it, so the name
+// within is read; a function's name, a text and a block's parameter are no
+// names of it.
+TEST_F(Eval, NamesAsTheTextReadsThem) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"{|| u_zm1 := READ_REKORD(), stara->Kod}", {"U_ZM1", "STARA", "KOD"}},
+        {".T.[C] + .f.[c]", {"C"}},
+        {"x++ [D]", {"X", "D"}},
+        {"NAZWA(1) + 'NAZWA' + [NAZWA] + \"NAZWA\"", {}},
+        {"{|p| p + q}", {"Q"}},
+        {"M->a + FIELD->b + (cAlias)->c", {"A", "B", "CALIAS", "C"}},
+        {"&m + &(t)", {"M", "T"}},
+        {"IIF(x[1] > 0, x, y)", {"X", "Y"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(compile(c.text).names(), c.names) << c.text;
+}
+
 }  // namespace
