@@ -6,9 +6,10 @@
 // both, so a run about to replace such a file tells the clerk when the
 // file is another payer's.
 //
-// The readers never fail a run: a file that cannot be read, does not
-// parse or names no payer gives nothing, and the caller goes on as for
-// any file there.
+// A PDF copy's subject is read by the reader beside the forms' two PDF
+// writers (form_pdf_subject.h).  The readers never fail a run: a file that
+// cannot be read, does not parse or names no payer gives nothing, and the
+// caller goes on as for any file there.
 
 #include <optional>
 #include <string>
