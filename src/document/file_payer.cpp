@@ -1,11 +1,9 @@
 #include "document/file_payer.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <fstream>
-#include <vector>
 
 #include "document/form_pdf_subject.h"
+#include "document/xml_reader.h"
 #include "rt/codepage.h"
 #include "rt/text.h"
 
@@ -27,8 +25,8 @@ std::string identifierDigits(std::string_view text) {
     return out;
 }
 
-// What Podmiot1 holds, element by element (code page 852), the first of
-// each kept.
+// What Podmiot1 holds, element by element, the first of each kept; in code
+// page 852 once read.
 struct PayerElements {
     std::string nip, pesel, fullName, firstName, surname;
     bool seen[5] = {};
@@ -58,202 +56,39 @@ struct PayerElements {
     }
 };
 
-// ---- an e-declaration's text -------------------------------------------------
+// ---- an e-declaration ---------------------------------------------------------
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// A character reference or one of the five entities at `at` ('&'),
-// appended as UTF-8; false when it is none.
-bool appendEntity(std::string_view xml, size_t& at, std::string& out) {
-    const size_t end = xml.find(';', at);
-    if (end == std::string_view::npos || end - at > 12) return false;
-    const std::string_view name = xml.substr(at + 1, end - at - 1);
-    at = end + 1;
-    if (name == "lt") out += '<';
-    else if (name == "gt") out += '>';
-    else if (name == "amp") out += '&';
-    else if (name == "quot") out += '"';
-    else if (name == "apos") out += '\'';
-    else if (name.size() > 1 && name[0] == '#') {
-        const bool hex = name[1] == 'x';
-        const std::string_view digits = name.substr(hex ? 2 : 1);
-        if (digits.empty()) return false;
-        uint32_t cp = 0;
-        for (char c : digits) {
-            int d = -1;
-            if (c >= '0' && c <= '9') d = c - '0';
-            else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-            else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-            if (d < 0) return false;
-            cp = cp * (hex ? 16 : 10) + static_cast<uint32_t>(d);
-            if (cp > 0x10FFFF) return false;
-        }
-        if (cp == 0) return false;
-        rt::appendUtf8(out, static_cast<char32_t>(cp));
-    } else {
-        return false;
-    }
-    return true;
-}
-
-// Reads the document whole, checking that its tags nest and its markup is
-// closed, and keeps the parts of the first Podmiot1 (UTF-8).
-class DeclarationReader {
+// Keeps the parts of the first Podmiot1 as the reader tells the document
+// (UTF-8).
+class PayerVisitor : public XmlVisitor {
 public:
-    explicit DeclarationReader(std::string_view xml) : xml_(xml) {}
-
-    bool read(PayerElements& found) {
-        if (xml_.substr(0, 3) == "\xEF\xBB\xBF") at_ = 3;
-        bool rootSeen = false;
-        while (at_ < xml_.size()) {
-            if (xml_[at_] != '<') {
-                if (!text()) return false;
-                continue;
-            }
-            const std::string_view rest = xml_.substr(at_);
-            if (rest.substr(0, 4) == "<!--") {
-                if (!skipPast("-->")) return false;
-            } else if (rest.substr(0, 2) == "<?") {
-                if (!skipPast("?>")) return false;
-            } else if (rest.substr(0, 9) == "<![CDATA[") {
-                if (open_.empty()) return false;
-                const size_t from = at_ + 9;
-                if (!skipPast("]]>")) return false;
-                if (recording_) recording_->append(xml_.substr(from, at_ - 3 - from));
-            } else if (rest.substr(0, 2) == "<!") {
-                if (!open_.empty() || rootSeen || !skipPast(">")) return false;
-            } else if (rest.substr(0, 2) == "</") {
-                if (!endTag()) return false;
-            } else {
-                if (open_.empty() && rootSeen) return false;  // a second root
-                rootSeen = true;
-                if (!startTag()) return false;
-            }
+    void element(std::string_view name, int depth) override {
+        const std::string_view local = localName(name);
+        if (payerDepth_ < 0 && !payerDone_ && local == "Podmiot1") {
+            payerDepth_ = depth;
+        } else if (payerDepth_ >= 0 && !recording_) {
+            recording_ = elements.slot(local);
+            recordingDepth_ = depth;
         }
-        if (!rootSeen || !open_.empty()) return false;
-        found.nip = rt::utf8ToCp852(elements_.nip);
-        found.pesel = rt::utf8ToCp852(elements_.pesel);
-        found.fullName = rt::utf8ToCp852(elements_.fullName);
-        found.firstName = rt::utf8ToCp852(elements_.firstName);
-        found.surname = rt::utf8ToCp852(elements_.surname);
-        return true;
     }
-
-private:
-    bool skipPast(std::string_view end) {
-        const size_t found = xml_.find(end, at_);
-        if (found == std::string_view::npos) return false;
-        at_ = found + end.size();
-        return true;
+    void text(std::string_view utf8) override {
+        if (recording_) recording_->append(utf8);
     }
-
-    // Character data up to the next tag: only within the root, and kept
-    // when it is a part of the payer's.
-    bool text() {
-        const size_t end = std::min(xml_.find('<', at_), xml_.size());
-        if (open_.empty()) {
-            for (size_t i = at_; i < end; ++i)
-                if (!isSpace(xml_[i])) return false;
-            at_ = end;
-            return true;
-        }
-        while (at_ < end) {
-            const char c = xml_[at_];
-            if (c == '&') {
-                std::string decoded;
-                if (!appendEntity(xml_, at_, decoded)) return false;
-                if (recording_) *recording_ += decoded;
-                continue;
-            }
-            if (recording_) *recording_ += c;
-            ++at_;
-        }
-        return true;
-    }
-
-    std::string_view name() {
-        const size_t from = at_;
-        while (at_ < xml_.size() && !isSpace(xml_[at_]) && xml_[at_] != '>' && xml_[at_] != '/' && xml_[at_] != '=' &&
-               xml_[at_] != '<')
-            ++at_;
-        return xml_.substr(from, at_ - from);
-    }
-    void spaces() {
-        while (at_ < xml_.size() && isSpace(xml_[at_])) ++at_;
-    }
-
-    bool startTag() {
-        ++at_;
-        const std::string_view tag = name();
-        if (tag.empty()) return false;
-        bool empty = false;
-        for (;;) {
-            spaces();
-            if (at_ >= xml_.size()) return false;
-            if (xml_[at_] == '>') {
-                ++at_;
-                break;
-            }
-            if (xml_[at_] == '/') {
-                if (at_ + 1 >= xml_.size() || xml_[at_ + 1] != '>') return false;
-                at_ += 2;
-                empty = true;
-                break;
-            }
-            if (name().empty()) return false;
-            spaces();
-            if (at_ >= xml_.size() || xml_[at_] != '=') return false;
-            ++at_;
-            spaces();
-            if (at_ >= xml_.size() || (xml_[at_] != '"' && xml_[at_] != '\'')) return false;
-            const size_t close = xml_.find(xml_[at_], at_ + 1);
-            if (close == std::string_view::npos || xml_.substr(at_, close - at_).find('<') != std::string_view::npos)
-                return false;
-            at_ = close + 1;
-        }
-        const std::string_view local = localName(tag);
-        if (payerDepth_ == 0 && !payerDone_ && local == "Podmiot1") {
-            payerDepth_ = open_.size() + 1;
-        } else if (payerDepth_ != 0 && !recording_) {
-            recording_ = elements_.slot(local);
-            if (recording_) recordingDepth_ = open_.size() + 1;
-        }
-        if (empty) {
-            closed(open_.size() + 1);
-            return true;
-        }
-        open_.push_back(tag);
-        return true;
-    }
-
-    bool endTag() {
-        at_ += 2;
-        const std::string_view tag = name();
-        spaces();
-        if (at_ >= xml_.size() || xml_[at_] != '>' || open_.empty() || open_.back() != tag) return false;
-        ++at_;
-        closed(open_.size());
-        open_.pop_back();
-        return true;
-    }
-
-    // The element at `depth` ends.
-    void closed(size_t depth) {
+    void end(int depth) override {
         if (recording_ && depth == recordingDepth_) recording_ = nullptr;
-        if (payerDepth_ != 0 && depth == payerDepth_) {
-            payerDepth_ = 0;
+        if (depth == payerDepth_) {
+            payerDepth_ = -1;
             payerDone_ = true;
         }
     }
 
-    std::string_view xml_;
-    size_t at_ = 0;
-    std::vector<std::string_view> open_;
-    size_t payerDepth_ = 0;  // of the open Podmiot1, 0 outside it
+    PayerElements elements;
+
+private:
+    int payerDepth_ = -1;  // of the open Podmiot1, -1 outside it
     bool payerDone_ = false;
     std::string* recording_ = nullptr;
-    size_t recordingDepth_ = 0;
-    PayerElements elements_;
+    int recordingDepth_ = 0;
 };
 
 void collectTree(const XmlNode& node, PayerElements& found) {
@@ -316,9 +151,11 @@ bool anotherPayer(const FilePayer& there, const FilePayer& ours) {
 }
 
 std::optional<FilePayer> readDeclarationPayer(std::string_view xml) {
-    PayerElements found;
-    DeclarationReader reader(xml);
-    if (!reader.read(found)) return std::nullopt;
+    PayerVisitor visitor;
+    if (!readXml(xml, visitor)) return std::nullopt;
+    PayerElements& found = visitor.elements;
+    for (std::string* part : {&found.nip, &found.pesel, &found.fullName, &found.firstName, &found.surname})
+        *part = rt::utf8ToCp852(*part);
     return found.payer();
 }
 
