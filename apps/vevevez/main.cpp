@@ -15,6 +15,7 @@
 
 #include "declaration/declaration_tree.h"
 #include "document/cairo_loader.h"
+#include "document/xml_reader.h"
 #include "family/context.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/official_form_front.h"
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
     // A write past the file-size limit fails (EFBIG) and is told as a full
     // disk is, rather than ending the program in the middle of a run.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Before any thread of the program's own starts (the cairo loader's).
+    document::startXmlReader();
     auto line = shell::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), VEVEVEZ_DEFAULT_ROOT);
     if (!line) {
         std::fprintf(stderr, "vevevez: %s\n", line.message().c_str());

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "db/db_text.h"
+#include "db/little_endian.h"
 #include "rt/error.h"
 
 namespace db {
@@ -85,21 +86,6 @@ void normalizeFields(std::vector<FieldDef>& fields) {
     if (off > 65535) throw rt::Error(pl("Rekord jest dl`ux`szy nix` 65535 bajto`w"));
 }
 
-namespace {
-void put16(std::string& s, size_t at, uint32_t v) {
-    s[at] = static_cast<char>(v & 0xFF);
-    s[at + 1] = static_cast<char>((v >> 8) & 0xFF);
-}
-void put32(std::string& s, size_t at, uint32_t v) {
-    put16(s, at, v & 0xFFFF);
-    put16(s, at + 2, v >> 16);
-}
-uint32_t get16(std::string_view s, size_t at) {
-    return static_cast<uint8_t>(s[at]) | (static_cast<uint32_t>(static_cast<uint8_t>(s[at + 1])) << 8);
-}
-uint32_t get32(std::string_view s, size_t at) { return get16(s, at) | (get16(s, at + 2) << 16); }
-}  // namespace
-
 std::string encodeHeader(const DbfHeader& h) {
     size_t hlen = 32 + 32 * h.fields.size() + 1;
     std::string s(hlen, '\0');
@@ -118,16 +104,16 @@ std::string encodeHeader(const DbfHeader& h) {
     s[1] = static_cast<char>(std::clamp(y, 1900, 2155) - 1900);
     s[2] = static_cast<char>(m);
     s[3] = static_cast<char>(d);
-    put32(s, 4, h.recCount);
-    put16(s, 8, static_cast<uint32_t>(hlen));
-    put16(s, 10, h.recordLen);
+    writeLe32(&s[4], h.recCount);
+    writeLe16(&s[8], static_cast<uint32_t>(hlen));
+    writeLe16(&s[10], h.recordLen);
     s[29] = static_cast<char>(h.language);
     for (size_t i = 0; i < h.fields.size(); ++i) {
         const auto& f = h.fields[i];
         size_t at = 32 + 32 * i;
         std::memcpy(&s[at], f.name.data(), std::min<size_t>(f.name.size(), 10));
         s[at + 11] = f.type;
-        put32(s, at + 12, static_cast<uint32_t>(f.offset));
+        writeLe32(&s[at + 12], static_cast<uint32_t>(f.offset));
         if (f.type == 'C' && f.len > 255) {
             // The long character field: width's high byte in the decimals.
             s[at + 16] = static_cast<char>(f.len & 0xFF);
@@ -152,9 +138,9 @@ DbfHeader decodeHeader(std::string_view b, const std::string& file) {
     h.year = 1900 + static_cast<uint8_t>(b[1]);
     h.month = static_cast<uint8_t>(b[2]);
     h.day = static_cast<uint8_t>(b[3]);
-    h.recCount = get32(b, 4);
-    h.headerLen = static_cast<uint16_t>(get16(b, 8));
-    h.recordLen = static_cast<uint16_t>(get16(b, 10));
+    h.recCount = readLe32(&b[4]);
+    h.headerLen = readLe16(&b[8]);
+    h.recordLen = readLe16(&b[10]);
     h.language = static_cast<uint8_t>(b[29]);
     if (h.headerLen < 65) throw bad(pl("za mal`a dl`ugos`c` nagl`o`wka: ") + std::to_string(h.headerLen));
     if (h.recordLen < 2) throw bad(pl("za mal`a dl`ugos`c` rekordu: ") + std::to_string(h.recordLen));

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "db/db_text.h"
+#include "db/little_endian.h"
 #include "rt/error.h"
 
 namespace db {
@@ -39,7 +40,7 @@ bool MemoFile::open(const std::string& path, bool writable) {
 uint32_t MemoFile::nextFree() const {
     unsigned char b[4] = {0, 0, 0, 0};
     file_.readExact(0, b, 4);
-    uint32_t n = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
+    uint32_t n = readLe32(b);
     uint64_t bySize = (file_.size() + kBlock - 1) / kBlock;
     // A header behind the file's real end would make us overwrite memos.
     if (n < bySize) n = static_cast<uint32_t>(bySize);
@@ -93,8 +94,8 @@ uint32_t MemoFile::write(const std::string& text, uint32_t oldBlock) {
     data.resize(static_cast<size_t>(need) * kBlock, '\0');
     file_.writeAt(static_cast<uint64_t>(at) * kBlock, data.data(), data.size());
     uint32_t next = at + need;
-    unsigned char b[4] = {static_cast<unsigned char>(next & 0xFF), static_cast<unsigned char>((next >> 8) & 0xFF),
-                          static_cast<unsigned char>((next >> 16) & 0xFF), static_cast<unsigned char>(next >> 24)};
+    unsigned char b[4];
+    writeLe32(b, next);
     file_.writeAt(0, b, 4);
     return at;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "db/db_text.h"
+#include "db/little_endian.h"
 #include "rt/error.h"
 
 namespace db {
@@ -14,19 +15,6 @@ constexpr size_t kMaxDepth = 48;
 // A byte of the header that other readers of the format leave alone:
 // nonzero while a change to the file is under way.
 constexpr uint32_t kMarkerAt = 1023;
-
-uint16_t rd16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t rd32(const unsigned char* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-void wr16(unsigned char* p, uint32_t v) {
-    p[0] = static_cast<unsigned char>(v & 0xFF);
-    p[1] = static_cast<unsigned char>((v >> 8) & 0xFF);
-}
-void wr32(unsigned char* p, uint32_t v) {
-    wr16(p, v & 0xFFFF);
-    wr16(p + 2, v >> 16);
-}
 
 // n bytes, from sizeof(Word) to twice that, copied as a word from their
 // start and a word to their end (the two overlap where n is less).
@@ -58,15 +46,15 @@ uint16_t maxItemsFor(uint16_t keySize) {
 std::string encodeHeaderBytes(const NtxInfo& info, uint16_t version, uint32_t root, uint16_t maxItems) {
     std::string h(NtxIndex::kPage, '\0');
     auto* p = reinterpret_cast<unsigned char*>(h.data());
-    wr16(p + 0, 6);
-    wr16(p + 2, version);
-    wr32(p + 4, root);
-    wr32(p + 8, 0);
-    wr16(p + 12, info.keySize + 8u);
-    wr16(p + 14, info.keySize);
-    wr16(p + 16, info.keyDec);
-    wr16(p + 18, maxItems);
-    wr16(p + 20, maxItems / 2u);
+    writeLe16(p + 0, 6);
+    writeLe16(p + 2, version);
+    writeLe32(p + 4, root);
+    writeLe32(p + 8, 0);
+    writeLe16(p + 12, info.keySize + 8u);
+    writeLe16(p + 14, info.keySize);
+    writeLe16(p + 16, info.keyDec);
+    writeLe16(p + 18, maxItems);
+    writeLe16(p + 20, maxItems / 2u);
     std::memcpy(p + 22, info.keyExpr.data(), std::min<size_t>(info.keyExpr.size(), 255));
     p[278] = info.unique ? 1 : 0;
     p[280] = info.descend ? 1 : 0;
@@ -157,15 +145,15 @@ uint32_t NtxIndex::writeTree(FileHandle& f, const NtxInfo& info, NtxEntries& e, 
         buf.resize(at + NtxIndex::kPage, '\0');
         auto* p = reinterpret_cast<unsigned char*>(buf.data()) + at;
         size_t cnt = itemIdx.size();
-        wr16(p, static_cast<uint32_t>(cnt));
+        writeLe16(p, static_cast<uint32_t>(cnt));
         size_t first = 2 + 2 * (maxItems + 1u);
-        for (size_t i = 0; i <= maxItems; ++i) wr16(p + 2 + 2 * i, static_cast<uint32_t>(first + i * (ks + 8)));
+        for (size_t i = 0; i <= maxItems; ++i) writeLe16(p + 2 + 2 * i, static_cast<uint32_t>(first + i * (ks + 8)));
         for (size_t i = 0; i <= cnt; ++i) {
             unsigned char* it = p + first + i * (ks + 8);
-            wr32(it, children.empty() ? 0 : children[i]);
+            writeLe32(it, children.empty() ? 0 : children[i]);
             if (i < cnt) {
                 const Item& src = items[itemIdx[i]];
-                wr32(it + 4, src.rec);
+                writeLe32(it + 4, src.rec);
                 std::memcpy(it + 8, keys + static_cast<size_t>(src.idx) * ks, ks);
             }
         }
@@ -285,15 +273,15 @@ void NtxIndex::readHeader() {
     if (got == sizeof h) headPage_.assign(h, h + sizeof h);
     else headPage_.clear();
     uint64_t size = file_.size();
-    uint16_t sig = rd16(h);
+    uint16_t sig = readLe16(h);
     if ((sig & 0xFF) != 6 && (sig & 0xFF) != 7) throw bad(pl("to nie jest plik indeksu NTX"));
-    version_ = rd16(h + 2);
-    root_ = rd32(h + 4);
-    uint16_t itemSize = rd16(h + 12);
-    info_.keySize = rd16(h + 14);
-    info_.keyDec = rd16(h + 16);
-    maxItems_ = rd16(h + 18);
-    halfPage_ = rd16(h + 20);
+    version_ = readLe16(h + 2);
+    root_ = readLe32(h + 4);
+    uint16_t itemSize = readLe16(h + 12);
+    info_.keySize = readLe16(h + 14);
+    info_.keyDec = readLe16(h + 16);
+    maxItems_ = readLe16(h + 18);
+    halfPage_ = readLe16(h + 20);
     if (info_.keySize < 1 || info_.keySize > 256) throw bad(pl("dl`ugos`c` klucza ") + std::to_string(info_.keySize));
     if (itemSize != info_.keySize + 8) throw bad(pl("dl`ugos`c` pozycji nie zgadza sie` z dl`ugos`cia` klucza"));
     if (maxItems_ < 2 || 2u + (maxItems_ + 1u) * (info_.keySize + 10u) > kPage)
@@ -316,10 +304,10 @@ void NtxIndex::readHeader() {
 void NtxIndex::writeHeader(bool clearMarker) {
     unsigned char h[24];
     version_ = static_cast<uint16_t>(version_ + 1);
-    wr16(h, 6);
-    wr16(h + 2, version_);
-    wr32(h + 4, root_);
-    wr32(h + 8, 0);
+    writeLe16(h, 6);
+    writeLe16(h + 2, version_);
+    writeLe32(h + 4, root_);
+    writeLe32(h + 8, 0);
     if (clearMarker && headPage_.size() == kPage) {
         // One write of the whole page: the marker goes with the header, so
         // no moment shows a cleared marker over an old counter or root.
@@ -354,11 +342,11 @@ void NtxIndex::syncShared(bool forWrite, bool evenIfStale) {
         size_t got = file_.readAt(0, h, sizeof h);
         if (got < 8) throw rt::damaged("Index", file_.path(), pl("niepel`ny nagl`o`wek"));
         const bool marked = got > kMarkerAt && h[kMarkerAt] != 0;
-        uint16_t v = rd16(h + 2);
+        uint16_t v = readLe16(h + 2);
         // Another user's change always moves the counter (and only a change
         // can grow the file), so an unchanged counter means our pages stand.
         // A marker seen under the lock was left by a change that never ended.
-        if (v != version_ || rd32(h + 4) != root_ || marked) {
+        if (v != version_ || readLe32(h + 4) != root_ || marked) {
             dropCaches();
             gen_++;
             readHeader();
@@ -476,7 +464,7 @@ void NtxIndex::parsePage(const unsigned char* b, uint32_t off, Page& p) const {
         return rt::damaged("Index", file_.path(), pl("strona ") + std::to_string(off) + " " + why);
     };
     p.off = off;
-    p.count = rd16(b);
+    p.count = readLe16(b);
     if (p.count > maxItems_) throw bad(pl("zawiera zbyt wiele kluczy"));
     const size_t n = p.count;
     const size_t ks = info_.keySize;
@@ -485,9 +473,9 @@ void NtxIndex::parsePage(const unsigned char* b, uint32_t off, Page& p) const {
     p.keys.resize(n * ks);
     uint32_t* child = p.child.data();
     for (size_t i = 0; i <= n; ++i) {
-        const uint16_t io = rd16(b + 2 + 2 * i);
+        const uint16_t io = readLe16(b + 2 + 2 * i);
         if (io < 2 || io + ks + 8 > kPage) throw bad(pl("ma pozycje` poza strona`"));
-        const uint32_t c = rd32(b + io);
+        const uint32_t c = readLe32(b + io);
         if (c != 0 && (c < kPage || c % kPage != 0 || c >= fileEnd_ || c == off)) {
             if (c == off) throw bad(pl("wskazuje sama na siebie (strony tworza` pe`tle`)"));
             throw bad(pl("wskazuje poza plik"));
@@ -498,8 +486,8 @@ void NtxIndex::parsePage(const unsigned char* b, uint32_t off, Page& p) const {
     uint32_t* rec = p.rec.data();
     char* keys = p.keys.data();
     for (size_t i = 0; i < n; ++i) {
-        const unsigned char* item = b + rd16(b + 2 + 2 * i);
-        rec[i] = rd32(item + 4);
+        const unsigned char* item = b + readLe16(b + 2 + 2 * i);
+        rec[i] = readLe32(item + 4);
         copyShort(keys + i * ks, item + 8, ks);
     }
 }
@@ -584,14 +572,14 @@ void NtxIndex::writePage(const Page& p) {
     unsigned char b[kPage];
     std::memset(b, 0, sizeof b);
     const size_t ks = info_.keySize;
-    wr16(b, p.count);
+    writeLe16(b, p.count);
     size_t first = 2 + 2 * (maxItems_ + 1u);
-    for (size_t i = 0; i <= maxItems_; ++i) wr16(b + 2 + 2 * i, static_cast<uint32_t>(first + i * (ks + 8)));
+    for (size_t i = 0; i <= maxItems_; ++i) writeLe16(b + 2 + 2 * i, static_cast<uint32_t>(first + i * (ks + 8)));
     for (size_t i = 0; i <= p.count; ++i) {
         unsigned char* it = b + first + i * (ks + 8);
-        wr32(it, p.child[i]);
+        writeLe32(it, p.child[i]);
         if (i < p.count) {
-            wr32(it + 4, p.rec[i]);
+            writeLe32(it + 4, p.rec[i]);
             std::memcpy(it + 8, &p.keys[i * ks], ks);
         }
     }

@@ -13,6 +13,7 @@
 #include <set>
 #include <utility>
 
+#include "db/little_endian.h"
 #include "db/work_areas.h"
 #include "rt/error.h"
 #include "rt/path.h"
@@ -192,7 +193,7 @@ rt::Status Table::open(const std::string& path, const std::string& alias, OpenMo
         size_t got = dbf_.readAt(0, head.data(), first);
         head.resize(got);
         if (got >= 32) {
-            uint16_t hl = static_cast<uint16_t>(static_cast<uint8_t>(head[8]) | (static_cast<uint8_t>(head[9]) << 8));
+            uint16_t hl = readLe16(&head[8]);
             const size_t want = std::max<size_t>(hl, 32);
             if (want > got && got == kFirstRead) {
                 head.resize(want);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "db/little_endian.h"
 #include "rt/error.h"
 
 namespace db {
@@ -48,10 +49,7 @@ void Table::rebuildFile(bool keepRecords) {
         }
         char eofb = kEof;
         out.writeAt(at, &eofb, 1);
-        header[4] = static_cast<char>(kept & 0xFF);
-        header[5] = static_cast<char>((kept >> 8) & 0xFF);
-        header[6] = static_cast<char>((kept >> 16) & 0xFF);
-        header[7] = static_cast<char>(kept >> 24);
+        writeLe32(&header[4], kept);
         out.writeAt(0, header.data(), header.size());
         out.sync();
         if (!out.tryLock(lockbase::kOpenMode, 1, true))

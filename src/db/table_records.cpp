@@ -11,6 +11,7 @@
 #include <set>
 
 #include "db/field_codec.h"
+#include "db/little_endian.h"
 #include "rt/error.h"
 
 namespace db {
@@ -54,7 +55,7 @@ void Table::refreshCount() {
     unsigned char b[4];
     dbf_.readExact(4, b, 4);
     countHeld_ = batchHold_.has_value();
-    uint32_t n = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
+    uint32_t n = readLe32(b);
     if (n > count_) {
         uint64_t size = dbf_.size();
         uint64_t full = size >= hdr_.headerLen ? (size - hdr_.headerLen) / hdr_.recordLen : 0;
@@ -92,10 +93,7 @@ void Table::writeHeaderCount() {
     unsigned char b[8];
     b[0] = hdr_.version;
     today(b + 1);
-    b[4] = static_cast<unsigned char>(count_ & 0xFF);
-    b[5] = static_cast<unsigned char>((count_ >> 8) & 0xFF);
-    b[6] = static_cast<unsigned char>((count_ >> 16) & 0xFF);
-    b[7] = static_cast<unsigned char>(count_ >> 24);
+    writeLe32(b + 4, count_);
     dbf_.writeAt(1, b + 1, 7);
     headerDirty_ = false;
 }

@@ -1,10 +1,9 @@
 #include "document/file_payer.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <fstream>
-#include <vector>
 
+#include "document/form_pdf_subject.h"
+#include "document/xml_reader.h"
 #include "rt/codepage.h"
 #include "rt/text.h"
 
@@ -26,8 +25,8 @@ std::string identifierDigits(std::string_view text) {
     return out;
 }
 
-// What Podmiot1 holds, element by element (code page 852), the first of
-// each kept.
+// What Podmiot1 holds, element by element, the first of each kept; in code
+// page 852 once read.
 struct PayerElements {
     std::string nip, pesel, fullName, firstName, surname;
     bool seen[5] = {};
@@ -57,202 +56,39 @@ struct PayerElements {
     }
 };
 
-// ---- an e-declaration's text -------------------------------------------------
+// ---- an e-declaration ---------------------------------------------------------
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// A character reference or one of the five entities at `at` ('&'),
-// appended as UTF-8; false when it is none.
-bool appendEntity(std::string_view xml, size_t& at, std::string& out) {
-    const size_t end = xml.find(';', at);
-    if (end == std::string_view::npos || end - at > 12) return false;
-    const std::string_view name = xml.substr(at + 1, end - at - 1);
-    at = end + 1;
-    if (name == "lt") out += '<';
-    else if (name == "gt") out += '>';
-    else if (name == "amp") out += '&';
-    else if (name == "quot") out += '"';
-    else if (name == "apos") out += '\'';
-    else if (name.size() > 1 && name[0] == '#') {
-        const bool hex = name[1] == 'x';
-        const std::string_view digits = name.substr(hex ? 2 : 1);
-        if (digits.empty()) return false;
-        uint32_t cp = 0;
-        for (char c : digits) {
-            int d = -1;
-            if (c >= '0' && c <= '9') d = c - '0';
-            else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-            else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-            if (d < 0) return false;
-            cp = cp * (hex ? 16 : 10) + static_cast<uint32_t>(d);
-            if (cp > 0x10FFFF) return false;
-        }
-        if (cp == 0) return false;
-        rt::appendUtf8(out, static_cast<char32_t>(cp));
-    } else {
-        return false;
-    }
-    return true;
-}
-
-// Reads the document whole, checking that its tags nest and its markup is
-// closed, and keeps the parts of the first Podmiot1 (UTF-8).
-class DeclarationReader {
+// Keeps the parts of the first Podmiot1 as the reader tells the document
+// (UTF-8).
+class PayerVisitor : public XmlVisitor {
 public:
-    explicit DeclarationReader(std::string_view xml) : xml_(xml) {}
-
-    bool read(PayerElements& found) {
-        if (xml_.substr(0, 3) == "\xEF\xBB\xBF") at_ = 3;
-        bool rootSeen = false;
-        while (at_ < xml_.size()) {
-            if (xml_[at_] != '<') {
-                if (!text()) return false;
-                continue;
-            }
-            const std::string_view rest = xml_.substr(at_);
-            if (rest.substr(0, 4) == "<!--") {
-                if (!skipPast("-->")) return false;
-            } else if (rest.substr(0, 2) == "<?") {
-                if (!skipPast("?>")) return false;
-            } else if (rest.substr(0, 9) == "<![CDATA[") {
-                if (open_.empty()) return false;
-                const size_t from = at_ + 9;
-                if (!skipPast("]]>")) return false;
-                if (recording_) recording_->append(xml_.substr(from, at_ - 3 - from));
-            } else if (rest.substr(0, 2) == "<!") {
-                if (!open_.empty() || rootSeen || !skipPast(">")) return false;
-            } else if (rest.substr(0, 2) == "</") {
-                if (!endTag()) return false;
-            } else {
-                if (open_.empty() && rootSeen) return false;  // a second root
-                rootSeen = true;
-                if (!startTag()) return false;
-            }
+    void element(std::string_view name, int depth) override {
+        const std::string_view local = localName(name);
+        if (payerDepth_ < 0 && !payerDone_ && local == "Podmiot1") {
+            payerDepth_ = depth;
+        } else if (payerDepth_ >= 0 && !recording_) {
+            recording_ = elements.slot(local);
+            recordingDepth_ = depth;
         }
-        if (!rootSeen || !open_.empty()) return false;
-        found.nip = rt::utf8ToCp852(elements_.nip);
-        found.pesel = rt::utf8ToCp852(elements_.pesel);
-        found.fullName = rt::utf8ToCp852(elements_.fullName);
-        found.firstName = rt::utf8ToCp852(elements_.firstName);
-        found.surname = rt::utf8ToCp852(elements_.surname);
-        return true;
     }
-
-private:
-    bool skipPast(std::string_view end) {
-        const size_t found = xml_.find(end, at_);
-        if (found == std::string_view::npos) return false;
-        at_ = found + end.size();
-        return true;
+    void text(std::string_view utf8) override {
+        if (recording_) recording_->append(utf8);
     }
-
-    // Character data up to the next tag: only within the root, and kept
-    // when it is a part of the payer's.
-    bool text() {
-        const size_t end = std::min(xml_.find('<', at_), xml_.size());
-        if (open_.empty()) {
-            for (size_t i = at_; i < end; ++i)
-                if (!isSpace(xml_[i])) return false;
-            at_ = end;
-            return true;
-        }
-        while (at_ < end) {
-            const char c = xml_[at_];
-            if (c == '&') {
-                std::string decoded;
-                if (!appendEntity(xml_, at_, decoded)) return false;
-                if (recording_) *recording_ += decoded;
-                continue;
-            }
-            if (recording_) *recording_ += c;
-            ++at_;
-        }
-        return true;
-    }
-
-    std::string_view name() {
-        const size_t from = at_;
-        while (at_ < xml_.size() && !isSpace(xml_[at_]) && xml_[at_] != '>' && xml_[at_] != '/' && xml_[at_] != '=' &&
-               xml_[at_] != '<')
-            ++at_;
-        return xml_.substr(from, at_ - from);
-    }
-    void spaces() {
-        while (at_ < xml_.size() && isSpace(xml_[at_])) ++at_;
-    }
-
-    bool startTag() {
-        ++at_;
-        const std::string_view tag = name();
-        if (tag.empty()) return false;
-        bool empty = false;
-        for (;;) {
-            spaces();
-            if (at_ >= xml_.size()) return false;
-            if (xml_[at_] == '>') {
-                ++at_;
-                break;
-            }
-            if (xml_[at_] == '/') {
-                if (at_ + 1 >= xml_.size() || xml_[at_ + 1] != '>') return false;
-                at_ += 2;
-                empty = true;
-                break;
-            }
-            if (name().empty()) return false;
-            spaces();
-            if (at_ >= xml_.size() || xml_[at_] != '=') return false;
-            ++at_;
-            spaces();
-            if (at_ >= xml_.size() || (xml_[at_] != '"' && xml_[at_] != '\'')) return false;
-            const size_t close = xml_.find(xml_[at_], at_ + 1);
-            if (close == std::string_view::npos || xml_.substr(at_, close - at_).find('<') != std::string_view::npos)
-                return false;
-            at_ = close + 1;
-        }
-        const std::string_view local = localName(tag);
-        if (payerDepth_ == 0 && !payerDone_ && local == "Podmiot1") {
-            payerDepth_ = open_.size() + 1;
-        } else if (payerDepth_ != 0 && !recording_) {
-            recording_ = elements_.slot(local);
-            if (recording_) recordingDepth_ = open_.size() + 1;
-        }
-        if (empty) {
-            closed(open_.size() + 1);
-            return true;
-        }
-        open_.push_back(tag);
-        return true;
-    }
-
-    bool endTag() {
-        at_ += 2;
-        const std::string_view tag = name();
-        spaces();
-        if (at_ >= xml_.size() || xml_[at_] != '>' || open_.empty() || open_.back() != tag) return false;
-        ++at_;
-        closed(open_.size());
-        open_.pop_back();
-        return true;
-    }
-
-    // The element at `depth` ends.
-    void closed(size_t depth) {
+    void end(int depth) override {
         if (recording_ && depth == recordingDepth_) recording_ = nullptr;
-        if (payerDepth_ != 0 && depth == payerDepth_) {
-            payerDepth_ = 0;
+        if (depth == payerDepth_) {
+            payerDepth_ = -1;
             payerDone_ = true;
         }
     }
 
-    std::string_view xml_;
-    size_t at_ = 0;
-    std::vector<std::string_view> open_;
-    size_t payerDepth_ = 0;  // of the open Podmiot1, 0 outside it
+    PayerElements elements;
+
+private:
+    int payerDepth_ = -1;  // of the open Podmiot1, -1 outside it
     bool payerDone_ = false;
     std::string* recording_ = nullptr;
-    size_t recordingDepth_ = 0;
-    PayerElements elements_;
+    int recordingDepth_ = 0;
 };
 
 void collectTree(const XmlNode& node, PayerElements& found) {
@@ -275,184 +111,11 @@ const XmlNode* findPayerNode(const XmlNode& node) {
     return nullptr;
 }
 
-// ---- a PDF's document information ----------------------------------------------
+// ---- a PDF copy's subject -----------------------------------------------------
 
 constexpr std::string_view kSubjectHead =
     "P\xC5\x82"
     "atnik: ";  // "Płatnik: " in UTF-8
-
-bool isPdfSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0'; }
-
-class PdfScanner {
-public:
-    PdfScanner(std::string_view pdf, size_t at) : pdf_(pdf), at_(at) {}
-
-    void spaces() {
-        for (;;) {
-            while (at_ < pdf_.size() && isPdfSpace(pdf_[at_])) ++at_;
-            if (at_ < pdf_.size() && pdf_[at_] == '%') {
-                while (at_ < pdf_.size() && pdf_[at_] != '\n' && pdf_[at_] != '\r') ++at_;
-                continue;
-            }
-            return;
-        }
-    }
-    bool number(uint64_t& n) {
-        spaces();
-        const size_t from = at_;
-        n = 0;
-        while (at_ < pdf_.size() && pdf_[at_] >= '0' && pdf_[at_] <= '9' && at_ - from < 18)
-            n = n * 10 + static_cast<uint64_t>(pdf_[at_++] - '0');
-        return at_ > from;
-    }
-    bool word(std::string_view w) {
-        spaces();
-        if (pdf_.substr(at_, w.size()) != w) return false;
-        at_ += w.size();
-        return true;
-    }
-    size_t at() const { return at_; }
-    void moveTo(size_t at) { at_ = at; }
-
-    // The string at the position, its bytes; false when none is there.
-    bool string(std::string& out) {
-        spaces();
-        if (at_ >= pdf_.size()) return false;
-        if (pdf_[at_] == '(') return literal(out);
-        if (pdf_[at_] == '<' && pdf_.substr(at_, 2) != "<<") return hex(out);
-        return false;
-    }
-
-private:
-    bool literal(std::string& out) {
-        int depth = 0;
-        for (; at_ < pdf_.size(); ++at_) {
-            char c = pdf_[at_];
-            if (c == '(') {
-                if (depth++ > 0) out += c;
-                continue;
-            }
-            if (c == ')') {
-                if (--depth == 0) {
-                    ++at_;
-                    return true;
-                }
-                out += c;
-                continue;
-            }
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
-            if (++at_ >= pdf_.size()) return false;
-            c = pdf_[at_];
-            switch (c) {
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case '\r':
-                    if (at_ + 1 < pdf_.size() && pdf_[at_ + 1] == '\n') ++at_;
-                    break;
-                case '\n': break;
-                default:
-                    if (c >= '0' && c <= '7') {
-                        int v = 0;
-                        for (int k = 0; k < 3 && at_ < pdf_.size() && pdf_[at_] >= '0' && pdf_[at_] <= '7'; ++k)
-                            v = v * 8 + (pdf_[at_++] - '0');
-                        --at_;
-                        out += static_cast<char>(v & 0xFF);
-                    } else {
-                        out += c;
-                    }
-            }
-        }
-        return false;
-    }
-    bool hex(std::string& out) {
-        ++at_;
-        int high = -1;
-        for (; at_ < pdf_.size(); ++at_) {
-            const char c = pdf_[at_];
-            if (c == '>') {
-                if (high >= 0) out += static_cast<char>(high << 4);
-                ++at_;
-                return true;
-            }
-            if (isPdfSpace(c)) continue;
-            int d = -1;
-            if (c >= '0' && c <= '9') d = c - '0';
-            else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-            if (d < 0) return false;
-            if (high < 0) {
-                high = d;
-            } else {
-                out += static_cast<char>(high << 4 | d);
-                high = -1;
-            }
-        }
-        return false;
-    }
-
-    std::string_view pdf_;
-    size_t at_;
-};
-
-// A text string of the document information as UTF-8: UTF-16BE after its
-// byte-order mark, else the PDF's own encoding, which for what this
-// program writes there is Latin-1.
-std::string textString(const std::string& bytes) {
-    std::string out;
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE &&
-        static_cast<unsigned char>(bytes[1]) == 0xFF) {
-        for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-            char32_t u = static_cast<unsigned char>(bytes[i]) << 8 | static_cast<unsigned char>(bytes[i + 1]);
-            if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
-                const char32_t low =
-                    static_cast<unsigned char>(bytes[i + 2]) << 8 | static_cast<unsigned char>(bytes[i + 3]);
-                if (low >= 0xDC00 && low <= 0xDFFF) {
-                    u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
-                    i += 2;
-                }
-            }
-            rt::appendUtf8(out, u);
-        }
-        return out;
-    }
-    for (char c : bytes) rt::appendUtf8(out, static_cast<unsigned char>(c));
-    return out;
-}
-
-// Where object `number` begins, by the cross-reference table the last
-// startxref points to; npos when the file has none that says.
-size_t objectOffset(std::string_view pdf, uint64_t number) {
-    const size_t start = pdf.rfind("startxref");
-    if (start == std::string_view::npos) return std::string_view::npos;
-    PdfScanner s(pdf, start + 9);
-    uint64_t xref = 0;
-    if (!s.number(xref) || xref >= pdf.size()) return std::string_view::npos;
-    s.moveTo(static_cast<size_t>(xref));
-    if (!s.word("xref")) return std::string_view::npos;
-    for (;;) {
-        const size_t before = s.at();
-        uint64_t first = 0, count = 0;
-        if (!s.number(first) || !s.number(count)) {
-            s.moveTo(before);
-            return std::string_view::npos;
-        }
-        for (uint64_t k = 0; k < count; ++k) {
-            uint64_t offset = 0, generation = 0;
-            if (!s.number(offset) || !s.number(generation)) return std::string_view::npos;
-            s.spaces();
-            const bool inUse = s.word("n");
-            if (!inUse && !s.word("f")) return std::string_view::npos;
-            if (first + k == number)
-                return inUse && offset < pdf.size() ? static_cast<size_t>(offset) : std::string_view::npos;
-        }
-    }
-}
 
 std::optional<FilePayer> subjectPayer(std::string_view subject) {
     if (subject.substr(0, kSubjectHead.size()) != kSubjectHead) return std::nullopt;
@@ -488,9 +151,11 @@ bool anotherPayer(const FilePayer& there, const FilePayer& ours) {
 }
 
 std::optional<FilePayer> readDeclarationPayer(std::string_view xml) {
-    PayerElements found;
-    DeclarationReader reader(xml);
-    if (!reader.read(found)) return std::nullopt;
+    PayerVisitor visitor;
+    if (!readXml(xml, visitor)) return std::nullopt;
+    PayerElements& found = visitor.elements;
+    for (std::string* part : {&found.nip, &found.pesel, &found.fullName, &found.firstName, &found.surname})
+        *part = rt::utf8ToCp852(*part);
     return found.payer();
 }
 
@@ -517,33 +182,8 @@ std::string formCopySubject(const FilePayer& payer) {
 }
 
 std::optional<FilePayer> readFormCopyPayer(std::string_view pdf) {
-    if (pdf.substr(0, 5) != "%PDF-") return std::nullopt;
-    const size_t trailer = pdf.rfind("trailer");
-    if (trailer == std::string_view::npos) return std::nullopt;
-    const size_t info = pdf.find("/Info", trailer);
-    if (info == std::string_view::npos) return std::nullopt;
-    PdfScanner s(pdf, info + 5);
-    uint64_t number = 0, generation = 0;
-    if (!s.number(number) || !s.number(generation) || !s.word("R")) return std::nullopt;
-    const size_t offset = objectOffset(pdf, number);
-    if (offset == std::string_view::npos) return std::nullopt;
-    PdfScanner o(pdf, offset);
-    uint64_t n = 0, g = 0;
-    if (!o.number(n) || n != number || !o.number(g) || !o.word("obj") || !o.word("<<")) return std::nullopt;
-    // The dictionary's keys, each with its value: only a string is read.
-    for (;;) {
-        o.spaces();
-        if (o.word(">>")) return std::nullopt;
-        if (!o.word("/")) return std::nullopt;
-        const size_t from = o.at();
-        while (o.at() < pdf.size() && !isPdfSpace(pdf[o.at()]) && pdf[o.at()] != '(' && pdf[o.at()] != '<' &&
-               pdf[o.at()] != '/' && pdf[o.at()] != '>')
-            o.moveTo(o.at() + 1);
-        const std::string_view key = pdf.substr(from, o.at() - from);
-        std::string value;
-        if (!o.string(value)) return std::nullopt;  // our information holds only strings
-        if (key == "Subject") return subjectPayer(textString(value));
-    }
+    const std::optional<std::string> subject = readFormPdfSubject(pdf);
+    return subject ? subjectPayer(*subject) : std::nullopt;
 }
 
 std::optional<FilePayer> payerOfFile(const std::string& hostPath) {

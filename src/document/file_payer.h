@@ -6,9 +6,12 @@
 // both, so a run about to replace such a file tells the clerk when the
 // file is another payer's.
 //
-// The readers never fail a run: a file that cannot be read, does not
-// parse or names no payer gives nothing, and the caller goes on as for
-// any file there.
+// This file holds the payer: which elements and which subject name him,
+// and when two are another's.  The files are read by the program's XML
+// reader (xml_reader.h) and by the reader of a form PDF's subject
+// (form_pdf_subject.h).  Neither fails a run: a file that cannot be read,
+// does not parse or names no payer gives nothing, and the caller goes on as
+// for any file there.
 
 #include <optional>
 #include <string>
@@ -31,10 +34,11 @@ struct FilePayer {
 // cannot be told apart: not another.
 bool anotherPayer(const FilePayer& there, const FilePayer& ours);
 
-// The payer of an e-declaration's text (UTF-8): the first NIP and PESEL
-// within Podmiot1, whatever the namespace prefix (the editions' layouts
-// differ), its PelnaNazwa, or ImiePierwsze and Nazwisko.  Nothing when the
-// text is no well-formed XML or its Podmiot1 carries no identifier.
+// The payer of an e-declaration's text (UTF-8 unless its declaration names
+// another encoding): the first NIP and PESEL within Podmiot1, whatever the
+// namespace prefix (the editions' layouts differ), its PelnaNazwa, or
+// ImiePierwsze and Nazwisko.  Nothing when the XML reader leaves the text
+// unread or its Podmiot1 carries no identifier.
 std::optional<FilePayer> readDeclarationPayer(std::string_view xml);
 // The same of a declaration's tree as the builder left it.
 std::optional<FilePayer> treeDeclarationPayer(const XmlNode& top);

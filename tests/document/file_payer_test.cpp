@@ -23,8 +23,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string declaration(const std::string& podmiot1) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+const std::string kUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+// An e-declaration of `podmiot1` after `prolog` (the XML declaration, and
+// what may stand before the root).
+std::string declaration(const std::string& podmiot1, const std::string& prolog = kUtf8) {
+    return prolog +
            "<Deklaracja xmlns=\"http://crd.gov.pl/wzor/2021/03/04/10440/\" "
            "xmlns:etd=\"http://crd.gov.pl/xml/schematy/dziedzinowe/mf/2020/03/11/eD/DefinicjeTypy/\">"
            "<Naglowek><KodFormularza kodSystemowy=\"PIT-11 (27)\">PIT-11</KodFormularza></Naglowek>"
@@ -73,7 +77,39 @@ TEST(FilePayer, ADeclarationsPayerIsReadWhateverItsEditionsLayout) {
          nullptr, nullptr},
         {"a second root", declaration(kCompany) + "<Deklaracja/>", nullptr, nullptr, nullptr},
         {"no XML", "%PDF-1.5 <Podmiot1><NIP>5260250274</NIP></Podmiot1>", nullptr, nullptr, nullptr},
+        {"a DOCTYPE's entity",
+         declaration("<Podmiot1><NIP>&nip;</NIP></Podmiot1>",
+                     kUtf8 + "<!DOCTYPE Deklaracja [<!ENTITY nip \"5260250274\">]>"),
+         nullptr, nullptr, nullptr},
+        // An encoding the declaration names is honoured.
+        {"a declaration in ISO-8859-2",
+         declaration("<Podmiot1><OsobaFizyczna><NIP>7770000005</NIP><Nazwisko>S\xB3owik</Nazwisko></OsobaFizyczna>"
+                     "</Podmiot1>",
+                     "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\n"),
+         "7770000005", "", "Słowik"},
+        // What an XML parser refuses is no declaration either, though a
+        // looser reading could find its payer.
+        {"attributes without a blank between them",
+         declaration("<Podmiot1 rola=\"P\"kod=\"1\"><NIP>5260250274</NIP></Podmiot1>"), nullptr, nullptr, nullptr},
+        {"an attribute twice", declaration("<Podmiot1 rola=\"P\" rola=\"P\"><NIP>5260250274</NIP></Podmiot1>"), nullptr,
+         nullptr, nullptr},
+        {"a raw ampersand in an attribute", declaration("<Podmiot1 rola=\"P & P\"><NIP>5260250274</NIP></Podmiot1>"),
+         nullptr, nullptr, nullptr},
+        {"a control character", declaration("<Podmiot1><NIP>5260250274\x01</NIP></Podmiot1>"), nullptr, nullptr,
+         nullptr},
+        {"bytes that are no UTF-8",
+         declaration("<Podmiot1><NIP>5260250274</NIP><PelnaNazwa>S\xB3owik</PelnaNazwa></Podmiot1>"), nullptr, nullptr,
+         nullptr},
+        {"bytes its encoding lacks",
+         declaration("<Podmiot1><NIP>5260250274</NIP><PelnaNazwa>\x81</PelnaNazwa></Podmiot1>",
+                     "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n"),
+         nullptr, nullptr, nullptr},
+        {"a prefix no namespace declares", declaration("<Podmiot1><xx:NIP>5260250274</xx:NIP></Podmiot1>"), nullptr,
+         nullptr, nullptr},
+        {"a DOCTYPE", declaration(kCompany, kUtf8 + "<!DOCTYPE Deklaracja>"), nullptr, nullptr, nullptr},
     };
+    // What the parser would say of a fault never reaches the screen.
+    testing::internal::CaptureStderr();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::optional<document::FilePayer> p = document::readDeclarationPayer(c.xml);
@@ -86,6 +122,7 @@ TEST(FilePayer, ADeclarationsPayerIsReadWhateverItsEditionsLayout) {
         EXPECT_EQ(p->pesel, c.pesel);
         EXPECT_EQ(p->name, rt::utf8ToCp852(c.name));
     }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(FilePayer, ATreesPayerIsReadAsItsFileWouldBe) {

@@ -7,6 +7,12 @@
 #include <string_view>
 
 #include "document/file_payer.h"
+#include "document/xml_reader.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    document::startXmlReader();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
