@@ -67,7 +67,7 @@ void showText(const std::string& bytes, const std::string& title) {
 }
 
 void showLines(const std::vector<std::string>& lines, const std::string& title, int set) {
-    constexpr int kWidth = static_cast<int>(ui::kBoxWidth);  // the text's columns: a box's
+    constexpr int kWidth = static_cast<int>(ui::kBoxWidth);  // the text's columns, a box's width
     constexpr int kMostRows = 19;                            // rows of text on the screen at once
     const int count = static_cast<int>(lines.size());
     const bool scrolls = count > kMostRows;

@@ -6,7 +6,10 @@
 // per-person routine called for every person the walk takes.  What the
 // skeleton does differently for a form is a column of AnnualRun; what a
 // form alone asks or fills is a step of AnnualSteps, called at its named
-// point.
+// point.  And the checks of a person every such form runs before his
+// outputs: one list of what they found missing (PersonChecks), which the
+// form, the notices and the run's window all read, so that a reason is
+// never withheld by one and left untold by another.
 
 #include <functional>
 #include <optional>

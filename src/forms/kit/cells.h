@@ -1,7 +1,8 @@
 #pragma once
 // The cells of the box vector `dane` that every per-person form (PIT-11,
 // PIT-40, PIT-8C) fills alike (1-based, as the layouts and text templates
-// count them); the first six are the employer's declarations' too.  A
+// count them), an address's parts named once for the payer's and the
+// taxpayer's; the first six are the employer's declarations' too.  A
 // form's own cells are in its folder.
 
 #include <cstddef>

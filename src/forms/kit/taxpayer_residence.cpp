@@ -149,10 +149,10 @@ Residence residenceOf() {
 void fillAddressCells(bool polish) {
     const db::FieldList& f = addressFields();
     CellWriter w;
-    auto part = [&w](cells::AddressPart p, std::string_view text) {
+    using cells::AddressPart;
+    auto part = [&w](AddressPart p, std::string_view text) {
         w.text(cells::addressCell(cells::kTaxpayerAddress, p), text);
     };
-    using cells::AddressPart;
     part(AddressPart::Voivodeship, polish ? f.trimmed(kWojewodz) : std::string_view());
     part(AddressPart::County, polish ? f.trimmed(kPowiat) : std::string_view());
     part(AddressPart::Commune, polish ? f.trimmed(kGmina) : std::string_view());

@@ -43,6 +43,7 @@ std::string messageBox(const MessageSpec& spec) {
         constexpr int kLowest = static_cast<int>(kListRows) + 2;  // its bottom's lowest row
         int c = (80 - m - 4) / 2;
         int r = (25 - n - 2) / 2;
+        // Centred, its bottom stands above that row.
         if (r + n + 1 > kLowest - 1) r = kLowest - 2 - n;
         // A list longer than the screen would put the title bar above row 0:
         // the window is moved onto the screen, or, with clipAtEdges, stands
