@@ -14,13 +14,7 @@ namespace {
 
 bool listed(const std::vector<int>& list, int cell) { return std::find(list.begin(), list.end(), cell) != list.end(); }
 
-// Only text cells are tested: the ranges hold texts, and a number or a date
-// standing in one is data, not a gap.
-bool filled(const rt::Value& dane, int cell) {
-    if (!dane.isArray() || cell < 1 || static_cast<size_t>(cell) > dane.asArray().size()) return false;
-    const rt::Value& v = dane.asArray()[static_cast<size_t>(cell) - 1];
-    return !v.isText() || !rt::isBlank(v.asText());
-}
+bool filled(const rt::Value& dane, int cell) { return cell >= 1 && cellFilled(dane, static_cast<size_t>(cell)); }
 
 // The older check shows its messages where the cursor stands, with the
 // cursor hidden meanwhile.
@@ -41,6 +35,18 @@ std::vector<int> exceptionList(const rt::Value& v) {
     return out;
 }
 
+bool cellFilled(const rt::Value& dane, size_t cell) {
+    // The ranges hold texts.
+    if (!dane.isArray() || cell < 1 || cell > dane.asArray().size()) return false;
+    const rt::Value& v = dane.asArray()[cell - 1];
+    return !v.isText() || !rt::isBlank(v.asText());
+}
+
+void tellCellsMissing(const std::string& whose, const std::string& whatToCheck) {
+    ui::SetGuard set(38);
+    family::screen::storedMessage(family::screen::lines({notMadeLine(), whose, rt::trim(whatToCheck)}), 12, 0);
+}
+
 const char* notMadeLine() {
     return rt::varBool("same_xml") && !rt::varBool("oryginal") ? "Plik nie zostanie zapisany!"
                                                                : "Wydruk nie zostanie wykonany!";
@@ -51,8 +57,7 @@ bool checkDeclarationCells(int from, int to, const rt::Value& dane, const std::v
     if (from <= 0 || to <= 0) return true;
     for (int cell = from; cell <= to; ++cell) {
         if (filled(dane, cell) || listed(exceptions, cell)) continue;
-        ui::SetGuard set(38);
-        family::screen::storedMessage(family::screen::lines({notMadeLine(), whose, rt::trim(whatToCheck)}), 12, 0);
+        tellCellsMissing(whose, whatToCheck);
         return false;
     }
     return true;

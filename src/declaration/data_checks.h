@@ -2,6 +2,7 @@
 // The checks of required text cells before a declaration is printed or
 // written (SPRDANEDODEKL) and the older address check (SPRDANEADR).
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,17 @@ namespace declaration {
 const char* notMadeLine();
 
 // True when every cell from `from` to `to` (1-based) that is not listed in
-// `exceptions` holds a non-blank text.  The first empty cell is shown with
-// the two lines of the caller, under the line of notMadeLine().
+// `exceptions` is filled (cellFilled).  The first empty cell is told
+// (tellCellsMissing).
 bool checkDeclarationCells(int from, int to, const rt::Value& dane, const std::vector<int>& exceptions,
                            const std::string& whose, const std::string& whatToCheck);
+// Whether the box vector's cell (1-based) is filled: only text cells are
+// tested (a number or a date standing in one is data, not a gap); a cell
+// past the vector's end is empty.
+bool cellFilled(const rt::Value& dane, size_t cell);
+// The refusal of empty cells: the two lines of the caller (whose data,
+// what to check) under the line of notMadeLine().
+void tellCellsMissing(const std::string& whose, const std::string& whatToCheck);
 
 bool checkAddressCells(int payerFrom, int payerTo, int taxpayerFrom, int taxpayerTo, const rt::Value& dane,
                        const std::vector<int>& exceptions, const std::string& kind);

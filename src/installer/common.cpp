@@ -14,6 +14,7 @@
 #include "rt/vars.h"
 #include "script_library/script_library.h"
 #include "tui/keys.h"
+#include "tui/ui/box_text.h"
 #include "tui/ui/dialogs.h"
 #include "tui/ui/screen_port.h"
 
@@ -133,21 +134,13 @@ bool callCondition(const rt::Value& block, int line) {
 }
 
 std::vector<std::string> messageLines(const std::vector<std::string>& lines, size_t width) {
+    // Broken at a blank where one falls in the second half of the width,
+    // so that a path or a reason goes on whole on the next line; a path too
+    // long for that after a backslash.
+    const ui::WrapRule rule{.width = width, .after = "\\", .shortest = width / 2};
     std::vector<std::string> out;
-    for (const std::string& stored : lines) {
-        std::string line = rt::fromBackquote(stored);
-        // Broken after a blank where one falls in the second half of the
-        // width, so a path or a reason goes on whole on the next line; a
-        // path too long for that after a backslash.
-        while (line.size() > width) {
-            size_t cut = line.find_last_of(' ', width - 1);
-            if (cut == std::string::npos || cut < width / 2) cut = line.find_last_of('\\', width - 1);
-            cut = cut == std::string::npos || cut < width / 2 ? width : cut + 1;
-            out.push_back(rt::trimRight(line.substr(0, cut)));
-            line.erase(0, cut);
-        }
-        out.push_back(line);
-    }
+    for (const std::string& stored : lines)
+        for (std::string& l : ui::wrapText(rt::fromBackquote(stored), rule)) out.push_back(std::move(l));
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include "script_library/parts.h"
 #include "script_library/script_library.h"
 #include "tui/screen.h"
+#include "tui/ui/box_text.h"
 #include "tui/ui/dialogs.h"
 #include "tui/ui/loose_args.h"
 #include "tui/ui/palette.h"
@@ -102,13 +103,13 @@ rt::Value showMessageBox(rt::Args& a) {
         m.list = true;
         for (rt::Value& e : a[0].asArray()) {
             if (!e.isText()) e = rt::Value("");
-            else if (e.asText().size() > 74) e = rt::Value(ui::cut74(e.asText()));
+            else if (e.asText().size() > ui::kBoxWidth) e = rt::Value(ui::cut74(e.asText()));
             m.lines.push_back(e.asText());
         }
     } else if (isText(a, 0)) {
         m.lines.push_back(a[0].asText());
     } else {
-        m.lines.push_back("Chwilowo nie okres`lone.");
+        m.lines.emplace_back("Chwilowo nie okres`lone.");
     }
     return rt::Value(ui::messageBox(m));
 }
@@ -140,7 +141,7 @@ rt::Value alert(rt::Args& a) {
     } else if (a.passed(4) && a[4].isArray() && !a[4].asArray().empty()) {
         // The comment lines are settled in the caller's array itself.
         rt::Array& lines = a[4].asArray();
-        if (lines.size() > 14) lines.resize(14);
+        if (lines.size() > ui::kCommentRows) lines.resize(ui::kCommentRows);
         rt::Array kept;
         for (rt::Value& l : lines)
             if (l.isText()) kept.push_back(rt::Value(ui::cut74(l.asText())));

@@ -16,6 +16,7 @@
 #include "rt/vars.h"
 
 #include "tui/keys.h"
+#include "tui/ui/box_text.h"
 
 namespace {
 
@@ -26,13 +27,13 @@ class ScreenDialogs : public ScreenTest {};
 TEST(MessageLines, ALongPathGoesOnWholeAfterASeparator) {
     const std::string path = "/home/kadry/dane/torvela/przedsiebiorstwa/0001/wydruki/formularze/" +
                              std::string("PIT-11 Kowalski Jan 2022 korekta.pdf");
-    auto lines = family::screen::wrapPath(path);
+    auto lines = ui::wrapText(path, ui::kPathRule);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "/home/kadry/dane/torvela/przedsiebiorstwa/0001/wydruki/formularze/");
     EXPECT_EQ(lines[0] + lines[1], path);
     // A name longer than a line is cut where the line ends, nothing lost.
     const std::string name(100, 'x');
-    auto cut = family::screen::wrapPath(name);
+    auto cut = ui::wrapText(name, ui::kPathRule);
     ASSERT_EQ(cut.size(), 2u);
     EXPECT_EQ(cut[0].size(), 74u);
     EXPECT_EQ(cut[0] + cut[1], name);
@@ -42,28 +43,26 @@ TEST(MessageLines, ALongPathGoesOnWholeAfterASeparator) {
 // at its end, and the file's name would go), the reason on its own line.
 TEST(MessageLines, AFailuresPathIsCutFromItsStartSoTheFileNameStays) {
     const std::string dir = "/home/kadry/dane/firma/przedsiebiorstwo/zaklad/wydruki/rok2022/grudzien";
-    const auto lines =
-        family::screen::failureLines("nie można utworzyć " + dir + "/.PIT11.prn.123.ab.tmp: Brak miejsca");
+    const auto lines = ui::failureLines("nie można utworzyć " + dir + "/.PIT11.prn.123.ab.tmp: Brak miejsca");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_LE(lines[0].size(), 74u);
     EXPECT_EQ(lines[0].rfind("nie można utworzyć ...", 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find("/grudzien/.PIT11.prn.123.ab.tmp"), std::string::npos) << lines[0];
     EXPECT_EQ(lines[1], "Brak miejsca");
     // A short text stays one line; one without a path is left whole.
-    EXPECT_EQ(family::screen::failureLines("Brak miejsca"), std::vector<std::string>{"Brak miejsca"});
+    EXPECT_EQ(ui::failureLines("Brak miejsca"), std::vector<std::string>{"Brak miejsca"});
     const std::string words(80, 'x');
-    EXPECT_EQ(family::screen::failureLines(words), std::vector<std::string>{words});
+    EXPECT_EQ(ui::failureLines(words), std::vector<std::string>{words});
     // The form's file, then the reason with the temporary file's path.
-    const auto two = family::screen::failureLines(dir + "/C07-Kowalski.pdf: nie można utworzyć " + dir +
-                                                  "/.C07-Kowalski.pdf.1.tmp: Brak uprawnień");
+    const auto two = ui::failureLines(dir + "/C07-Kowalski.pdf: nie można utworzyć " + dir +
+                                      "/.C07-Kowalski.pdf.1.tmp: Brak uprawnień");
     ASSERT_EQ(two.size(), 3u);
     EXPECT_NE(two[0].find("/grudzien/C07-Kowalski.pdf"), std::string::npos) << two[0];
     EXPECT_NE(two[1].find("/grudzien/.C07-Kowalski.pdf.1.tmp"), std::string::npos) << two[1];
     EXPECT_EQ(two[2], "Brak uprawnień");
     // A DOS path the same way, cut at a backslash.
     const std::string dos = "C:\\VOVOR\\PRZEDSIEBIORSTWA\\0001\\SPECJALNE\\WYDRUKI_FORMULARZY_ROCZNYCH\\ROK2022";
-    const auto three =
-        family::screen::failureLines("nie można utworzyć " + dos + "\\M27-001.pdf: brak miejsca na dysku");
+    const auto three = ui::failureLines("nie można utworzyć " + dos + "\\M27-001.pdf: brak miejsca na dysku");
     ASSERT_EQ(three.size(), 2u);
     EXPECT_EQ(three[0].rfind("nie można utworzyć ...\\", 0), 0u) << three[0];
     EXPECT_NE(three[0].find("\\ROK2022\\M27-001.pdf"), std::string::npos) << three[0];

@@ -1,10 +1,13 @@
 // The window ending a run of the per-person forms (the newest PIT-11,
 // PIT-40 and PIT-8C) names, for each person it passed over for missing
 // data, what was missing, and each person whose form or file carries a
-// number the clerk is to check, with what carries it: one case per form,
-// output and fault, on the demo's own data, the person's tax data changed
-// for the case and put back after it.
+// number the clerk is to check, with what carries it; and the files it
+// wrote, their paths whole however long: one case per form, output and
+// fault, on the demo's own data, the person's tax data changed for the
+// case and put back after it.
 
+#include <algorithm>
+#include <filesystem>
 #include <ostream>
 #include <vector>
 
@@ -43,6 +46,9 @@ struct Case {
     std::vector<TaxData> data;
     const char* shown;          // the person's entry in the window, its lines joined
     const char* notShown = "";  // a text the window must not show
+    // The e-declarations' folder below E: where not the fixture's
+    // (E:\EDEKLAR), made for the case.
+    const char* declarations = "";
 };
 
 // The case as a failure names it.
@@ -98,6 +104,15 @@ const Case kCases[] = {
     {"Pit11DeclarationNotWrittenNamesNoNumber", Form::Pit11, false, "    1",
      {{"NR_PESEL", rt::Value("75031401079")}, {"DATA_UR", rt::Value(rt::Date())}},
      "  1 Kowalski Jan - e-deklaracja: Podatnik. Nie wypełniona data urodzenia", "Numery do sprawdzenia"},
+
+    // A file's path on lines of its own, each within the window beside its
+    // indent, broken after a separator: here its folder with the year is
+    // as wide as the window (74), and its last "2\" is not cut off.
+    {"Pit40DeclarationInAFolderOfTheWindowsWidth", Form::Pit40, false, "    1", {},
+     "E-deklaracje do wglądu: 1, plik\n"
+     "  E:\\KADRY_I_PLACE\\DEKLARACJE_ELEKTRONICZNE\\ZAKLAD_1_ROCZNE_OBLICZENIA\\\n"
+     "  2022\\Kowalski_Jan_75031401078_PIT-40.xml", "",
+     "KADRY_I_PLACE/DEKLARACJE_ELEKTRONICZNE/ZAKLAD_1_ROCZNE_OBLICZENIA"},
 };
 // clang-format on
 
@@ -142,6 +157,12 @@ protected:
 TEST_P(EndWindow, NamesThePersonWithWhatToPutRight) {
     const Case& c = GetParam();
     rt::vars().assign("ky_tab", c.nr);
+    if (*c.declarations) {
+        std::filesystem::create_directories(out(c.declarations));
+        std::string dos = std::string("E:\\") + c.declarations;
+        std::replace(dos.begin(), dos.end(), '/', '\\');
+        rt::vars().assign("pl_edkat", dos);
+    }
     std::vector<TaxData> held;
     for (const TaxData& d : c.data)
         held.push_back({d.field, formtest::putEmployeeField("MAIN_2", c.nr, d.field, d.value)});

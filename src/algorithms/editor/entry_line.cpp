@@ -15,6 +15,7 @@
 #include "tui/keyboard.h"
 #include "tui/keys.h"
 #include "tui/read.h"
+#include "tui/ui/box_text.h"
 #include "tui/ui/palette.h"
 #include "tui/ui/screen_port.h"
 
@@ -133,8 +134,8 @@ bool askNumberOrItem(const std::string& digits, const std::vector<CatalogueItem>
     const std::string name = it ? algorithms::CatalogueNames().nameOf(it->kod) : std::string();
     const std::string question = "Wpis " + digits + rt::fromBackquote(": liczba czy skl`adnik pl`acowy?");
     const std::vector<std::string> comment =
-        family::screen::wrapLines(digits + rt::fromBackquote(" to takx`e skro`t skl`adnika pl`acowego") +
-                                  (name.empty() ? std::string() : " " + rt::fromBackquote(name)) + ".");
+        ui::wrapText(digits + rt::fromBackquote(" to takx`e skro`t skl`adnika pl`acowego") +
+                     (name.empty() ? std::string() : " " + rt::fromBackquote(name)) + ".");
     return family::screen::choose(question, {"Liczba", rt::fromBackquote("Skl`adnik pl`acowy")}, 1, false, comment,
                                   false) == 1;
 }

@@ -3,7 +3,6 @@
 
 #include "family/screen/family_dialogs.h"
 
-#include <cctype>
 #include <memory>
 
 #include "db/work_areas.h"
@@ -15,6 +14,7 @@
 #include "rt/text.h"
 #include "tui/keys.h"
 #include "tui/read.h"
+#include "tui/ui/box_text.h"
 #include "tui/ui/dialogs.h"
 #include "tui/ui/screen_port.h"
 
@@ -24,20 +24,11 @@ namespace key = tui::key;
 
 namespace {
 
-// The most rows of lines a box holds on the screen: a list's window from
-// row 0 to row 23, one text's from row 0 to row 22 with its shadow under
-// it; the status line under either names the box's keys.
-constexpr size_t kListRows = 21;
-constexpr size_t kTextRows = 20;
-
 // One box of a message, a page of it when the screen cannot hold it all
 // ("strona 1 z 2" and the keys on its last row); false when Esc closed it.
 bool messagePage(ui::MessageSpec& m, size_t page, size_t pages) {
     const bool last = page == pages;
-    if (pages > 1) {
-        m.lines.push_back(ui::pageLine(page, pages));
-        m.follows.push_back(false);
-    }
+    if (pages > 1) m.lines.push_back(ui::pageLine(page, pages));
     // The box waits for a key: its own, not those of the screen under it.
     StatusOverlay keys(disp(last ? "Enter-Zamknij" : "Enter-Dalej  Esc-Zamknij"));
     ui::messageBox(m);
@@ -51,26 +42,23 @@ void message(const std::vector<std::string>& lines, bool list, int row, int col,
     // blanks, hard within a longer word) and the box grows to hold it;
     // what the screen cannot hold comes page by page, a key for each (Esc
     // closes the message at once).
-    std::vector<std::string> shown;
-    std::vector<bool> follows;
+    std::vector<ui::BoxLine> shown;
     for (const std::string& l : lines) {
         bool first = true;
         for (std::string& piece : ui::wrapText(l)) {
-            follows.push_back(!first);
-            shown.push_back(std::move(piece));
+            shown.emplace_back(std::move(piece), !first);
             first = false;
         }
     }
-    if (shown.empty() && !list) shown.emplace_back();
+    if (shown.empty() && !list) shown.emplace_back(std::string());
     ui::MessageSpec m;
     m.list = list;
     m.set = set;
     if (row > 0) m.row = row;
     if (col > 0) m.col = col;
-    const size_t rows = list ? kListRows : kTextRows;
+    const size_t rows = list ? ui::kListRows : ui::kTextRows;
     if (shown.size() <= rows) {
         m.lines = std::move(shown);
-        m.follows = std::move(follows);
         messagePage(m, 1, 1);
         return;
     }
@@ -79,78 +67,18 @@ void message(const std::vector<std::string>& lines, bool list, int row, int col,
     for (size_t page = 1; page <= pages; ++page) {
         const size_t from = (page - 1) * perPage, to = std::min(shown.size(), from + perPage);
         m.lines.assign(shown.begin() + static_cast<long>(from), shown.begin() + static_cast<long>(to));
-        m.follows.assign(follows.begin() + static_cast<long>(from), follows.begin() + static_cast<long>(to));
         // The page's first row stands as a line of its own.
-        m.follows.front() = false;
+        m.lines.front().follows = false;
         if (!messagePage(m, page, pages)) return;
     }
 }
 
 void message(const std::string& displayText, int set) { message({displayText}, false, 0, 0, set); }
 
-std::vector<std::string> wrapLines(std::string_view line) { return ui::wrapText(line); }
-
-std::vector<std::string> wrapPath(std::string_view path) {
-    constexpr size_t kWidth = 74;
-    std::vector<std::string> out;
-    while (path.size() > kWidth) {
-        // After the last separator that fits; a name longer than a line is
-        // cut where the line ends.  Nothing is dropped: blanks belong to
-        // the names.
-        size_t cut = path.find_last_of("\\/", kWidth - 1);
-        cut = (cut == std::string_view::npos) ? kWidth : cut + 1;
-        out.emplace_back(path.substr(0, cut));
-        path.remove_prefix(cut);
-    }
-    out.emplace_back(path);
-    return out;
-}
-
-std::string pathTail(std::string_view path, size_t width) {
-    if (path.size() <= width) return std::string(path);
-    if (width <= 3) return std::string(path.substr(path.size() - width));
-    std::string_view tail = path.substr(path.size() - (width - 3));
-    // From a separator where the cut leaves one, not within a name.
-    if (size_t sep = tail.find_first_of("/\\"); sep != std::string_view::npos && sep + 1 < tail.size())
-        tail.remove_prefix(sep);
-    return "..." + std::string(tail);
-}
-
-std::vector<std::string> failureLines(std::string_view text) {
-    constexpr size_t kWidth = 74;
-    if (text.size() <= kWidth) return {std::string(text)};
-    // The path (a host one from "/", a DOS one from its drive, "C:\")
-    // begins the text or follows a blank; the reason follows it after ": ".
-    auto pathAt = [text](size_t at) {
-        if (at > 0 && text[at - 1] != ' ') return false;
-        if (text[at] == '/') return true;
-        return at + 2 < text.size() && std::isalpha(static_cast<unsigned char>(text[at])) && text[at + 1] == ':' &&
-               text[at + 2] == '\\';
-    };
-    size_t start = 0;
-    while (start < text.size() && !pathAt(start)) ++start;
-    if (start == text.size()) return {std::string(text)};
-    size_t end = text.find(": ", start + 2);
-    if (end == std::string_view::npos) end = text.size();
-    std::vector<std::string> out;
-    std::string_view head = text.substr(0, start);
-    // What comes before the path keeps a line of its own when it leaves
-    // the path too little room.
-    if (head.size() > kWidth / 2) {
-        out.emplace_back(rt::trimView(head));
-        head = {};
-    }
-    out.push_back(std::string(head) + pathTail(text.substr(start, end - start), kWidth - head.size()));
-    if (end + 2 <= text.size()) {
-        for (auto& l : failureLines(rt::trimView(text.substr(end + 2)))) out.push_back(std::move(l));
-    }
-    return out;
-}
-
 namespace {
 
 void wrapInto(std::vector<std::string>& out, std::string_view line) {
-    for (auto& l : wrapLines(line)) out.push_back(std::move(l));
+    for (auto& l : ui::wrapText(line)) out.push_back(std::move(l));
 }
 
 }  // namespace
@@ -204,7 +132,7 @@ bool decide(bool yes, const std::string& question, const std::vector<std::string
     c.commentIsList = commentIsList;
     c.comment.clear();
     for (const auto& l : comment) c.comment.push_back(ui::cut74(l));
-    if (c.comment.size() > 14) c.comment.resize(14);
+    if (c.comment.size() > ui::kCommentRows) c.comment.resize(ui::kCommentRows);
     // The box's keys, not those of the screen under it.
     StatusOverlay keys(disp("T-Tak  N-Nie  \x1B\x1A\x18\x19 PgUp PgDn Home End-Wybo`r  Enter-Zatwierdz`  Esc-Nie"));
     return ui::choiceBox(c) == 1;
@@ -300,7 +228,7 @@ int choose(const std::string& question, const std::vector<std::string>& options,
     c.hasComment = !comment.empty();
     c.commentIsList = commentIsList;
     for (const auto& l : comment) c.comment.push_back(ui::cut74(l));
-    if (c.comment.size() > 14) c.comment.resize(14);
+    if (c.comment.size() > ui::kCommentRows) c.comment.resize(ui::kCommentRows);
     StatusOverlay keys(disp("\x1B\x1A\x18\x19 PgUp PgDn Home End-Wybo`r  Enter-Zatwierdz`  Esc-") +
                        (escGivesFirst && !c.buttons.empty() ? c.buttons.front() : disp("Rezygnacja")));
     int r = ui::choiceBox(c);

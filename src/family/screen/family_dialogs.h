@@ -6,7 +6,6 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "document/file_payer.h"
@@ -104,22 +103,6 @@ private:
 // One of the options; 0 on Esc (1 when escGivesFirst).
 int choose(const std::string& question, const std::vector<std::string>& options, int start = 1,
            bool escGivesFirst = false, const std::vector<std::string>& comment = {}, bool commentIsList = true);
-
-// A text as lines of at most 74 characters for a message box, broken at
-// blanks (hard where a word is longer), so a long file name shows whole.
-std::vector<std::string> wrapLines(std::string_view text);
-// A file's path in lines of a message box: broken after a separator, every
-// character kept.
-std::vector<std::string> wrapPath(std::string_view path);
-// A file's path cut from its start to at most `width` characters ("..."
-// and its end), so that the file's name stays.
-std::string pathTail(std::string_view path, size_t width = 74);
-// A failure told with a file's path in it ("what C:\DIR\name: why", or a
-// host path from "/") as lines of a message box, which would cut a longer
-// line at its end and lose the file's name: the path cut from its start
-// (pathTail) and the reason after it on a line of its own.  A text that
-// fits a line, or names no path, stays one line.
-std::vector<std::string> failureLines(std::string_view text);
 
 // Shows the messages of failed table opens (the family's message hook) and
 // the table engine's warnings about damaged but usable files in message

@@ -19,6 +19,7 @@
 #include "tui/read.h"
 #include "tui/screen.h"
 #include "tui/start.h"
+#include "tui/ui/box_text.h"
 #include "tui/ui/list_box.h"
 #include "tui/ui/palette.h"
 #include "tui/ui/screen_port.h"
@@ -201,7 +202,7 @@ bool runMenuCall(const std::string& name, rt::Args args) {
         ok = false;
         // The whole reason: a damaged file's name, record and field.
         std::vector<std::string> lines = {disp("Bl`a`d wykonania funkcji ") + name + ":"};
-        for (auto& l : wrapLines(e.what())) lines.push_back(std::move(l));
+        for (auto& l : ui::wrapText(e.what())) lines.push_back(std::move(l));
         if (lines.size() > 8) lines.resize(8);
         message(lines, true, 0, 0, 37);
     }

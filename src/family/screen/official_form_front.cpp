@@ -14,6 +14,7 @@
 #include "rt/error.h"
 #include "rt/path.h"
 #include "rt/vars.h"
+#include "tui/ui/box_text.h"
 
 namespace family::screen {
 namespace {
@@ -32,7 +33,7 @@ std::string disp(std::string_view stored) { return rt::fromBackquote(stored); }
 // shows.
 void showFailure(const std::string& code, const std::string& why) {
     std::vector<std::string> lines{disp("Bl`a`d wydruku formularza " + layoutName(code) + ":")};
-    for (auto& l : failureLines(why.empty() ? std::string_view("?") : std::string_view(why)))
+    for (auto& l : ui::failureLines(why.empty() ? std::string_view("?") : std::string_view(why)))
         lines.push_back(std::move(l));
     message(lines, true, 0, 0);
 }
@@ -108,7 +109,8 @@ int printDeclaration(const std::string& code, const std::string& storedTitle, co
         std::vector<std::string> lines = {
             disp("Formularz " + layoutName(code) + " nie zostal` wydrukowany (brak drukarki)."),
             disp("Zapisano go w pliku:")};
-        for (auto& l : wrapPath(rt::Path::toDos(outcome.printed.native()))) lines.push_back(std::move(l));
+        for (auto& l : ui::wrapText(rt::Path::toDos(outcome.printed.native()), ui::kPathRule))
+            lines.push_back(std::move(l));
         message(lines, true, 0, 0);
     }
     return outcome.result;

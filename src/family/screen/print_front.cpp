@@ -21,6 +21,7 @@
 #include "rt/path.h"
 #include "rt/text.h"
 #include "rt/vars.h"
+#include "tui/ui/box_text.h"
 
 namespace family::screen {
 
@@ -200,7 +201,7 @@ namespace {
 // file's name shows.
 void sayFailure(const std::string& what, const rt::Status& why) {
     std::vector<std::string> lines{what};
-    for (auto& l : failureLines(why.message())) lines.push_back(std::move(l));
+    for (auto& l : ui::failureLines(why.message())) lines.push_back(std::move(l));
     message(lines, true, 0, 0, 37);
 }
 }  // namespace

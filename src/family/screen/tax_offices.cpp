@@ -21,6 +21,7 @@
 #include "tui/keys.h"
 #include "tui/read.h"
 #include "tui/screen.h"
+#include "tui/ui/box_text.h"
 #include "tui/ui/palette.h"
 #include "tui/ui/screen_port.h"
 #include "tui/ui/window.h"
@@ -291,7 +292,8 @@ std::vector<std::string> officeUseLines(const OfficeUse& use) {
         who += (who.empty() ? "w " : " i w ") + std::to_string(use.plants) +
                (use.plants == 1 ? " zakl`adzie" : " zakl`adach");
     // A question box cuts its lines at 74 characters: the counts may be long.
-    std::vector<std::string> out = ui::wrapText(disp("Urza`d wskazano " + who + " tego przedsie`biorstwa."), 72);
+    std::vector<std::string> out =
+        ui::wrapText(disp("Urza`d wskazano " + who + " tego przedsie`biorstwa."), {.width = 72});
     out.push_back(disp("Ich formularze be`da` odrzucane, dopo`ki nie wskax`esz innego urze`du."));
     return out;
 }

@@ -7,6 +7,7 @@
 #include "family/screen/status_line.h"
 #include "rt/codepage.h"
 #include "tui/keys.h"
+#include "tui/ui/box_text.h"
 #include "tui/ui/palette.h"
 #include "tui/ui/screen_port.h"
 
@@ -66,8 +67,8 @@ void showText(const std::string& bytes, const std::string& title) {
 }
 
 void showLines(const std::vector<std::string>& lines, const std::string& title, int set) {
-    constexpr int kWidth = 74;     // the text's columns
-    constexpr int kMostRows = 19;  // rows of text on the screen at once
+    constexpr int kWidth = static_cast<int>(ui::kBoxWidth);  // the text's columns, a box's width
+    constexpr int kMostRows = 19;                            // rows of text on the screen at once
     const int count = static_cast<int>(lines.size());
     const bool scrolls = count > kMostRows;
     const int rows = scrolls ? kMostRows : std::max(count, 1);

@@ -26,7 +26,6 @@ namespace forms::annual {
 // cells.h) and the address and the ticks of the annual forms.
 namespace cells {
 using namespace forms::cells;
-constexpr size_t kCountry = 22;  // the taxpayer's address follows in 23 to 31
 constexpr size_t kNip3 = 32;
 constexpr size_t kPitR = 33;
 // The ticks of the cost option: options 1 and 2 in the first ("@1",

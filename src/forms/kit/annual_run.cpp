@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <optional>
-#include <string_view>
+#include <string>
 #include <utility>
 
 #include "algorithms/run_engine.h"
@@ -44,13 +44,64 @@ std::optional<int> askYear(const AnnualRun& e) {
     return year.isNumber() ? static_cast<int>(year.asNum()) : 0;
 }
 
+namespace {
+
+using cells::AddressPart;
+
+// The parts of an address the checks may require, in the order their
+// notices and the run's window name them (stored notation); the street and
+// the flat are never required.
+struct PartNamed {
+    AddressPart part;
+    const char* name;
+};
+constexpr PartNamed kRequiredParts[] = {
+    {AddressPart::Country, "kraj"},       {AddressPart::Voivodeship, "wojewo`dztwo"},
+    {AddressPart::County, "powiat"},      {AddressPart::Commune, "gmina"},
+    {AddressPart::Postcode, "kod"},       {AddressPart::PostOffice, "poczta"},
+    {AddressPart::Town, "miejscowos`c`"}, {AddressPart::House, "nr domu"},
+};
+
+bool required(AddressRule rule, AddressPart part) {
+    if (part == AddressPart::Street || part == AddressPart::Flat) return false;
+    switch (rule) {
+        case AddressRule::Full: return true;
+        case AddressRule::FullButPostOffice: return part != AddressPart::PostOffice;
+        case AddressRule::Short:
+            return part == AddressPart::Country || part == AddressPart::Postcode || part == AddressPart::Town ||
+                   part == AddressPart::House;
+    }
+    return true;
+}
+
+const char* nameOf(AddressPart part) {
+    for (const PartNamed& p : kRequiredParts)
+        if (p.part == part) return p.name;
+    return "";
+}
+
+// The parts the rule requires, as the refusal of a blank one names them
+// ("kraj, kod, miejscowos`c`, nr domu.").
+std::string requiredNamed(AddressRule rule) {
+    std::string out;
+    for (const PartNamed& p : kRequiredParts)
+        if (required(rule, p.part)) out.append(out.empty() ? "" : ", ").append(p.name);
+    return out + ".";
+}
+
+}  // namespace
+
 bool payerAddressGiven(bool namingFields) {
-    return declaration::checkDeclarationCells(
-        static_cast<int>(cells::kPayerAddress), static_cast<int>(cells::kPayerPostOffice), runvar::dane().get(),
-        {static_cast<int>(cells::kPayerStreet), static_cast<int>(cells::kPayerFlat)},
-        namingFields ? "Brak wymaganych danych adresowych pl`atnika. Sprawdz`:"
-                     : "Brak wymaganych danych adresowych pl`atnika.",
-        namingFields ? "kraj, wojewo`dztwo, powiat, gmina, kod, poczta, miejscowos`c`, nr domu." : "");
+    std::vector<int> notRequired;
+    for (size_t p = 0; p < cells::kAddressCells; ++p)
+        if (!required(AddressRule::Full, static_cast<AddressPart>(p)))
+            notRequired.push_back(static_cast<int>(cells::kPayerAddress + p));
+    return declaration::checkDeclarationCells(static_cast<int>(cells::kPayerAddress),
+                                              static_cast<int>(cells::kPayerAddress + cells::kAddressCells - 1),
+                                              runvar::dane().get(), notRequired,
+                                              namingFields ? "Brak wymaganych danych adresowych pl`atnika. Sprawdz`:"
+                                                           : "Brak wymaganych danych adresowych pl`atnika.",
+                                              namingFields ? requiredNamed(AddressRule::Full) : "");
 }
 
 PayerCells payerCells(const AnnualRun& e) {
@@ -75,97 +126,92 @@ const family::TaxTable* chosenTaxTable() {
 
 namespace {
 
-// The cells from `from` to `to` not in `exceptions` that the data check
-// finds blank (a text blank once trimmed, or past the box vector's end);
-// `all` whether every one it tests is.
-std::vector<size_t> blankCells(const rt::Value& d, int from, int to, const std::vector<int>& exceptions, bool& all) {
-    std::vector<size_t> blank;
-    size_t tested = 0;
-    for (int c = from; c <= to; ++c) {
-        if (std::find(exceptions.begin(), exceptions.end(), c) != exceptions.end()) continue;
-        ++tested;
-        const size_t cell = static_cast<size_t>(c);
-        if (!d.isArray() || cell > d.asArray().size()) {
-            blank.push_back(cell);
-            continue;
+using What = MissingReason::What;
+
+// A reason's notice, told as the checks find it.
+void tell(const MissingReason& reason, const PersonCheckRules& rules) {
+    switch (reason.what) {
+        case What::IncomePeriod: return;  // told as its dates are read, before the checks
+        case What::Address:
+            declaration::tellCellsMissing("Brak wymaganych danych adresowych podatnika. Sprawdz`:",
+                                          requiredNamed(rules.address));
+            return;
+        case What::TaxOffice: declaration::tellCellsMissing(rules.officeMissing, ""); return;
+        case What::Identifier:
+            if (rules.identifier == IdentifierRule::AnyNumber)
+                storedMessage(lines({kNoTaxpayerIdentifier, declaration::notMadeLine()}), 12, 0);
+            else
+                declaration::tellCellsMissing("Brak identyfikatora podatkowego podatnika.", "Wypel`nij PESEL lub NIP.");
+            return;
+        case What::Costs: {
+            const char* told = "Brak informacji o kosztach uzyskania przychodu !";
+            storedMessage(rules.costsToldAsList ? lines({told}) : rt::Value(told), 12, 0);
+            return;
         }
-        const rt::Value& v = cellIn(d.asArray(), cell);
-        if (v.isText() && rt::isBlank(v.asText())) blank.push_back(cell);
     }
-    all = !blank.empty() && blank.size() == tested;
+}
+
+// A reason in the run's window: why the person was passed over, and a few
+// words of its notice (stored notation).
+std::pair<PassOver, std::string> inWindow(const MissingReason& reason) {
+    switch (reason.what) {
+        case What::IncomePeriod: return {PassOver::DataMissing, "okres uzyskiwania dochodo`w"};
+        case What::Address: {
+            std::string parts;
+            for (const AddressPart part : reason.parts) parts.append(parts.empty() ? "" : ", ").append(nameOf(part));
+            return {PassOver::DataMissing, parts.empty() ? "adres" : "adres (" + parts + ")"};
+        }
+        case What::TaxOffice: return {PassOver::DataMissing, "urza`d skarbowy"};
+        case What::Identifier: return {PassOver::NoIdentifier, ""};
+        case What::Costs: return {PassOver::DataMissing, "koszty uzyskania przychodu"};
+    }
+    return {PassOver::DataMissing, ""};
+}
+
+// The taxpayer's address as the rule wants it: nullopt when it is given,
+// else the required parts blank (none where not one of them is given).
+std::optional<std::vector<AddressPart>> blankParts(const rt::Value& d, AddressRule rule) {
+    std::vector<AddressPart> blank;
+    size_t requiredParts = 0;
+    for (const PartNamed& p : kRequiredParts) {
+        if (!required(rule, p.part)) continue;
+        ++requiredParts;
+        if (!declaration::cellFilled(d, cells::addressCell(cells::kTaxpayerAddress, p.part))) blank.push_back(p.part);
+    }
+    if (blank.empty()) return std::nullopt;
+    if (blank.size() == requiredParts) blank.clear();
     return blank;
 }
 
 }  // namespace
 
-std::string MissingData::words() const {
-    std::string out;
-    auto add = [&out](std::string_view part) { out.append(out.empty() ? "" : ", ").append(part); };
-    if (incomePeriod) add("okres uzyskiwania dochodo`w");
-    if (!addressCells.empty()) {
-        // The parts in the order the address check's message lists them.
-        static constexpr std::pair<size_t, const char*> kParts[] = {
-            {22, "kraj"}, {23, "wojewo`dztwo"}, {24, "powiat"},        {25, "gmina"},
-            {30, "kod"},  {31, "poczta"},       {29, "miejscowos`c`"}, {27, "nr domu"}};
-        std::string parts;
-        for (const auto& [cell, name] : kParts)
-            if (std::find(addressCells.begin(), addressCells.end(), cell) != addressCells.end())
-                parts.append(parts.empty() ? "" : ", ").append(name);
-        add(addressWhole || parts.empty() ? "adres" : "adres (" + parts + ")");
-    }
-    if (taxOffice) add("urza`d skarbowy");
-    if (costs) add("koszty uzyskania przychodu");
-    return out;
-}
-
-PersonChecks personChecks(const PersonCheckRules& rules) {
+PersonChecks personChecks(const PersonCheckRules& rules, std::vector<MissingReason> earlier) {
     const rt::Value* found = runvar::dane().find();
     const rt::Value& d = found ? *found : runvar::dane().get();
-    PersonChecks result;
-    // The address checks' cells and texts, made once for the run's every
-    // employee.
-    struct Check {
-        std::vector<int> exceptions;
-        std::string what;
+    std::vector<MissingReason> missing = std::move(earlier);
+    auto find = [&](MissingReason reason) {
+        tell(reason, rules);
+        missing.push_back(std::move(reason));
     };
-    static const Check fullAddress{{26, 28}, "kraj, wojewo`dztwo, powiat, gmina, kod, poczta, miejscowos`c`, nr domu."};
-    static const Check fullButPostOffice{{26, 28, 31},
-                                         "kraj, wojewo`dztwo, powiat, gmina, kod, miejscowos`c`, nr domu."};
-    static const Check shortAddress{{23, 24, 25, 26, 28, 31}, "kraj, kod, miejscowos`c`, nr domu."};
-    const Check& address = rules.address == AddressRule::Full                ? fullAddress
-                           : rules.address == AddressRule::FullButPostOffice ? fullButPostOffice
-                                                                             : shortAddress;
-    if (!declaration::checkDeclarationCells(22, 31, d, address.exceptions,
-                                            "Brak wymaganych danych adresowych podatnika. Sprawdz`:", address.what))
-        result.missing.addressCells = blankCells(d, 22, 31, address.exceptions, result.missing.addressWhole);
-    if (!declaration::checkDeclarationCells(3, 3, d, {}, rules.officeMissing, "")) result.missing.taxOffice = true;
+    if (std::optional<std::vector<AddressPart>> blank = blankParts(d, rules.address))
+        find({What::Address, std::move(*blank)});
+    if (!declaration::cellFilled(d, cells::kTaxOffice)) find({What::TaxOffice});
     switch (rules.identifier) {
         case IdentifierRule::None: break;
-        case IdentifierRule::PeselOrNip: {
-            const int cell = static_cast<int>(cells::kIdentifier);
-            if (!declaration::checkDeclarationCells(cell, cell, d, {}, "Brak identyfikatora podatkowego podatnika.",
-                                                    "Wypel`nij PESEL lub NIP."))
-                result.noIdentifier = true;
+        case IdentifierRule::PeselOrNip:
+            if (!declaration::cellFilled(d, cells::kIdentifier)) find({What::Identifier});
             break;
-        }
         case IdentifierRule::AnyNumber: {
             const bool foreignNumber = rules.foreignIdCell > 0 && dane().size() >= rules.foreignIdCell &&
                                        !rt::isBlank(cellText(rules.foreignIdCell));
-            if (taxpayerWithoutIdentifier() && !foreignNumber) {
-                storedMessage(lines({kNoTaxpayerIdentifier, declaration::notMadeLine()}), 12, 0);
-                result.noIdentifier = true;
-            }
+            if (taxpayerWithoutIdentifier() && !foreignNumber) find({What::Identifier});
             break;
         }
     }
     static const db::FieldList costs("main_2", {"koszty"});
     rt::Value koszty = costs.value(0);
-    if (koszty.isNil() || (koszty.isNumber() && koszty.asNum() == 0)) {
-        const char* told = "Brak informacji o kosztach uzyskania przychodu !";
-        storedMessage(rules.costsToldAsList ? lines({told}) : rt::Value(told), 12, 0);
-        result.missing.costs = true;
-    }
-    return result;
+    if (koszty.isNil() || (koszty.isNumber() && koszty.asNum() == 0)) find({What::Costs});
+    return PersonChecks(std::move(missing));
 }
 
 PersonChecks personChecks(bool fullAddress, bool identifierRequired) {
@@ -173,9 +219,18 @@ PersonChecks personChecks(bool fullAddress, bool identifierRequired) {
                          .identifier = identifierRequired ? IdentifierRule::PeselOrNip : IdentifierRule::None});
 }
 
-void passOverFailedChecks(RunReport& report, const PersonChecks& checks) {
-    if (checks.missing.any()) report.passOver(PassOver::DataMissing, checks.missing.words());
-    if (checks.noIdentifier) report.passOver(PassOver::NoIdentifier);
+void PersonChecks::passOver(RunReport& report) const {
+    // The window's reasons in the order of PassOver, the words of each in
+    // the order found.
+    std::vector<std::pair<PassOver, std::string>> reasons;
+    for (const MissingReason& m : missing_) {
+        auto [why, words] = inWindow(m);
+        auto same = std::find_if(reasons.begin(), reasons.end(), [why](const auto& r) { return r.first == why; });
+        if (same == reasons.end()) reasons.emplace_back(why, std::move(words));
+        else if (!words.empty()) same->second.append(same->second.empty() ? "" : ", ").append(words);
+    }
+    std::stable_sort(reasons.begin(), reasons.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [why, words] : reasons) report.passOver(why, words);
 }
 
 void checkPrintedNumber(RunReport& report, NumberCarrier carrier) {

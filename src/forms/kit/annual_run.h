@@ -6,11 +6,15 @@
 // per-person routine called for every person the walk takes.  What the
 // skeleton does differently for a form is a column of AnnualRun; what a
 // form alone asks or fills is a step of AnnualSteps, called at its named
-// point.
+// point.  And the checks of a person every such form runs before his
+// outputs: one list of what they found missing (PersonChecks), which the
+// form, the notices and the run's window all read, so that a reason is
+// never withheld by one and left untold by another.
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "family/screen/print_front.h"
@@ -89,9 +93,9 @@ struct AnnualSteps {
 int offeredYear(const AnnualRun& run);
 std::optional<int> askYear(const AnnualRun& run);
 
-// The payer's address in cells 7 to 16 (the street and the flat may be
-// blank), checked before the walk: false after its refusal, which names
-// the fields to check when `namingFields`.
+// The payer's address in cells 7 to 16, the whole Polish address (the
+// street and the flat may be blank), checked before the walk: false after
+// its refusal, which names the parts to check when `namingFields`.
 bool payerAddressGiven(bool namingFields);
 
 // The run of one edition, opened as `form` (its title, whether it prints
@@ -111,9 +115,8 @@ extern const char* const kStopAllQuestion;  // "... dla wszystkich pracowniko`w 
 // The person's checks of every annual per-person form (the PIT-11, the
 // PIT-40, the PIT-8C): the taxpayer's address (cells 22 to 31), the tax
 // office (cell 3), the identifier as the form's rule wants it and the cost
-// option.  All run, so one person may see every message; what failed is
-// told apart for the run's report.  Where the forms differ is a column of
-// PersonCheckRules.
+// option.  All run, so one person may see every notice.  Where the forms
+// differ is a column of PersonCheckRules.
 enum class AddressRule {
     Full,               // the whole Polish address
     FullButPostOffice,  // the whole Polish address but the post office
@@ -134,24 +137,50 @@ struct PersonCheckRules {
     // not as one message.
     bool costsToldAsList = false;
 };
-// What the checks found missing, told apart so that the run's report
-// names it, each in a few words of the run's own message.
-struct MissingData {
-    std::vector<size_t> addressCells;  // the address's cells required and blank (22 to 31)
-    bool addressWhole = false;         // ... and none of them given
-    bool taxOffice = false;
-    bool costs = false;         // no cost option
-    bool incomePeriod = false;  // the PIT-11's income period without a date
-    bool any() const { return !addressCells.empty() || taxOffice || costs || incomePeriod; }
-    // "adres (kod, miejscowos`c`), urza`d skarbowy" (stored notation).
-    std::string words() const;
+
+// One thing the checks found missing: what it is, and where (the parts of
+// the address).  A reason is told by its notice as it is found, keeps the
+// person's form from being made (PersonChecks::passed) and names him in
+// the run's window with a few words of its notice: a new `What` is added
+// here, to the checks of personChecks, and to the two switches beside them
+// in annual_run.cpp (its notice, its words), where the compiler warns of
+// a `What` left out (-Wswitch).
+struct MissingReason {
+    enum class What {
+        IncomePeriod,  // the PIT-11's income period without a date (told as the dates are read)
+        Address,       // the taxpayer's address: `parts`
+        TaxOffice,     // cell 3
+        Identifier,    // no identifier the rule wants
+        Costs,         // no cost option (MAIN_2 `koszty`)
+    };
+    What what;
+    // Address: the parts the rule requires and the cells leave blank, in
+    // the order the notice names them; none where not one of them is given.
+    std::vector<cells::AddressPart> parts = {};
 };
-struct PersonChecks {
-    MissingData missing;        // the address, the tax office or the cost option
-    bool noIdentifier = false;  // no identifier the rule wants
-    bool passed() const { return !missing.any() && !noIdentifier; }
+
+// What a person's checks found missing, in the order found: the one list
+// the form, the notices and the run's window read.
+class PersonChecks {
+public:
+    PersonChecks() = default;
+    explicit PersonChecks(std::vector<MissingReason> missing) : missing_(std::move(missing)) {}
+
+    const std::vector<MissingReason>& missing() const { return missing_; }
+    // Nothing missing: the person's form is made.
+    bool passed() const { return missing_.empty(); }
+    // The person MAIN stands on passed over in `report` for every reason:
+    // the missing data in few words of its notices ("brak wymaganych
+    // danych: adres (kod, miejscowos`c`), urza`d skarbowy"), a missing
+    // identifier a reason of its own after them.
+    void passOver(RunReport& report) const;
+
+private:
+    std::vector<MissingReason> missing_;
 };
-PersonChecks personChecks(const PersonCheckRules& rules);
+// The checks by `rules`, each reason told as it is found, after what the
+// form found missing (and told) before them.
+PersonChecks personChecks(const PersonCheckRules& rules, std::vector<MissingReason> earlier = {});
 // The PIT-40's and PIT-8C's rules: the whole Polish address when
 // `fullAddress`, otherwise country, code, town and house; cell 120 when
 // `identifierRequired`.
@@ -165,10 +194,6 @@ bool askStop(RunContext& context, const char* question);
 // After failed checks, outside the run of one employee: the question
 // whether to stop for all, as askStop.
 void askStopAfterFailedChecks(RunContext& context);
-
-// The person passed over in `report` for the checks that failed, with
-// what they found missing.
-void passOverFailedChecks(RunReport& report, const PersonChecks& checks);
 
 // The number the person's printed form (`carrier`: the official form or
 // the text print) names him by, his PESEL or, where the forms name him by

@@ -341,15 +341,19 @@ void taxpayerPart(XmlSteps& s, const TaxpayerPart& t) {
         else if (t.address == Address::Flat) s.optional(name, cells.text(c), len);
         else s.elem(name, cells.text(c), len, kOwnNode);
     };
-    regional("Wojewodztwo", 23, 20, "Podatnik. Nie wypel`nione wojewo`dztwo!");
-    regional("Powiat", 24, 23, "Podatnik. Nie wypel`niony powiat!");
-    regional("Gmina", 25, 23, "Podatnik. Nie wypel`niona gmina!");
-    s.optional("Ulica", cells.text(26), 23);
-    s.required("NrDomu", cells.text(27), 7, kDirect, "Podatnik. Nie wypel`niony nr domu!");
-    s.optional("NrLokalu", cells.text(28), 5);
-    s.required("Miejscowosc", cells.text(29), 23, kDirect, "Podatnik. Nie wypel`niona miejscowos`c`!");
-    s.required("KodPocztowy", cells.text(30), polish ? 6 : 9, kDirect, "Podatnik. Nie wypel`niony kod pocztowy!");
-    if (t.postOffice) regional("Poczta", 31, 23, "Podatnik. Nie wypel`niona poczta!");
+    using cells::AddressPart;
+    auto part = [](AddressPart p) { return cells::addressCell(cells::kTaxpayerAddress, p); };
+    regional("Wojewodztwo", part(AddressPart::Voivodeship), 20, "Podatnik. Nie wypel`nione wojewo`dztwo!");
+    regional("Powiat", part(AddressPart::County), 23, "Podatnik. Nie wypel`niony powiat!");
+    regional("Gmina", part(AddressPart::Commune), 23, "Podatnik. Nie wypel`niona gmina!");
+    s.optional("Ulica", cells.text(part(AddressPart::Street)), 23);
+    s.required("NrDomu", cells.text(part(AddressPart::House)), 7, kDirect, "Podatnik. Nie wypel`niony nr domu!");
+    s.optional("NrLokalu", cells.text(part(AddressPart::Flat)), 5);
+    s.required("Miejscowosc", cells.text(part(AddressPart::Town)), 23, kDirect,
+               "Podatnik. Nie wypel`niona miejscowos`c`!");
+    s.required("KodPocztowy", cells.text(part(AddressPart::Postcode)), polish ? 6 : 9, kDirect,
+               "Podatnik. Nie wypel`niony kod pocztowy!");
+    if (t.postOffice) regional("Poczta", part(AddressPart::PostOffice), 23, "Podatnik. Nie wypel`niona poczta!");
     if (t.address != Address::Flat) s.up();
     s.up();
     s.up();

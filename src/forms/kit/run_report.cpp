@@ -16,7 +16,7 @@
 #include "rt/codepage.h"
 #include "rt/path.h"
 #include "rt/text.h"
-#include "tui/ui/window.h"
+#include "tui/ui/box_text.h"
 
 namespace forms {
 namespace {
@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using document::FileKind;
 
-constexpr size_t kWidth = 74;
+constexpr size_t kWidth = ui::kBoxWidth;  // the window's (showLines)
 
 const char* reasonText(PassOver why) {
     switch (why) {
@@ -83,6 +83,14 @@ std::string dosBaseName(const std::string& file) {
     return dos.substr(dos.find_last_of('\\') + 1);
 }
 
+// A path on lines of its own, each indented by two blanks, broken after a
+// separator to fit the window beside its indent.
+void pathLines(std::vector<std::string>& out, const std::string& path) {
+    ui::WrapRule rule = ui::kPathRule;
+    rule.indent = 2;
+    for (std::string& l : ui::wrapText("  " + path, rule)) out.push_back(std::move(l));
+}
+
 // `head` (display form) followed by a path: on one line when it fits,
 // otherwise the path on the lines below it, indented.
 void withPath(std::vector<std::string>& out, const std::string& head, const std::string& path) {
@@ -91,21 +99,14 @@ void withPath(std::vector<std::string>& out, const std::string& head, const std:
         return;
     }
     out.push_back(head);
-    for (const std::string& l : family::screen::wrapPath(path)) out.push_back("  " + l);
+    pathLines(out, path);
 }
 
 // Lines of a text (display form) no wider than the window, the ones after
-// the first indented by `indent` blanks: the rest of the text after the
-// first line is wrapped to fit beside its indent, so that a line begun by
-// the indent always goes on the entry above it.
+// the first indented by `indent` blanks, so that a line begun by the
+// indent always goes on the entry above it.
 void wrapped(std::vector<std::string>& out, const std::string& text, size_t indent) {
-    const std::vector<std::string> first = ui::wrapText(text, kWidth);
-    out.push_back(first.front());
-    if (first.size() == 1) return;
-    std::string_view rest = std::string_view(text).substr(first.front().size());
-    rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
-    for (const std::string& piece : ui::wrapText(rest, kWidth - indent))
-        out.push_back(std::string(indent, ' ') + piece);
+    for (std::string& l : ui::wrapText(text, {.width = kWidth, .indent = indent})) out.push_back(std::move(l));
 }
 
 // The folders of a kind's files, each once, in the order first written
@@ -140,8 +141,7 @@ void kindLines(std::vector<std::string>& out, const char* storedLabel, const std
         withPath(out, label + ", katalog", folders.front());
     } else {
         out.push_back(label + display(", katalogi:"));
-        for (const std::string& dir : folders)
-            for (const std::string& l : family::screen::wrapPath(dir)) out.push_back("  " + l);
+        for (const std::string& dir : folders) pathLines(out, dir);
     }
     const std::string first = "  pliki od " + dosBaseName(files.front()), last = "do " + dosBaseName(files.back());
     if (first.size() + 1 + last.size() <= kWidth) {
@@ -345,8 +345,7 @@ std::vector<std::string> RunReport::lines() const {
             withPath(out, display("Eksportu nie zapisano, pozostawiono istnieja`cy plik"), dosName(kept.front()));
         } else {
             out.push_back(display("Eksportu nie zapisano, pozostawiono istnieja`ce pliki:"));
-            for (const std::string& file : kept)
-                for (const std::string& l : family::screen::wrapPath(dosName(file))) out.push_back("  " + l);
+            for (const std::string& file : kept) pathLines(out, dosName(file));
         }
         any = true;
     }

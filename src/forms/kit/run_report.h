@@ -102,7 +102,8 @@ public:
     // clerk is to check, named under a heading of their own.
     NumbersToCheck& numbers() { return numbers_; }
 
-    // The window's lines in display form, at most 74 columns each.
+    // The window's lines in display form, at most a box's width each
+    // (ui::kBoxWidth).
     std::vector<std::string> lines() const;
     // The window: `storedTitle` names the form; closes with a key.
     void show(const std::string& storedTitle) const;

@@ -149,15 +149,19 @@ Residence residenceOf() {
 void fillAddressCells(bool polish) {
     const db::FieldList& f = addressFields();
     CellWriter w;
-    w.text(cells::kCountry + 1, polish ? f.trimmed(kWojewodz) : std::string_view());
-    w.text(cells::kCountry + 2, polish ? f.trimmed(kPowiat) : std::string_view());
-    w.text(cells::kCountry + 3, polish ? f.trimmed(kGmina) : std::string_view());
-    w.text(cells::kCountry + 4, f.trimmed(polish ? kUlica : kStreet));
-    w.text(cells::kCountry + 5, f.trimmed(polish ? kNrDomu : kHouseNo));
-    w.text(cells::kCountry + 6, f.trimmed(polish ? kNrMieszk : kFlatNo));
-    w.text(cells::kCountry + 7, f.trimmed(polish ? kMiasto : kCity));
-    w.text(cells::kCountry + 8, f.trimmed(polish ? kKod : kZipcode));
-    w.text(cells::kCountry + 9, polish ? f.trimmed(kPoczta) : std::string_view());
+    using cells::AddressPart;
+    auto part = [&w](AddressPart p, std::string_view text) {
+        w.text(cells::addressCell(cells::kTaxpayerAddress, p), text);
+    };
+    part(AddressPart::Voivodeship, polish ? f.trimmed(kWojewodz) : std::string_view());
+    part(AddressPart::County, polish ? f.trimmed(kPowiat) : std::string_view());
+    part(AddressPart::Commune, polish ? f.trimmed(kGmina) : std::string_view());
+    part(AddressPart::Street, f.trimmed(polish ? kUlica : kStreet));
+    part(AddressPart::House, f.trimmed(polish ? kNrDomu : kHouseNo));
+    part(AddressPart::Flat, f.trimmed(polish ? kNrMieszk : kFlatNo));
+    part(AddressPart::Town, f.trimmed(polish ? kMiasto : kCity));
+    part(AddressPart::Postcode, f.trimmed(polish ? kKod : kZipcode));
+    part(AddressPart::PostOffice, polish ? f.trimmed(kPoczta) : std::string_view());
 }
 
 ResidenceFound fillResidenceCells(const ResidenceRules& rules, Countries& countries, bool original) {
@@ -173,7 +177,7 @@ ResidenceFound fillResidenceCells(const ResidenceRules& rules, Countries& countr
         if (const std::optional<std::string>& name = countries.name(code);
             name && (rules.country == ResidenceRules::CountryName::Dictionary || !name->empty()))
             country = *name;
-    setCell(cells::kCountry, country);
+    setCell(cells::addressCell(cells::kTaxpayerAddress, cells::AddressPart::Country), country);
     fillAddressCells(found.polishAddress);
 
     found.residence = residenceOf();
@@ -198,7 +202,7 @@ ResidenceFound fillResidenceCells(const ResidenceRules& rules, Countries& countr
 void fillAddressWithoutResidence(const ResidenceRules& rules) {
     if (rules.polishCodeWithoutResidence) settleTaxpayerCountry("PL");
     else residenceCountryCode();
-    setCell(cells::kCountry, registeredCountry());
+    setCell(cells::addressCell(cells::kTaxpayerAddress, cells::AddressPart::Country), registeredCountry());
     fillAddressCells(true);
 }
 

@@ -15,6 +15,7 @@
 #include "rt/codepage.h"
 #include "rt/eval.h"
 #include "rt/text.h"
+#include "tui/ui/box_text.h"
 
 namespace forms {
 
@@ -175,8 +176,7 @@ void putFilesOnDisk(document::SyncBatch& files) {
     if (rt::Status flushed = files.flush(); !flushed) {
         // A file's path cut from its start, so that its name shows.
         std::vector<rt::Value> shown{rt::Value("Bl`a`d zapisu utworzonych pliko`w na dysk:")};
-        for (const std::string& l : family::screen::failureLines(flushed.message()))
-            shown.emplace_back(rt::toBackquote(l));
+        for (const std::string& l : ui::failureLines(flushed.message())) shown.emplace_back(rt::toBackquote(l));
         storedMessage(rt::Value::array(std::move(shown)));
     }
 }

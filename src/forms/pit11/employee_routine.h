@@ -123,11 +123,10 @@ struct EmployeeJob {
     RunState own;
 
     const Pit11Edition* edition = nullptr;
-    bool correction = false;    // the forms correct those filed before
-    int area = 0;               // the work area current on entry
-    bool checksPassed = false;  // the taxpayer's data passed the checks: the form is made
-    // What the checks found missing: the address, the office, the cost
-    // option or the income period; neither a PESEL nor a NIP.
+    bool correction = false;  // the forms correct those filed before
+    int area = 0;             // the work area current on entry
+    // What the checks of the taxpayer's data found missing (the income
+    // period among them): the form is made where nothing is.
     annual::PersonChecks checks;
     std::string idCaption;                   // `dopisek_120`: the text print's caption of cell 120
     rt::Money foreignSocial, foreignHealth;  // the foreign contributions typed

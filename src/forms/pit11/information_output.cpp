@@ -200,7 +200,7 @@ PeriodCells::~PeriodCells() {
 bool outputStage(EmployeeJob& job) {
     int zwrot = 0;
     const bool hasTextPrint = job.edition->textPages > 0;
-    if (job.checksPassed) {
+    if (job.checks.passed()) {
         if (job.run().stopped()) {
             // Nothing more for the employee at whom the run was stopped.
             passOver(job, PassOver::Stopped);
@@ -220,7 +220,7 @@ bool outputStage(EmployeeJob& job) {
             makeDeclaration(job);
         }
     } else {
-        if (RunReport* report = job.run().report()) annual::passOverFailedChecks(*report, job.checks);
+        if (RunReport* report = job.run().report()) job.checks.passOver(*report);
         // Not asked of a run stopped already: no answer would go on.
         if (runvar::ky_zakres().num() != 3 && !job.run().stopped() &&
             askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) {

@@ -12,17 +12,7 @@ using namespace forms::cells;
 // The seat the older declarations write starts at the voivodeship (8),
 // within the payer's address (forms/kit/cells.h).
 inline constexpr int kPayerSeat = 8;
-// The taxpayer's address: the country, then voivodeship .. post office.
-inline constexpr int kCountry = 22;
-inline constexpr int kVoivodeship = 23;
-inline constexpr int kCounty = 24;
-inline constexpr int kCommune = 25;
-inline constexpr int kStreet = 26;
-inline constexpr int kHouse = 27;
-inline constexpr int kFlat = 28;
-inline constexpr int kTown = 29;
-inline constexpr int kPostcode = 30;
-inline constexpr int kPostOffice = 31;
+// The taxpayer's address is that of every per-person form (22 to 31).
 inline constexpr int kCostOption = 32;        // one or more employments
 inline constexpr int kCostOptionRaised = 33;  // the same raised by 25 %
 inline constexpr int kSocial = 104;           // social contributions (pair)

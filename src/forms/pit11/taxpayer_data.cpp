@@ -243,10 +243,10 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     rules.foreignIdCell = cells::kForeignNumber;
     rules.officeMissing = job.edition->officeMissing;
     rules.costsToldAsList = true;
-    job.checks = annual::personChecks(rules);
     // The income period was told of when the amounts were read.
-    if (!job.periodKnown) job.checks.missing.incomePeriod = true;
-    job.checksPassed = job.checks.passed();
+    std::vector<annual::MissingReason> earlier;
+    if (!job.periodKnown) earlier.push_back({annual::MissingReason::What::IncomePeriod});
+    job.checks = annual::personChecks(rules, std::move(earlier));
     return true;
 }
 

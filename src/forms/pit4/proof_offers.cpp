@@ -23,6 +23,7 @@
 #include "rt/numfmt.h"
 #include "rt/path.h"
 #include "rt/text.h"
+#include "tui/ui/box_text.h"
 
 namespace forms::pit4 {
 
@@ -119,7 +120,7 @@ bool askToReplaceOthersExport(const std::string& file, const document::FilePayer
         rt::fromBackquote("W katalogu eksportu jest jux` plik"), file,
         rt::fromBackquote(std::string("z dowodem wewne`trznym za ten miesia`c innego ") + other + ", ") +
             document::payerIdentifier(there) + (there.name.empty() ? "" : ":")};
-    if (!there.name.empty()) comment.push_back(there.name.substr(0, 74));
+    if (!there.name.empty()) comment.push_back(there.name.substr(0, ui::kBoxWidth));
     comment.push_back(
         rt::fromBackquote(std::string("Tak: usunie go i zapisze w jego miejsce pliki tego ") + other + ";"));
     comment.push_back(rt::fromBackquote("Nie: zostawi je, a tych pliko`w eksportu nie zapisze."));
@@ -209,7 +210,9 @@ void tellRefusedExport(RunReport& report, const ProofExport& e) {
     const document::RunFiles* files = document::RunFiles::current();
     const bool newCopy = e.pdfCopy && files && files->wrote(e.pdfHost);
     std::vector<std::string> lines{"Pliku PIT4.ini do strefy klienta nie zapisano (odpowiedz`: Nie); w katalogu"};
-    for (const std::string& l : family::screen::wrapPath(e.folder)) lines.push_back("  " + l);
+    ui::WrapRule path = ui::kPathRule;
+    path.indent = 2;
+    for (std::string& l : ui::wrapText("  " + e.folder, path)) lines.push_back(std::move(l));
     const std::string whose = e.earlierIniOf ? std::string("z dowodem innego ") + e.earlierIniOf->other
                                              : std::string("z wczes`niejszego wykonania");
     lines.push_back("pozostal` plik PIT4.ini " + whose + (newCopy ? ", obok nowego PIT4.PDF." : "."));

@@ -437,7 +437,7 @@ bool stopQuestionAfterFailedChecks(EmployeeJob& job) {
 bool output(EmployeeJob& job) {
     RunReport& report = job.context.report();
     if (!job.checks.passed()) {
-        passOverFailedChecks(report, job.checks);
+        job.checks.passOver(report);
     } else if (!job.residenceKnown) {
         report.passOver(PassOver::NoForm, kResidenceUndetermined);
     } else if (!job.result.taxDetermined) {

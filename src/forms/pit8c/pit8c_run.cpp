@@ -146,7 +146,7 @@ void personRoutine(const Pit8cEdition& e, bool correction, RunContext& context) 
     const PersonChecks checks = personChecks(true, true);
     const bool checksPassed = checks.passed();
     if (!checksPassed) {
-        passOverFailedChecks(report, checks);
+        checks.passOver(report);
         askStopAfterFailedChecks(context);
     }
     if (checksPassed) output(e, context);

@@ -4,7 +4,7 @@
 
 #include "family/screen/family_dialogs.h"
 #include "rt/codepage.h"
-#include "tui/ui/window.h"
+#include "tui/ui/box_text.h"
 
 namespace shell::taxpayer {
 
@@ -80,7 +80,7 @@ bool askToSaveOverChanges(const std::vector<std::string>& changed) {
     for (size_t i = 0; i < changed.size(); ++i) list += (i ? ", " : "") + changed[i];
     std::vector<std::string> comment = {
         rt::fromBackquote("Od otwarcia formularza inny ux`ytkownik zapisal` dane tego pracownika:")};
-    for (const std::string& l : ui::wrapText(list + ".", 70)) comment.push_back(l);
+    for (const std::string& l : ui::wrapText(list + ".", {.width = 70})) comment.push_back(l);
     comment.push_back(rt::fromBackquote("Tak - zapis danych z tego formularza w miejsce zapisanych,"));
     comment.push_back(rt::fromBackquote("Nie - nic nie zostanie zapisane, formularz pokax`e dane zapisane."));
     return family::screen::decide(false, rt::fromBackquote("Czy zapisac` dane z tego formularza ?"), comment);

@@ -36,10 +36,15 @@ std::string messageBox(const MessageSpec& spec) {
     if (spec.list) {
         int n = static_cast<int>(spec.lines.size());
         int m = 0;
-        for (const auto& l : spec.lines) m = std::max(m, static_cast<int>(l.size()));
+        for (const auto& l : spec.lines) m = std::max(m, static_cast<int>(l.text.size()));
+        // The window stands from row r - 1 (its title bar) to r + n + 1:
+        // from row 0 to row 23, above the status line, it holds kListRows
+        // lines.
+        constexpr int kLowest = static_cast<int>(kListRows) + 2;  // its bottom's lowest row
         int c = (80 - m - 4) / 2;
         int r = (25 - n - 2) / 2;
-        if (r + n > 21) r = 21 - n;
+        // Centred, its bottom stands above that row.
+        if (r + n + 1 > kLowest - 1) r = kLowest - 2 - n;
         // A list longer than the screen would put the title bar above row 0:
         // the window is moved onto the screen, or, with clipAtEdges, stands
         // there and the screen clips its top.
@@ -47,7 +52,7 @@ std::string messageBox(const MessageSpec& spec) {
         if (spec.row && *spec.row > 0) r = *spec.row + 1;
         // Placed by its row, it is moved up rather than lose its last lines
         // under the screen's edge (or stand on the status line).
-        if (!spec.clipAtEdges && r + n + 1 > 23) r = std::max(1, 22 - n);
+        if (!spec.clipAtEdges && r + n + 1 > kLowest) r = std::max(1, kLowest - 1 - n);
         if (spec.col && *spec.col > 0) c = std::min(*spec.col, std::max(0, 80 - m - 4));
         w.type = 2;
         w.top = r - 1;
@@ -55,32 +60,35 @@ std::string messageBox(const MessageSpec& spec) {
         w.bottom = spec.clipAtEdges ? r + n + 1 : std::min(r + n + 1, 24);
         w.right = c + m + 3;
         handle = openWindow(w);
-        auto follows = [&spec](int i) { return i < static_cast<int>(spec.follows.size()) && spec.follows[i]; };
         int column = c + 2;
         for (int i = 0; i < n && r + i + 1 < w.bottom; ++i) {
-            const std::string& l = spec.lines[i];
-            if (!follows(i)) {
+            const BoxLine& l = spec.lines[i];
+            if (!l.follows) {
                 // A line with the pieces it was wrapped into, centred as one.
-                int width = static_cast<int>(l.size());
-                for (int j = i + 1; j < n && follows(j); ++j)
-                    width = std::max(width, static_cast<int>(spec.lines[j].size()));
+                int width = static_cast<int>(l.text.size());
+                for (int j = i + 1; j < n && spec.lines[j].follows; ++j)
+                    width = std::max(width, static_cast<int>(spec.lines[j].text.size()));
                 column = c + 2 + (m - width) / 2;
             }
-            port::put(r + i + 1, column, l);
+            port::put(r + i + 1, column, l.text);
         }
     } else {
         // One text, on as many rows as it was wrapped into.
-        std::vector<std::string> cut;
-        if (spec.lines.size() <= 1) cut.push_back(spec.lines.empty() ? std::string() : cut74(spec.lines[0]));
-        const std::vector<std::string>& text = spec.lines.size() <= 1 ? cut : spec.lines;
+        std::vector<std::string> text;
+        if (spec.lines.size() <= 1) text.push_back(spec.lines.empty() ? std::string() : cut74(spec.lines[0].text));
+        else
+            for (const BoxLine& l : spec.lines) text.push_back(l.text);
         const int rows = static_cast<int>(text.size());
         int len = 0;
         for (const auto& l : text) len = std::max(len, static_cast<int>(l.size()));
+        // The window stands from `top` to top + rows + 2, its shadow on the
+        // row under it: from row 0 to row 22 it holds kTextRows rows, its
+        // top at most kTextRows - rows.
+        constexpr int kLowestTop = static_cast<int>(kTextRows);
         int c = (80 - len - 4) / 2;
         int top = 10;
-        if (spec.row && *spec.row > 0) top = std::min(*spec.row, 20);
-        // Its shadow stays above row 23.
-        if (rows > 1) top = std::max(0, std::min(top, 20 - rows));
+        if (spec.row && *spec.row > 0) top = std::min(*spec.row, kLowestTop);
+        if (rows > 1) top = std::max(0, std::min(top, kLowestTop - rows));
         if (spec.col && *spec.col > 0) c = std::min(*spec.col, std::max(0, 80 - len - 6));
         w.type = -2;
         w.top = top;
@@ -109,7 +117,7 @@ int buttonsThatFit(const std::vector<std::string>& buttons, int& rowWidth) {
     int kept = 0;
     for (size_t i = 0; i < buttons.size(); ++i) {
         int add = static_cast<int>(buttons[i].size()) + 2 + (i + 1 < buttons.size() ? 2 : 0);
-        if (rowWidth + add > 74) break;
+        if (rowWidth + add > static_cast<int>(kBoxWidth)) break;
         rowWidth += add;
         ++kept;
     }
@@ -218,7 +226,7 @@ int choiceBox(const ChoiceSpec& spec) {
     const std::vector<std::string>& buttons = fewer.empty() ? spec.buttons : fewer;
     std::string cutQuestion;
     std::string_view question = "Wybierz";
-    if (spec.question.size() > 74) {
+    if (spec.question.size() > kBoxWidth) {
         cutQuestion = cut74(spec.question);
         question = cutQuestion;
     } else if (!spec.question.empty()) {

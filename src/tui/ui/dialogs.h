@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tui/ui/box_text.h"
 #include "tui/ui/palette.h"
 #include "tui/ui/window.h"
 
@@ -16,13 +17,10 @@ namespace ui {
 struct MessageSpec {
     bool list = false;  // lines (a list box) or one text
     // For one text: lines[0], or the lines of a text wrapped to fit, each
-    // on a row of its own from the text's column.  Lines wider than 74 are
-    // the caller's to cut or wrap.
-    std::vector<std::string> lines;
-    // In a list: follows[i] marks lines[i] as the rest of the line above,
-    // wrapped: it stands at that line's column, the pieces of one line
-    // centred together.  Empty: every line stands alone.
-    std::vector<bool> follows;
+    // on a row of its own from the text's column.  In a list, a line may
+    // go on the line above (BoxLine::follows).  Lines wider than the box
+    // (kBoxWidth) are the caller's to cut or wrap (box_text.h).
+    std::vector<BoxLine> lines;
     int set = 38;
     bool wait = true;  // wait for a key and close
     std::string title = "Uwaga !";
@@ -57,7 +55,7 @@ struct ChoiceSpec {
     const FrameChars* frames = nullptr;
 };
 
-// The row of buttons that fits in 74 columns: how many are kept (0: none).
+// The row of buttons that fits in the box (kBoxWidth): how many are kept (0: none).
 int buttonsThatFit(const std::vector<std::string>& buttons, int& rowWidth);
 
 // Runs the choice box; returns the chosen button (1-based) or 0 after Esc

@@ -83,33 +83,6 @@ std::string centred(std::string_view text, int width) {
     return std::string(left, ' ') + t + std::string(pad - left, ' ');
 }
 
-std::string cut74(std::string_view text) {
-    if (text.size() > 74) return std::string(text.substr(0, 70)) + " ...";
-    return std::string(text);
-}
-
-std::vector<std::string> wrapText(std::string_view line, size_t width) {
-    std::vector<std::string> out;
-    if (width == 0) width = 1;
-    while (line.size() > width) {
-        // The last blank that fits, a blank at `width` ending a piece that
-        // fills the line; the blanks around it go with the break.  Blanks
-        // leading the line are its layout, no place to break.
-        const size_t blank = line.rfind(' ', width);
-        const size_t end = blank == std::string_view::npos ? blank : line.find_last_not_of(' ', blank);
-        if (end == std::string_view::npos) {
-            out.emplace_back(line.substr(0, width));
-            line.remove_prefix(width);
-            continue;
-        }
-        out.emplace_back(line.substr(0, end + 1));
-        const size_t next = line.find_first_not_of(' ', blank);
-        line.remove_prefix(next == std::string_view::npos ? line.size() : next);
-    }
-    if (!line.empty() || out.empty()) out.emplace_back(line);
-    return out;
-}
-
 namespace {
 
 // A window's frame as its description and the palette make it.

@@ -8,7 +8,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace ui {
 
@@ -90,17 +89,5 @@ void clearDesktop(int pattern = 0, int set = 32);
 // The text centred in width (cut to the width, first characters kept); the
 // odd blank goes to the right.
 std::string centred(std::string_view text, int width);
-
-// A text cut to 74 characters as message and choice boxes show them: longer
-// ones become their first 70 characters and " ...".
-std::string cut74(std::string_view text);
-
-// A line as lines of at most `width` characters (code page 852: a byte a
-// column), broken at the last blank that fits and hard within a word
-// longer than a line.  Only the blanks a break falls on are dropped: where
-// words stand one blank apart, the pieces joined by one blank give the
-// line back (a word broken hard joins with none).  An empty line gives one
-// empty line.
-std::vector<std::string> wrapText(std::string_view line, size_t width = 74);
 
 }  // namespace ui
