@@ -155,7 +155,7 @@ void message(const std::vector<std::string>& lines, int set) {
     // The most lines a box shows whole, its title on the screen: what is
     // more comes page by page, a key for each (Esc closes the message), as
     // a box taller than the screen would lose its last lines.
-    constexpr size_t kRows = 20;
+    constexpr size_t kRows = ui::kTextRows;
     const std::vector<std::string> shown = messageLines(lines);
     const size_t perPage = kRows - 1;
     const size_t pages = shown.size() <= kRows ? 1 : (shown.size() + perPage - 1) / perPage;

@@ -14,6 +14,7 @@
 #include "rt/error.h"
 #include "rt/functions.h"
 #include "rt/value.h"
+#include "tui/ui/box_text.h"
 
 namespace installer {
 
@@ -189,6 +190,6 @@ bool copyOrTell(const std::string& from, const std::string& to, const std::strin
 // dalej: Enter)"; Esc closes the message).
 void message(const std::vector<std::string>& lines, int set = 0);
 // The lines as the box shows them: converted and wrapped at `width`.
-std::vector<std::string> messageLines(const std::vector<std::string>& lines, size_t width = 74);
+std::vector<std::string> messageLines(const std::vector<std::string>& lines, size_t width = ui::kBoxWidth);
 
 }  // namespace installer

@@ -19,6 +19,7 @@
 #include "rt/functions.h"
 #include "rt/numfmt.h"
 #include "rt/path.h"
+#include "tui/ui/box_text.h"
 
 namespace installer {
 
@@ -26,8 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The comment lines of a decision box: at most 14 are shown.
-constexpr size_t kCommentLines = 14;
+// The comment lines a decision box shows.
+constexpr size_t kCommentLines = ui::kCommentRows;
 
 std::string recordsText(long n) { return std::to_string(n) + (n == 1 ? " rekordzie" : " rekordach"); }
 
