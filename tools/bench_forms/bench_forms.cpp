@@ -518,8 +518,9 @@ EngineResult timeEngine(const std::vector<std::string>& keys, bool monthly, cons
         algorithms::RunEngine run;
         algorithms::CallContext ctx = algorithms::CallContext::fromVariables();
         ctx.czyAlgorytm = true;
-        // MAIN and ARCHIW read in the batches the runs' walks read them in.
-        forms::EmployeeBatches batches(main, {"archiw"});
+        // MAIN, ARCHIW and the algorithm rows read in the batches the runs'
+        // walks read them in.
+        forms::EmployeeBatches batches(main, {"archiw", "algorytm"});
         for (main.goTop(); !main.eof(); main.skip(1), batches.next()) {
             if (monthly) {
                 // As the employer's runs sum: an employee the archive

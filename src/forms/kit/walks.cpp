@@ -67,9 +67,10 @@ bool walkEnds(const RunContext& context, const WalkRules& rules) {
 void walkAll(RunContext& context, const EmployeeStep& step, const WalkRules& rules) {
     db::Table& main = mainTable();
     db::areas().select("main");
-    // MAIN and the archive each employee's amounts come from are read in
+    // MAIN, the archive each employee's amounts come from and the algorithm
+    // rows the amount engine reads at its first ask of each key are read in
     // batches of a few employees.
-    EmployeeBatches batches(main, {"archiw"});
+    EmployeeBatches batches(main, {"archiw", "algorytm"});
     const auto asks = [&rules] { return !(rules.continuousUnderPdf && runvar::pl_org_pdf().flag()); };
     // The walk ended early: every employee from the record MAIN stands on
     // to its end is named in the report (read in the same batches), as
