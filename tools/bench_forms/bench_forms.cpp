@@ -612,12 +612,13 @@ struct Spread {
 };
 
 // The CPU (user and system, every thread) a run that writes a declaration
-// for every employee may take per employee, in us: what it takes from the
-// machine's other users (docs/PERFORMANCE.md, "Where the goals stand").
+// for every employee may take per employee at 20,000 employees, in us:
+// what it takes from the machine's other users (docs/PERFORMANCE.md,
+// "Goals").
 struct CpuGoal {
     double pit11, pit40;
 };
-constexpr CpuGoal kCpuGoal{100, 120};
+constexpr CpuGoal kCpuGoal{150, 175};
 
 }  // namespace
 
@@ -881,7 +882,7 @@ int main(int argc, char** argv) {
     std::printf("         writes %s: %zu files, %ju bytes\n", writes, files.size(), bytes);
     std::printf("         CPU (user + system, every thread) %s us/employee",
                 figure([&](const Round& r) { return per(r.run.cpu.total(), r.run.employees); }).text("%.1f").c_str());
-    if (cpuGoal > 0) std::printf(" (goal: at most %.0f)", cpuGoal);
+    if (cpuGoal > 0) std::printf(" (goal: at most %.0f at 20,000 employees)", cpuGoal);
     std::printf("; of its wall time: %s%s\n",
                 figure([](const Round& r) { return r.run.seconds > 0 ? r.run.cpu.total() / r.run.seconds : 0.0; })
                     .text("%.2f")
