@@ -75,6 +75,9 @@ FieldPositions<8> rowFields;
 void TableRows::rowsOf(std::string_view key, std::vector<AlgorithmRow>& out) {
     db::Table& t = openArea("algorytm");
     const auto& f = rowFields.of(t, kRowFields);
+    // The seek and the rows after it under one hold of the order's lock,
+    // not one for every row.
+    db::ReadBatch batch(t);
     // A soft seek lands on the first key at or above the requested text; the
     // walk then keeps only keys that begin with it, byte for byte, so the
     // key's trailing blanks select as strictly as its other characters.
@@ -96,6 +99,8 @@ YearSpan yearsOfAllRows(int workingYear) {
     db::Table* t = db::areas().find("algorytm");
     if (!t || !t->isOpen()) return span;
     const auto& f = rowFields.of(*t, kRowFields);
+    // Every row under one hold of the order's lock, not one for every row.
+    db::ReadBatch batch(*t);
     for (t->goTop(); !t->eof(); t->skip(1)) span.add(readRow(*t, f), workingYear);
     return span;
 }

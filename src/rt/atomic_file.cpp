@@ -274,6 +274,9 @@ namespace {
 // Bytes gathered before they go to the file: large enough that a text print
 // of short lines costs few system calls, small next to any file's size.
 constexpr size_t kGatherBytes = 64 * 1024;
+// How much of a file written in a batch is given to the disk at a time
+// (writeOut).
+constexpr uint64_t kBegunBytes = 1024 * 1024;
 }  // namespace
 
 Status AtomicFile::writeOut(std::string_view data) {
@@ -287,9 +290,23 @@ Status AtomicFile::writeOut(std::string_view data) {
                 return failed_;
             }
             part.remove_prefix(static_cast<size_t>(n));
+            out_ += static_cast<uint64_t>(n);
         }
     }
     pending_.clear();
+    // A long file of a batch (a text print of every employee) has the
+    // writing of each MiB begun as it is written, not left to the kernel's
+    // own write-back (up to half a minute later): the batch's rounds and
+    // its flush then find the most of it on its way to the disk, not all
+    // of it still to write.  A
+    // short file is left to them (one more system call for each of many
+    // small files would cost more than it saves).  Nothing is waited for,
+    // and a failed write-back is still told by the batch's flush.
+    if (out_ - begun_ >= kBegunBytes && SyncBatch::active()) {
+        ::sync_file_range(fd_, static_cast<off64_t>(begun_), static_cast<off64_t>(out_ - begun_),
+                          SYNC_FILE_RANGE_WRITE);
+        begun_ = out_;
+    }
     return {};
 }
 
@@ -465,6 +482,8 @@ void AtomicFile::discard() {
     failed_ = {};
     unnamed_ = false;
     size_ = 0;
+    out_ = 0;
+    begun_ = 0;
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;

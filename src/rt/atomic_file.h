@@ -159,6 +159,8 @@ private:
     int fd_ = -1;
     bool unnamed_ = false;  // made without a name (O_TMPFILE), named at commit
     uint64_t size_ = 0;     // bytes written
+    uint64_t out_ = 0;      // of them, in the temporary file
+    uint64_t begun_ = 0;    // of those, the bytes whose writing to the disk was begun (writeOut)
     int errno_ = 0;
     std::string pending_;  // written but not yet in the temporary file
     Status failed_;        // the first failed write, kept for commit

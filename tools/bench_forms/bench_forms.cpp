@@ -1,4 +1,4 @@
-// bench_forms [FORM EDITION] [--employees N] [--months M] [--dir DIR] [--mark]
+// bench_forms [FORM EDITION] [--employees N] [--months M] [--runs R] [--dir DIR] [--mark]
 //
 // FORM EDITION: "PIT-11", "PIT-4R", "PIT-8AR", "PIT-40" or "PIT-8C" and
 // the number of one of the rows of its `kEditions` (the default: the
@@ -10,12 +10,12 @@
 // with MAIN_2 moved along by its relation).
 // Builds the demo data set with N employees (default 5000) and M archived
 // months (default 24) in a temporary directory (or DIR) and flushes it to
-// the disk, so that no run pays for writing the data it is given; then:
+// the disk, so that no run pays for writing the data it is given; then
+// R rounds (default 5), each of them:
 //
-//  1. runs the edition over all employees, headless, in this process, twice
-//     (each time on a fresh copy of the data, into an empty output
-//     directory; the better time is kept, as the engine pass keeps its
-//     better pass), with
+//  1. runs the edition over all employees, headless, in this process, on a
+//     fresh copy of the data, into an empty output directory (the copy and
+//     the removal of the round before flushed first), with
 //     the parameters of a run that makes e-declarations (`pl_edekl` 3
 //     "always", `pl_edkat` below the directory; no originals, no PDF
 //     copies); the run's questions are answered by a key script: the
@@ -37,7 +37,7 @@
 //     PIT-40, KWOTA2 for the employer's declarations, each employee only
 //     when the archive holds a record of his, as their runs sum only such
 //     employees; the breakdown of box 91 for the PIT-8C, naming only its
-//     non-zero components as the run does), twice, keeping the better pass;
+//     non-zero components as the run does);
 //  3. writes as many files of the same names and sizes as the run wrote
 //     (their bytes are not read: the disk's work is the same) the best
 //     durable way known: under their final names into a new directory, on
@@ -45,24 +45,31 @@
 //     begun as it is written, one flush of the file system at the end and
 //     one rename of the directory: the floor of putting those files on the
 //     disk, which no run that also keeps every other file of the
-//     directory whole can go below; twice, each into a new directory (the
-//     one before removed and the removal flushed), keeping the better time.
+//     directory whole can go below (the floor of the round before removed
+//     and the removal flushed first).
 //
-// Prints the time per employee of each, the run's time above the engine
-// (what the form costs above its amounts, which a faster engine does not
-// make look worse), what the run waited for the disk at its end, and the
-// ratios against their goals: the run to the engine (at most 1.5 for the
-// PIT-11, 2.5 for the PIT-40 and the PIT-2, 2 for the others), the run to
-// the engine plus the floor (at most 1.2), the run's CPU time to its wall
-// time (at most 1.5), the end's wait (at most 100 ms at 20,000 employees),
-// the PIT-40's difference written back (at most 5 us an employee).  The
-// PIT-11 run is split into its three stages, the PIT-40 run into its four
-// (amounts, taxpayer, output, the difference written back).  Exit status 0
-// whatever the ratios: it reports, it does not judge; 2 when the data set
-// or the run could not be made to work.  --mark prints when each run began
-// and ended on the monotonic clock, so that a profile of the program
-// (`perf record -k CLOCK_MONOTONIC`) can be looked at for the runs alone
-// (`perf report --time FROM,TO`).
+// Each ratio is taken within its round (the run against the engine and the
+// floor measured beside it), and every figure is printed as the minimum,
+// median and maximum of the rounds, so that one figure says where a run
+// stands on a noisy machine (the first round is the coldest: the program's
+// first run pays its first uses).  Printed: the time per employee of each,
+// the run's time above the engine (what the form costs above its amounts,
+// which a faster engine does not make look worse), its CPU, what it waited
+// for the disk at its end, and each ratio, with the goal the project holds
+// for it: the run to the engine plus the floor (at most 1.2), the run to
+// the engine (at most 2.5 for the PIT-2, 2 for the forms that write one
+// file; none for the PIT-11 and the PIT-40, whose file per employee alone
+// costs more than their engine: docs/PERFORMANCE.md), the run's CPU per
+// employee for those two (kCpuGoal) and its CPU to its wall time for the
+// others (at most 1.5), the end's wait (at most 100 ms at 20,000
+// employees), the PIT-40's difference written back (at most 5 us an
+// employee).  The PIT-11 run is split into its three stages, the PIT-40
+// run into its four (amounts, taxpayer, output, the difference written
+// back).  Exit status 0 whatever the ratios: it reports, it does not
+// judge; 2 when the data set or the run could not be made to work.
+// --mark prints when each run began and ended on the monotonic clock, so
+// that a profile of the program (`perf record -k CLOCK_MONOTONIC`) can be
+// looked at for the runs alone (`perf report --time FROM,TO`).
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -480,12 +487,12 @@ RunResult timeRun(const fs::path& out, int employees, int edition) {
 }
 
 struct EngineResult {
-    double seconds = 1e30;
+    double seconds = 0;
     int employees = 0;
     long long checksum = 0;
 };
 
-// The runs' amounts alone: one engine for the walk, as the run keeps one, MAIN
+// One pass of the runs' amounts alone: one engine for the walk, as the run keeps one, MAIN
 // and ARCHIW read in the batches of employees the walks read them in; the
 // PIT-11's keys as sums with its row F, the employer's declarations' month
 // by month (the employee read once, as their summing reads him).
@@ -504,15 +511,16 @@ EngineResult timeEngine(const std::vector<std::string>& keys, bool monthly, cons
     db::Table& archiw = *db::areas().find("archiw");
     const size_t nrPrac = static_cast<size_t>(main.fieldIndex("nr_prac"));
     r.employees = static_cast<int>(main.recCount());
-    for (int pass = 0; pass < 2; ++pass) {
+    {
         db::areas().select("main");
         long long sum = 0;
         auto t0 = Clock::now();
         algorithms::RunEngine run;
         algorithms::CallContext ctx = algorithms::CallContext::fromVariables();
         ctx.czyAlgorytm = true;
-        // MAIN and ARCHIW read in the batches the runs' walks read them in.
-        forms::EmployeeBatches batches(main, {"archiw"});
+        // MAIN, ARCHIW and the algorithm rows read in the batches the runs'
+        // walks read them in.
+        forms::EmployeeBatches batches(main, {"archiw", "algorytm"});
         for (main.goTop(); !main.eof(); main.skip(1), batches.next()) {
             if (monthly) {
                 // As the employer's runs sum: an employee the archive
@@ -536,14 +544,14 @@ EngineResult timeEngine(const std::vector<std::string>& keys, bool monthly, cons
                 if (auto parts = run.breakdown(ctx, breakdownKey, naming))
                     for (const auto& p : *parts) sum += p.value.grosze();
         }
-        r.seconds = std::min(r.seconds, since(t0));
+        r.seconds = since(t0);
         r.checksum = sum;
     }
     family::closeAllSets();
     return r;
 }
 
-// The PIT-2 asks the engine nothing: its counterpart is the run's walk as
+// The PIT-2 asks the engine nothing: its counterpart is one pass of the run's walk as
 // the run walks it, MAIN in the walk's batches of employees under one read
 // hold each, MAIN_2 moved along by its relation (the record each statement is
 // made from); nothing else is read.  (A walk of MAIN alone, a record and
@@ -560,17 +568,57 @@ EngineResult timePit2Walk() {
     main.clearRelations();
     main.setRelation(db::areas().areaOf("main_2"), main.compile("nr_prac"));
     r.employees = static_cast<int>(main.recCount());
-    for (int pass = 0; pass < 2; ++pass) {
+    {
         long long sum = 0;
         auto t0 = Clock::now();
         forms::EmployeeBatches batches(main);
         for (main.goTop(); !main.eof(); main.skip(1), batches.next()) sum += main.recNo() + main2.recNo();
-        r.seconds = std::min(r.seconds, since(t0));
+        r.seconds = since(t0);
         r.checksum = sum;
     }
     family::closeAllSets();
     return r;
 }
+
+// One round: the run, the engine beside it and the floor of its files.
+struct Round {
+    RunResult run;
+    EngineResult engine;
+    double floorSeconds = 0;
+};
+
+// The minimum, median and maximum of the rounds' values of one figure (the
+// median of an even count: the mean of the middle two).
+struct Spread {
+    double min = 0, median = 0, max = 0;
+    static Spread of(std::vector<double> v) {
+        Spread s;
+        if (v.empty()) return s;
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        s.min = v.front();
+        s.max = v.back();
+        s.median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+        return s;
+    }
+    // "min, median, max", each in `format`.
+    std::string text(const char* format) const {
+        char one[3][32];
+        std::snprintf(one[0], sizeof one[0], format, min);
+        std::snprintf(one[1], sizeof one[1], format, median);
+        std::snprintf(one[2], sizeof one[2], format, max);
+        return std::string(one[0]) + ", " + one[1] + ", " + one[2];
+    }
+};
+
+// The CPU (user and system, every thread) a run that writes a declaration
+// for every employee may take per employee at 20,000 employees, in us:
+// what it takes from the machine's other users (docs/PERFORMANCE.md,
+// "Goals").
+struct CpuGoal {
+    double pit11, pit40;
+};
+constexpr CpuGoal kCpuGoal{150, 175};
 
 }  // namespace
 
@@ -596,13 +644,15 @@ std::vector<std::string> pit8arKeys(int edition) {
 
 const char* const kRunUsage =
     "usage: bench_forms [PIT-11 N | PIT-4R N | PIT-8AR N | PIT-40 N | PIT-8C N | PIT-4 17 | PIT-4DW 1 | PIT-2 6]\n"
-    "                   [--employees N] [--months M] [--dir DIR] [--mark]\n"
-    "  N: an edition of the form, a row of its kEditions (default: the newest PIT-11)\n";
+    "                   [--employees N] [--months M] [--runs R] [--dir DIR] [--mark]\n"
+    "  N: an edition of the form, a row of its kEditions (default: the newest PIT-11)\n"
+    "  R: the rounds of run, engine and floor, each figure printed as their minimum, median and maximum "
+    "(default 5)\n";
 
 int main(int argc, char** argv) {
     if (tools::helpAsked(argc, argv, (std::string(kRunUsage) + kOfficialUsage).c_str())) return 0;
     if (argc > 1 && !std::strcmp(argv[1], "official")) return benchOfficialForms(argc, argv);
-    int employees = 5000, months = 24;
+    int employees = 5000, months = 24, runs = 5;
     std::string dir, form = "PIT-11";
     bool mark = false;
     int edition = forms::pit11::kEditions.back().number;
@@ -610,14 +660,16 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--employees") && i + 1 < argc) employees = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--months") && i + 1 < argc) months = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--dir") && i + 1 < argc) dir = argv[++i];
         else if (!std::strcmp(argv[i], "--employees") || !std::strcmp(argv[i], "--months") ||
-                 !std::strcmp(argv[i], "--dir"))
+                 !std::strcmp(argv[i], "--runs") || !std::strcmp(argv[i], "--dir"))
             return tools::badCommandLine("bench_forms", std::string(argv[i]) + " needs a value", kRunUsage);
         else if (!std::strcmp(argv[i], "--mark")) mark = true;
         else if (tools::looksLikeOption(argv[i])) return tools::unknownOption("bench_forms", argv[i], kRunUsage);
         else words.push_back(argv[i]);
     }
+    if (runs < 1) return tools::badCommandLine("bench_forms", "--runs needs a count of at least 1", kRunUsage);
     if (words.size() == 2) {
         form = words[0];
         edition = std::atoi(words[1].c_str());
@@ -735,116 +787,156 @@ int main(int argc, char** argv) {
     }
     rt::paths().mapDrive('E', out.string());
 
-    // The run is timed twice, each time on a fresh copy of the data set and
-    // into an empty output directory, and the better time kept: the engine
-    // pass below is the better of two passes too, so neither side is timed
-    // cold against a warm other (the first run of a process pays its page
-    // faults and first uses).
+    // Each round runs on a fresh copy of the data set into an empty output
+    // directory, then the engine and the floor beside it; the round's
+    // ratios set its run against them.
     const fs::path pristine = fs::path(dir) / "pristine";
     fs::copy(root, pristine, fs::copy_options::recursive);
-    RunResult run;
-    EngineResult engine;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (attempt > 0) {
+    std::vector<Round> rounds;
+    const std::vector<std::string> keys = keysOf();
+    std::vector<OutputFile> files;
+    for (int round = 0; round < runs; ++round) {
+        if (round > 0) {
             fs::remove_all(root);
             fs::copy(pristine, root, fs::copy_options::recursive);
-            flushToDisk(root);
             fs::remove_all(out);
             fs::create_directories(out);
+            // The copy and the removal of the round before are on the disk
+            // before the run's time starts.
+            flushToDisk(root);
             if (rt::Status started = family::iniFirm(); !started) {
                 std::fprintf(stderr, "working context: %s\n", started.message().c_str());
                 return 2;
             }
         }
-        rt::PrivateFrame frame;
-        declareRunParameters();
-        const double waitedBefore = rt::syncWaitSeconds();
-        const CpuTime cpuBefore = CpuTime::now();
-        const double startedAt = monotonicSeconds();
-        RunResult once = pit2      ? timePit2(out, employees)
-                         : monthly ? timePit4(out, employees, *monthly)
-                         : pit40   ? timePit40(out, employees, pit8c, edition)
-                         : pit8ar  ? timePit8ar(out, employees, edition)
-                         : pit4r   ? timePit4r(out, employees, edition)
-                                   : timeRun(out, employees, edition);
-        if (!once.ok) return 2;
-        once.cpu = CpuTime::now() - cpuBefore;
-        if (mark) std::printf("run %d: from %.6f to %.6f\n", attempt + 1, startedAt, monotonicSeconds());
-        once.flushWait = rt::syncWaitSeconds() - waitedBefore;
-        if (attempt == 0 || once.seconds < run.seconds) run = once;
-        declaration::releaseDeclarationTree();
-        family::closeAllSets();
-        db::areas().closeAll();
+        Round r;
+        {
+            rt::PrivateFrame frame;
+            declareRunParameters();
+            const double waitedBefore = rt::syncWaitSeconds();
+            const CpuTime cpuBefore = CpuTime::now();
+            const double startedAt = monotonicSeconds();
+            r.run = pit2      ? timePit2(out, employees)
+                    : monthly ? timePit4(out, employees, *monthly)
+                    : pit40   ? timePit40(out, employees, pit8c, edition)
+                    : pit8ar  ? timePit8ar(out, employees, edition)
+                    : pit4r   ? timePit4r(out, employees, edition)
+                              : timeRun(out, employees, edition);
+            if (!r.run.ok) return 2;
+            r.run.cpu = CpuTime::now() - cpuBefore;
+            if (mark) std::printf("run %d: from %.6f to %.6f\n", round + 1, startedAt, monotonicSeconds());
+            r.run.flushWait = rt::syncWaitSeconds() - waitedBefore;
+            declaration::releaseDeclarationTree();
+            family::closeAllSets();
+            db::areas().closeAll();
+        }
+        {
+            rt::PrivateFrame frame;
+            declareRunParameters();
+            // The PIT-8C names only the kinds of income it takes, the non-zero ones.
+            r.engine = pit2 ? timePit2Walk()
+                            : timeEngine(keys, pit4r, breakdownKey,
+                                         pit8c ? algorithms::Naming::NonZero : algorithms::Naming::All,
+                                         form == "PIT-11" || form == "PIT-40");
+        }
+        // The files the run wrote, their floor written beside them: on the
+        // threads the run writes its files on (one file: the run's own).
+        // Each round's floor goes into a floor of its own, the one before
+        // removed.
+        files = filesBelow(out);
+        fs::remove_all(fs::path(dir) / "floor");
+        r.floorSeconds = timeFloor(files, fs::path(dir) / "floor", files.size() > 1 ? rt::fileWriterThreads() : 1);
+        rounds.push_back(r);
     }
-    {
-        rt::PrivateFrame frame;
-        declareRunParameters();
-        // The PIT-8C names only the kinds of income it takes, the non-zero ones.
-        engine = pit2 ? timePit2Walk()
-                      : timeEngine(keysOf(), pit4r, breakdownKey,
-                                   pit8c ? algorithms::Naming::NonZero : algorithms::Naming::All,
-                                   form == "PIT-11" || form == "PIT-40");
-    }
-    const std::vector<std::string> keys = keysOf();
-    // The files the run wrote, their floor written beside them: on the
-    // threads the run writes its files on (one file: the run's own).
-    const auto files = filesBelow(out);
     uintmax_t bytes = 0;
     for (const auto& f : files) bytes += f.size;
     const unsigned floorThreads = files.size() > 1 ? rt::fileWriterThreads() : 1;
-    // Timed twice too, the better kept, as the run and the engine are: one
-    // stall of the disk in a single pass would move every ratio with it.
-    // Each pass writes into a floor of its own, the one before removed.
-    double floorSeconds = 0;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        fs::remove_all(fs::path(dir) / "floor");
-        const double once = timeFloor(files, fs::path(dir) / "floor", floorThreads);
-        if (attempt == 0 || once < floorSeconds) floorSeconds = once;
-    }
 
+    // Every figure of the rounds, per employee where it is a time.
     auto per = [](double s, int n) { return n > 0 ? s / n * 1e6 : 0.0; };
-    const double perRun = per(run.seconds, run.employees);
-    const double perEngine = per(engine.seconds, engine.employees);
-    const double perFloor = per(floorSeconds, run.employees);
-    const double runGoal = form == "PIT-11" ? 1.5 : form == "PIT-40" || pit2 ? 2.5 : 2;
-    std::printf(
-        "run    %s %d: %6d employees, %d declarations, %zu keys read: %9.1f us/employee (%.2f s, the better of two "
-        "runs)\n",
-        form.c_str(), edition, run.employees, run.declarations, run.keysUsed, perRun, run.seconds);
+    auto figure = [&rounds](const std::function<double(const Round&)>& of) {
+        std::vector<double> v;
+        for (const Round& r : rounds) v.push_back(of(r));
+        return Spread::of(std::move(v));
+    };
+    const auto perRun = [&](const Round& r) { return per(r.run.seconds, r.run.employees); };
+    const auto perEngine = [&](const Round& r) { return per(r.engine.seconds, r.engine.employees); };
+    const auto perFloor = [&](const Round& r) { return per(r.floorSeconds, r.run.employees); };
+    const auto perStage = [&](double RunResult::*stage) {
+        return figure([&, stage](const Round& r) { return per(r.run.*stage, r.run.employees); });
+    };
+    const RunResult& last = rounds.back().run;
+    const EngineResult& lastEngine = rounds.back().engine;
+    // The runs that write a declaration for every employee are held to
+    // their CPU per employee; the others, which write one file or a few,
+    // to their CPU against their wall time.
+    const double cpuGoal = form == "PIT-11" ? kCpuGoal.pit11 : form == "PIT-40" ? kCpuGoal.pit40 : 0;
+    // Only the forms that write one file are held to a ratio against
+    // their engine alone (the PIT-2's engine is its walk).
+    const double engineGoal = form == "PIT-11" || form == "PIT-40" ? 0 : pit2 ? 2.5 : 2;
+    char goal[64] = "";
+    std::printf("%d runs; each figure is the minimum, median and maximum of the runs\n", runs);
+    std::printf("run    %s %d: %6d employees, %d declarations, %zu keys read: %s us/employee (%s s)\n", form.c_str(),
+                edition, last.employees, last.declarations, last.keysUsed, figure(perRun).text("%.1f").c_str(),
+                figure([](const Round& r) { return r.run.seconds; }).text("%.2f").c_str());
     std::printf("         writes %s: %zu files, %ju bytes\n", writes, files.size(), bytes);
-    std::printf("         CPU %.2f s (user %.2f, system %.2f) for %.2f s of wall time: %.2f (goal: at most 1.5)\n",
-                run.cpu.total(), run.cpu.user, run.cpu.system, run.seconds,
-                run.seconds > 0 ? run.cpu.total() / run.seconds : 0.0);
-    std::printf(
-        "         waited for the disk at its end: %.0f ms, %.1f us/employee (goal: at most 100 ms at 20,000 "
-        "employees)\n",
-        run.flushWait * 1e3, per(run.flushWait, run.employees));
+    std::printf("         CPU (user + system, every thread) %s us/employee",
+                figure([&](const Round& r) { return per(r.run.cpu.total(), r.run.employees); }).text("%.1f").c_str());
+    if (cpuGoal > 0) std::printf(" (goal: at most %.0f at 20,000 employees)", cpuGoal);
+    std::printf("; of its wall time: %s%s\n",
+                figure([](const Round& r) { return r.run.seconds > 0 ? r.run.cpu.total() / r.run.seconds : 0.0; })
+                    .text("%.2f")
+                    .c_str(),
+                cpuGoal > 0 ? "" : " (goal: at most 1.5)");
+    std::printf("         waited for the disk at its end: %s ms (goal: at most 100 ms at 20,000 employees)\n",
+                figure([](const Round& r) { return r.run.flushWait * 1e3; }).text("%.0f").c_str());
     if (!pit4r && !pit40 && !monthly && !pit2)
-        std::printf("         stages: amounts %.1f, taxpayer %.1f, output %.1f, outside the routine %.1f us/employee\n",
-                    per(run.amounts, run.employees), per(run.taxpayer, run.employees), per(run.output, run.employees),
-                    per(run.seconds - run.amounts - run.taxpayer - run.output, run.employees));
+        std::printf("         stages (us/employee): amounts %s; taxpayer %s; output %s; outside the routine %s\n",
+                    perStage(&RunResult::amounts).text("%.1f").c_str(),
+                    perStage(&RunResult::taxpayer).text("%.1f").c_str(),
+                    perStage(&RunResult::output).text("%.1f").c_str(),
+                    figure([&](const Round& r) {
+                        return per(r.run.seconds - r.run.amounts - r.run.taxpayer - r.run.output, r.run.employees);
+                    })
+                        .text("%.1f")
+                        .c_str());
     if (form == "PIT-40")
         std::printf(
-            "         stages: amounts %.1f, taxpayer %.1f, output %.1f, write-back %.1f (goal: at most 5), the "
-            "rest (walk, lock, windows, questions, end of run) %.1f us/employee\n",
-            per(run.amounts, run.employees), per(run.taxpayer, run.employees), per(run.output, run.employees),
-            per(run.writeBack, run.employees),
-            per(run.seconds - run.amounts - run.taxpayer - run.output - run.writeBack, run.employees));
-    std::printf("engine alone:    %6d employees, %zu keys%s: %9.1f us/employee (%.2f s, checksum %lld)\n",
-                engine.employees, keys.size(),
+            "         stages (us/employee): amounts %s; taxpayer %s; output %s; write-back %s (goal: at most 5); the "
+            "rest (walk, lock, windows, questions, end of run) %s\n",
+            perStage(&RunResult::amounts).text("%.1f").c_str(), perStage(&RunResult::taxpayer).text("%.1f").c_str(),
+            perStage(&RunResult::output).text("%.1f").c_str(), perStage(&RunResult::writeBack).text("%.1f").c_str(),
+            figure([&](const Round& r) {
+                return per(r.run.seconds - r.run.amounts - r.run.taxpayer - r.run.output - r.run.writeBack,
+                           r.run.employees);
+            })
+                .text("%.1f")
+                .c_str());
+    std::printf("engine alone:    %6d employees, %zu keys%s: %s us/employee (checksum %lld)\n", lastEngine.employees,
+                keys.size(),
                 pit2           ? " (the run's walk: MAIN, MAIN_2 by its relation)"
                 : pit4r        ? " month by month"
                 : breakdownKey ? " + row F"
                                : "",
-                perEngine, engine.seconds, engine.checksum);
+                figure(perEngine).text("%.1f").c_str(), lastEngine.checksum);
     std::printf(
         "floor: the same %zu files written durably under their final names into a new directory on %u "
-        "thread(s), one flush, one rename: %9.1f us/employee (%.2f s, the better of two)\n",
-        files.size(), floorThreads, perFloor, floorSeconds);
-    std::printf("run above the engine: %.1f us/employee\n", perRun - perEngine);
-    std::printf("ratio run / engine: %.2f (goal: at most %.1f); run / (engine + floor): %.2f (goal: at most 1.2)\n",
-                perEngine > 0 ? perRun / perEngine : 0.0, runGoal,
-                perEngine + perFloor > 0 ? perRun / (perEngine + perFloor) : 0.0);
+        "thread(s), one flush, one rename: %s us/employee\n",
+        files.size(), floorThreads, figure(perFloor).text("%.1f").c_str());
+    std::printf("run above the engine: %s us/employee\n",
+                figure([&](const Round& r) { return perRun(r) - perEngine(r); }).text("%.1f").c_str());
+    if (engineGoal > 0) std::snprintf(goal, sizeof goal, " (goal: at most %.1f)", engineGoal);
+    std::printf(
+        "ratio run / engine: %s%s\n",
+        figure([&](const Round& r) { return perEngine(r) > 0 ? perRun(r) / perEngine(r) : 0.0; }).text("%.2f").c_str(),
+        goal);
+    std::printf("ratio run / (engine + floor): %s (goal: at most 1.2)\n",
+                figure([&](const Round& r) {
+                    const double below = perEngine(r) + perFloor(r);
+                    return below > 0 ? perRun(r) / below : 0.0;
+                })
+                    .text("%.2f")
+                    .c_str());
     if (temporary) std::filesystem::remove_all(dir);
     return 0;
 }

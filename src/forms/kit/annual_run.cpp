@@ -39,8 +39,11 @@ const char* const kOfficeMissing = "Nie wypel`niony KOD urze`du skarbowego praco
 int offeredYear(const AnnualRun& e) { return offeredIncomeYear(e.years, amountYears()); }
 
 std::optional<int> askYear(const AnnualRun& e) {
-    rt::Value year(offeredYear(e));
-    if (!askIncomeYear("Wprowadz` dane", year, "ROK_UD", e.yearsTitle, e.years)) return std::nullopt;
+    // The algorithm rows' years, read once for the year offered and for the
+    // check of the year typed.
+    const AmountYears amounts = amountYears();
+    rt::Value year(offeredIncomeYear(e.years, amounts));
+    if (!askIncomeYear("Wprowadz` dane", year, "ROK_UD", e.yearsTitle, e.years, amounts)) return std::nullopt;
     return year.isNumber() ? static_cast<int>(year.asNum()) : 0;
 }
 

@@ -120,8 +120,8 @@ bool askYearWithAmounts(const char* storedTitle, rt::Value& value, const char* g
 }  // namespace
 
 bool askIncomeYear(const char* storedTitle, rt::Value& value, const char* getName, const std::string& formTitle,
-                   const IncomeYears& years) {
-    return askYearWithAmounts(storedTitle, value, getName, formTitle, years, amountYears());
+                   const IncomeYears& years, const AmountYears& amounts) {
+    return askYearWithAmounts(storedTitle, value, getName, formTitle, years, amounts);
 }
 
 std::optional<int> askIncomeYearOrOffered(const char* storedTitle, const char* getName, const std::string& formTitle,

@@ -60,11 +60,11 @@ std::string incomeYearRefusal(const IncomeYears& years, int year, const std::str
 
 // The run's income-year window: `storedTitle` over it, the prompt
 // "Rok uzyskania dochodo`w: ", the year typed into `value` (the input named
-// `getName`).  A year refused (incomeYearRefusal, with the years of the
-// run's algorithm rows) is told and the field is read again.  false after
-// Esc (`value` then as it was).
+// `getName`).  A year refused (incomeYearRefusal, with `amounts`, the years
+// of the run's algorithm rows as amountYears() gives them) is told and the
+// field is read again.  false after Esc (`value` then as it was).
 bool askIncomeYear(const char* storedTitle, rt::Value& value, const char* getName, const std::string& formTitle,
-                   const IncomeYears& years);
+                   const IncomeYears& years, const AmountYears& amounts);
 
 // The same window for the runs that go on after Esc with the year offered
 // (the employer's declarations): the year typed, or after Esc the year

@@ -62,7 +62,8 @@ private:
 };
 
 // A walk over every employee reads MAIN, the tables its relations lead to
-// (MAIN_2, SKARBOWY) and the archive the amounts come from in batches: each
+// (MAIN_2, SKARBOWY), the archive the amounts come from and the algorithm
+// rows (read at the engine's first ask of each key) in batches: each
 // table's order is locked for reading and checked once for a few employees,
 // not once per record or per employee (db::ReadBatch).
 // Other users' changes of those tables wait for at most a batch: it ends

@@ -86,9 +86,10 @@ void stopBeforeTheLast(RunContext& context, size_t taken, size_t left) {
 void walkAll(RunContext& context, const EmployeeStep& step, const WalkRules& rules) {
     db::Table& main = mainTable();
     db::areas().select("main");
-    // MAIN and the archive each employee's amounts come from are read in
+    // MAIN, the archive each employee's amounts come from and the algorithm
+    // rows the amount engine reads at its first ask of each key are read in
     // batches of a few employees.
-    EmployeeBatches batches(main, {"archiw"});
+    EmployeeBatches batches(main, {"archiw", "algorytm"});
     const auto asks = [&rules] { return !(rules.continuousUnderPdf && runvar::pl_org_pdf().flag()); };
     size_t taken = 0;
     // The rest of the walk, from the record MAIN stands on to its end

@@ -306,7 +306,7 @@ struct EmployeeJob {
     Pit40Run& run;
     db::AreaGuard keepArea;
     EmployeeLock employee;
-    std::string who;  // first name and surname, for his windows
+    std::string who;  // first name and surname, for his windows (made only when one may ask him)
     std::optional<family::screen::FamilyWindow> window;
     int costOption = 0;
     rt::Money seasonTickets;
@@ -331,9 +331,11 @@ bool openEmployee(EmployeeJob& job) {
     if (!job.employee) return false;
     // Picked now: his differences under another item are looked at now.
     if (underPicker() && job.run.otherItems) job.run.otherItems->atEmployee();
-    job.who = std::string(mainFields().trimmed(0)) + "  " + std::string(mainFields().trimmed(1));
     openPersonWindow(job.window);
     job.costOption = static_cast<int>(costsField().number(0));
+    const int extraData = extraDataSetting();
+    if (job.costOption == 5 || extraData == 2 || extraData == 3)
+        job.who = std::string(mainFields().trimmed(0)) + "  " + std::string(mainFields().trimmed(1));
     if (job.costOption == 5) {
         std::vector<AmountField> f{
             {14, "Wysokos`c` koszto`w na podstawie wydatko`w faktycznie poniesionych", rt::Value()},
