@@ -95,9 +95,11 @@ namespace {
 // The kinds of files that take their names through the check.
 constexpr const char* kWriter = ReplacedFiles{}.writer;
 constexpr KindOfFiles kKinds[] = {
-    {document::FileKind::EDeclaration, "e-deklaracja`",
+    {document::FileKind::EDeclaration,
+     "e-deklaracja`",
      {"pliki e-deklaracji", "e-deklaracji", "e-deklaracji", kWriter, "e-deklaracje`", "e-deklaracja`"}},
-    {document::FileKind::PdfCopy, "kopia` formularza",
+    {document::FileKind::PdfCopy,
+     "kopia` formularza",
      {"kopie PDF formularzy", "kopii PDF", "kopii", kWriter, "kopie` formularza", "kopia` formularza"}},
 };
 

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "family/payroll.h"
 #include "forms/kit/run_report.h"
 #include "rt/money.h"
 
@@ -57,13 +58,23 @@ struct DifferenceToWrite {
 WriteBack writeBackDecision(const DifferenceToWrite& d);
 
 // What became of the row an earlier run wrote for the employee where this
-// one writes none: there was none (or none of this program's), it was
-// removed, or it is kept as another user holds it locked; its amount.
+// one writes none, and its amount.
 struct EarlierDifference {
-    enum class Fate { None, Removed, Kept };
+    enum class Fate {
+        None,         // there was none, or none of this program's
+        Removed,      // it was removed
+        Kept,         // it stays: another user holds it locked
+        NotWritable,  // it stays: DANE_WE cannot be opened for writing
+    };
     Fate fate = Fate::None;
     rt::Money amount;
 };
+
+// Why a row of this program's stays in DANE_WE where the run was to
+// remove it (stored notation): "wiersz zablokowany przez innego
+// ux`ytkownika" for a row locked (Outcome::Locked), "bazy DANE_WE nie
+// mox`na otworzyc` do zapisu" (Outcome::NotWritable); "" for any other.
+std::string whyRowStays(family::RemovedInput::Outcome outcome);
 
 // Writes the difference into the employee's open month when the decision
 // allows it; a refused write (also an amount too wide for the table's
@@ -73,9 +84,6 @@ struct EarlierDifference {
 // stopped at, the earlier row is removed, and `earlier` (when given) says
 // what became of it.
 WriteBack writeDifference(const DifferenceToWrite& d, EarlierDifference* earlier = nullptr);
-
-// An amount as the clerk reads it (stored notation): "-2 747,00 zl`".
-std::string amountNamed(rt::Money amount);
 
 // Why a difference was not written, as the clerk reads it in the run's
 // report (stored notation); "" for a written one and where there is
