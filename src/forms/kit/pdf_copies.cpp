@@ -2,6 +2,7 @@
 
 #include "document/run_files.h"
 #include "family/box_vector.h"
+#include "family/identifiers.h"
 #include "family/screen/file_replacement.h"
 #include "forms/kit/cells.h"
 #include "forms/kit/declaration_parts.h"
@@ -17,9 +18,7 @@ namespace forms {
 document::FilePayer payerOfForm(size_t personCell) {
     const family::BoxCells cells;
     document::FilePayer p;
-    std::string id;
-    for (char c : cells.text(cells::kPayerNip))
-        if (c != '-' && c != ' ') id += c;
+    const std::string id = family::digitsOf(cells.text(cells::kPayerNip));
     (id.size() == 11 ? p.pesel : p.nip) = id;
     if (tickText(cells::kPayerKind) == "1") {
         p.name = splitRegon(ampUnescape(cells.text(cells::kPayerName))).name;
