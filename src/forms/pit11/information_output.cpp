@@ -119,8 +119,7 @@ bool textPrint(EmployeeJob& job) {
             // are not printed, and his justification and e-declaration
             // still follow, so that a clerk can pass one employee's pages by
             // (the run's report names him).
-            if (runvar::ky_zakres().num() != 3 &&
-                askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) {
+            if (runvar::ky_zakres().num() != 3 && askYesNo(false, annual::kStopAllQuestion)) {
                 job.run().stop();
                 return false;
             }
@@ -221,11 +220,7 @@ bool outputStage(EmployeeJob& job) {
         }
     } else {
         if (RunReport* report = job.run().report()) annual::passOverFailedChecks(*report, job.checks);
-        // Not asked of a run stopped already: no answer would go on.
-        if (runvar::ky_zakres().num() != 3 && !job.run().stopped() &&
-            askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) {
-            job.run().stop();
-        }
+        if (RunContext* run = job.run().context) annual::askStopAfterFailedChecks(*run);
     }
     db::areas().select(job.area);
     family::screen::closeFamilyWindow(job.run().employeeWindow);
