@@ -13,15 +13,17 @@
 // a stop before them, the one at whom it was stopped, the dismissed it left
 // out), are left as they are.
 //
-// Only the difference of an employee whose form was made is written: not
-// when the employee's data checks failed, not when his form was refused
-// (his residence undetermined, the form not printed, the print stopped),
-// and not when the tax on a base above 0 could not be computed (no
-// income-tax table, or the tables could not be prepared), where every
-// advance would come back as a refund.  Nor for the employee at whom the
-// run was stopped: his checks and forms still come first, but the run
-// ends before his difference.  An employee whose difference is not
-// written is named in the run's report with the reason.
+// Only the difference of an employee whose form was made is written, not:
+// - when the employee's data checks failed;
+// - when his form was refused (his residence undetermined, the form not
+//   printed, the print stopped);
+// - when the tax on a base above 0 could not be computed (no income-tax
+//   table, or the tables could not be prepared), where every advance
+//   would come back as a refund;
+// - for the employee at whom the run was stopped: his checks and forms
+//   still come first, but the run ends before his difference.
+// An employee whose difference is not written is named in the run's report
+// with the reason.
 
 #include <string>
 #include <vector>
@@ -94,11 +96,12 @@ std::string notWrittenReason(WriteBack w);
 // write holds are given back (db::KeptWriteBatches): a row the file then
 // refuses is left out after its employee's routine counted it written.
 // The run notes each employee whose difference was written, and each whose
-// earlier row was removed or kept, and, after its walk, tells in its report
-// how many are in DANE_WE, those whose rows were left out as not written
-// (with the system's reason), as a write refused at once is told, and the
-// earlier rows with their amounts: removed (a run's earlier one, or this
-// run's own where it came to the employee again), or kept.
+// earlier row was removed or kept.  After its walk it tells in its report:
+// - how many differences are in DANE_WE;
+// - those whose rows were left out, as not written (with the system's
+//   reason), as a write refused at once is told;
+// - the earlier rows with their amounts: removed (a run's earlier one, or
+//   this run's own where it came to the employee again), or kept, and why.
 class WrittenDifferences {
 public:
     // Rows left out before the run are not its own (their warning told them).
