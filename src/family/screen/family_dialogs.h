@@ -4,7 +4,6 @@
 // Texts are in display form.
 
 #include <initializer_list>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>

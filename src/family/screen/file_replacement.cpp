@@ -92,7 +92,9 @@ std::optional<std::string> ReplaceAnswers::keptAtClerksWord(const ReplacedFiles&
 
 namespace {
 
-// The kinds of files that take their names through the check.
+// The kinds of files that take their names through the check: what such
+// a file is in the run's record, then the question's words in
+// ReplacedFiles' order (files, folder, these, writer, one, withOne).
 constexpr const char* kWriter = ReplacedFiles{}.writer;
 constexpr KindOfFiles kKinds[] = {
     {document::FileKind::EDeclaration,
