@@ -6,6 +6,7 @@
 #include "db/table.h"
 #include "db/work_areas.h"
 #include "declaration/service_helpers.h"
+#include "family/identifiers.h"
 #include "family/screen/family_dialogs.h"
 #include "family/text_helpers.h"
 #include "rt/codepage.h"
@@ -71,9 +72,7 @@ std::string fileNameOfType(std::string_view formType, bool shortName, std::strin
 
 std::string nameIdentifier(std::string_view id, std::string_view nip) {
     if (!rt::isBlank(id)) return std::string(id);
-    std::string digits;
-    for (char c : nip)
-        if (c >= '0' && c <= '9') digits += c;
+    std::string digits = family::digitsOf(nip);
     return digits.empty() ? std::string(id) : digits;
 }
 

@@ -14,6 +14,7 @@
 #include "document/run_files.h"
 #include "family/layout_names.h"
 #include "family/screen/family_dialogs.h"
+#include "family/screen/file_replacement.h"
 #include "family/text_helpers.h"
 #include "rt/atomic_file.h"
 #include "rt/background_writer.h"
@@ -93,23 +94,6 @@ std::string identifierInName(const DeclarationIdentity::Person& p, ForeignNumber
     return identifier;
 }
 
-// The clerk's answer to replacing the declaration already there at
-// `target`, asked as WriterRun says; nothing when it may be replaced,
-// otherwise why it stays (stored notation).  The run's own payer is read
-// from the tree just built.
-std::optional<std::string> keptAtClerksWord(WriterRun& run, const std::string& target, const std::string& longName) {
-    std::optional<document::FilePayer> ours;
-    if (const document::XmlTree* tree = openXmlTree()) ours = document::treeDeclarationPayer(tree->top());
-    static constexpr family::screen::ReplacedFiles kDeclarations{
-        .files = "pliki e-deklaracji",
-        .folder = "e-deklaracji",
-        .these = "e-deklaracji",
-        .one = "e-deklaracje`",
-        .withOne = "e-deklaracja`",
-    };
-    return run.replace.keptAtClerksWord(kDeclarations, longName, target, ours);
-}
-
 // Once per run, before the first file whose namespace is a placeholder.
 void tellPlaceholder(WriterRun& run, const std::string& type, int edition) {
     if (run.placeholderTold) return;
@@ -172,9 +156,133 @@ void handedOverWritten() {
     }
 }
 
+// Where a run's declarations go: the root directory (`pl_edkat`) and the
+// year directory under it.  The directories a run writes into are
+// checked (and made) for its first declaration; while the listings are
+// cached a directory seen stands, so the run keeps it
+// (WriterRun::YearDirectory) and the checks of later declarations would
+// only convert the same paths again.
+class YearFolder {
+public:
+    explicit YearFolder(WriterRun* run)
+        : run_(run),
+          root_(rootSetting().text()),
+          listingsRun_(rt::cachedListingsRun()),
+          known_(run && listingsRun_ != 0 && run->yearDirectory.listingsRun == listingsRun_ &&
+                         run->yearDirectory.root == root_
+                     ? &run->yearDirectory
+                     : nullptr) {}
+    YearFolder(const YearFolder&) = delete;
+    YearFolder& operator=(const YearFolder&) = delete;
+
+    const std::string& root() const { return root_; }
+    // Before the builder runs: the root directory stands, made when
+    // needed, unless the run's kept directory answers for it.
+    bool rootStands() const { return known_ || family::ensureDirectory(root_); }
+    // After it: the directory of `year` under the root stands, the run's
+    // kept one or made here (a builder may have set another root).
+    // Nothing when it does; otherwise why not (stored notation).
+    std::optional<std::string> yearStands(const std::string& year) {
+        if (known_ && known_->year == year && sameRoot()) {
+            dos_ = &known_->dos;
+            host_ = &known_->host;
+            return std::nullopt;
+        }
+        if (!family::ensureDirectory(root_) || !makeYearDirectory(val(year), madeDos_))
+            return "bl`a`d tworzenia katalogu " + (madeDos_.empty() ? rt::trim(root_) : madeDos_);
+        if (run_ && listingsRun_ != 0 && sameRoot()) {
+            madeHost_ = rt::Path::toHost(madeDos_);
+            run_->yearDirectory = {listingsRun_, root_, year, madeDos_, madeHost_};
+        }
+        return std::nullopt;
+    }
+    // A file's DOS and host paths in the year directory.
+    std::string dosPathOf(const std::string& name) const { return *dos_ + name; }
+    std::string hostPathOf(const std::string& name) const {
+        return host_->empty() ? rt::Path::toHost(*dos_ + name) : rt::Path::toHostIn(*dos_, *host_, name);
+    }
+
+private:
+    static const rt::VarRef& rootSetting() {
+        static const rt::VarRef edkat("pl_edkat");
+        return edkat;
+    }
+    // Whether the root is still what it was (a builder may set it).
+    bool sameRoot() const {
+        const rt::Value* now = rootSetting().find();
+        return now && now->isText() ? now->asText() == root_ : root_.empty();
+    }
+
+    WriterRun* run_;
+    const std::string root_;
+    const unsigned long listingsRun_;
+    WriterRun::YearDirectory* const known_;
+    // The year directory's paths: the run's kept ones (not copied) or made
+    // here.
+    std::string madeDos_, madeHost_;
+    const std::string* dos_ = &madeDos_;
+    const std::string* host_ = &madeHost_;
+};
+
+// A declaration built in the open tree and free to take its name: what
+// writing it needs.
+struct ReadyDeclaration {
+    const DeclarationEdition& row;
+    std::string templatePath, longName;
+    std::string dosTarget, target;  // its DOS path (the run's record's name) and host path
+    document::FileKind kind;
+    rt::TargetCondition condition;  // what it may replace
+};
+
+// The declaration goes over whole to the writer's threads, which render
+// and write it: true once it is handed over.  What they could not write
+// is told by the end of the run.
+bool handOver(const ReadyDeclaration& d) {
+    auto document = declaration::handOverDeclarationTree(d.templatePath);
+    if (!document) {
+        tellNotMade(d.row.templateName, d.longName, document.status());
+        return notWritten("bl`a`d w utworzonym pliku XML dla wzorca " + d.row.templateName);
+    }
+    // Noted before the writer's threads can end it: counted only when
+    // they are done.
+    document::noteHandedOver(d.kind, d.target);
+    document::takeNameInRun(d.dosTarget);
+    const bool placeholder = d.kind == document::FileKind::EDeclarationForViewing;
+    rt::writeFileInBackground(
+        d.target, std::move(*document),
+        std::string(d.row.form->type) + '\n' + d.longName + '\n' + d.row.templateName + (placeholder ? "\n-" : ""),
+        d.condition);
+    return true;
+}
+
+// The declaration rendered and written now: true once it is whole under
+// its name.
+bool writeNow(const ReadyDeclaration& d) {
+    rt::Result<std::string> document = declaration::renderDeclarationTree(d.templatePath);
+    if (!document) {
+        family::screen::storedMessage("Bl`a`d w utworzonym pliku XML dla wzorca: " + d.row.templateName, 0, 0);
+        return notWritten("bl`a`d w utworzonym pliku XML dla wzorca " + d.row.templateName);
+    }
+    rt::AtomicFile file(d.target);
+    file.requireTarget(d.condition);
+    rt::Status written = file.open();
+    if (written) written = file.write(*document);
+    if (written) written = file.commit();
+    if (!written) {
+        const std::string reason = rt::failureReason(written);
+        if (!rt::targetChanged(written)) tellFailedWrite(std::string(d.row.form->type), d.longName, reason);
+        document::noteNotWritten(d.kind, d.target, reason);
+        return notWritten(rt::toBackquote(reason));
+    }
+    document::noteWritten(d.kind, d.target);
+    document::takeNameInRun(d.dosTarget);
+    return true;
+}
+
 }  // namespace
 
-WriterRun::WriterRun() : began(rt::fileClockNow()), outer_(g_writerRun), unwinding_(std::uncaught_exceptions()) {
+WriterRun::WriterRun()
+    : names(document::FileKind::EDeclaration), outer_(g_writerRun), unwinding_(std::uncaught_exceptions()) {
     g_writerRun = this;
 }
 
@@ -230,25 +338,11 @@ bool writeDeclarationFile(const DeclarationEdition& row, bool mayHandOver) {
     WriterRun* kept = WriterRun::current();
 
     const std::string type(row.form->type);
-    static const rt::VarRef edkat("pl_edkat");
-    std::string root = edkat.text();
-    // Whether the root is still what it was (a builder may set it).
-    auto sameRoot = [&] {
-        const rt::Value* now = edkat.find();
-        return now && now->isText() ? now->asText() == root : root.empty();
-    };
-    // The directories a run writes into were checked (and made) for its
-    // first declaration; while the listings are cached a directory seen
-    // stands, so the checks would only convert the same paths again.
-    const unsigned long listingsRun = rt::cachedListingsRun();
-    WriterRun::YearDirectory* known =
-        kept && listingsRun != 0 && kept->yearDirectory.listingsRun == listingsRun && kept->yearDirectory.root == root
-            ? &kept->yearDirectory
-            : nullptr;
-    if (!known && !family::ensureDirectory(root)) {
+    YearFolder folder(kept);
+    if (!folder.rootStands()) {
         family::screen::storedMessage(
             family::screen::lines({"E-deklaracja: " + type, "Brak lub bl`a`d tworzenia katalogu docelowego!"}), 0, 0);
-        return notWritten("brak lub bl`a`d tworzenia katalogu docelowego " + rt::trim(root));
+        return notWritten("brak lub bl`a`d tworzenia katalogu docelowego " + rt::trim(folder.root()));
     }
     OpenTree tree;
     if (!tree.open()) {
@@ -269,7 +363,6 @@ bool writeDeclarationFile(const DeclarationEdition& row, bool mayHandOver) {
     }
     if (!built) return false;
 
-    const std::string& year = who.year;
     std::string_view surname = "Nazwisko", firstName = "Imie";
     std::string identifier = "PESEL";
     if (who.person) {
@@ -277,25 +370,7 @@ bool writeDeclarationFile(const DeclarationEdition& row, bool mayHandOver) {
         firstName = who.person->firstName;
         identifier = identifierInName(*who.person, row.foreignNumber);
     }
-
-    // The year directory's DOS and host paths: the run's kept ones (not
-    // copied) or made here.
-    std::string madeDir, madeHost;
-    const std::string* yearDirOf = &madeDir;
-    const std::string* yearHostOf = &madeHost;
-    if (known && known->year == year && sameRoot()) {
-        yearDirOf = &known->dos;
-        yearHostOf = &known->host;
-    } else {
-        if (!family::ensureDirectory(root) || !makeYearDirectory(val(year), madeDir))
-            return notWritten("bl`a`d tworzenia katalogu " + (madeDir.empty() ? rt::trim(root) : madeDir));
-        if (kept && listingsRun != 0 && sameRoot()) {
-            madeHost = rt::Path::toHost(madeDir);
-            kept->yearDirectory = {listingsRun, root, year, madeDir, madeHost};
-        }
-    }
-    const std::string& yearDir = *yearDirOf;
-    const std::string& yearHost = *yearHostOf;
+    if (std::optional<std::string> notMade = folder.yearStands(who.year)) return notWritten(std::move(*notMade));
 
     // Written once, under its long name: the temporary file goes into the
     // year's directory and is renamed to that name when it is whole.
@@ -305,37 +380,18 @@ bool writeDeclarationFile(const DeclarationEdition& row, bool mayHandOver) {
     // In a run whose files are put on disk together at its end, the file
     // is handed to the writer's threads and the run goes on; what they
     // could not write is told by the end of the run.
-    const bool handOver = mayHandOver && kept && rt::SyncBatch::active();
-    if (handOver) tellFailedWrites();
-    const std::string target =
-        yearHost.empty() ? rt::Path::toHost(yearDir + longName) : rt::Path::toHostIn(yearDir, yearHost, longName);
-    // A name another declaration of this run took is that one's: it is
-    // not replaced, and the question about the files of earlier runs is
-    // not its to ask.
-    const std::string dosTarget = yearDir + longName;
-    if (std::optional<std::string> taken = document::nameTakenInRun(dosTarget, "e-deklaracja`"))
-        return notWritten(*taken);
+    const bool handingOver = mayHandOver && kept && rt::SyncBatch::active();
+    if (handingOver) tellFailedWrites();
+    std::string target = folder.hostPathOf(longName);
+    std::string dosTarget = folder.dosPathOf(longName);
     // One handed over and not yet written stands there already; the year
     // directory's listing, kept for the run, answers for the rest.  The
-    // file goes in only where it takes the place of what was there when
-    // it was looked at: nothing, or the very file the clerk's answer was
-    // about.  One another run (of this enterprise or another writing the
-    // same folder) put there since stays, and is named at the run's end.
-    rt::TargetCondition condition = rt::TargetCondition::absent();
-    const bool pending = rt::backgroundWritePending(target);
-    if (pending || rt::pathStands(target)) {
-        // The run's own file, not yet written, is not another's to keep.
-        condition = pending ? rt::TargetCondition{} : rt::TargetCondition::now(target);
-        if (condition.kind == rt::TargetCondition::Kind::Same && condition.seen.modifiedNs >= run.began) {
-            const std::string& why = rt::targetChangedReason();
-            document::noteNotWritten(document::FileKind::EDeclaration, target, why);
-            return notWritten(rt::toBackquote(why));
-        }
-        if (std::optional<std::string> kept = keptAtClerksWord(run, target, longName)) {
-            document::noteKept(document::FileKind::EDeclaration, target);
-            return notWritten(std::move(*kept));
-        }
-    }
+    // run's own payer is read from the tree just built.
+    rt::Result<rt::TargetCondition> placed = run.names.mayTake(dosTarget, target, longName, [] {
+        const document::XmlTree* tree = openXmlTree();
+        return tree ? document::treeDeclarationPayer(tree->top()) : std::nullopt;
+    });
+    if (!placed) return notWritten(placed.message());
     std::string templatePath;
     templatePath.reserve(row.templateName.size() + 8);
     templatePath.append("xml\\").append(row.templateName).append(".txt");
@@ -343,42 +399,14 @@ bool writeDeclarationFile(const DeclarationEdition& row, bool mayHandOver) {
     // the run counts it apart.
     const bool placeholder = declaration::templateHasPlaceholderNamespace(templatePath);
     if (placeholder) tellPlaceholder(run, type, row.edition);
-    const document::FileKind kind = kindOf(placeholder);
-    if (handOver) {
-        // The tree goes over whole: the writer's thread renders it too.
-        auto document = declaration::handOverDeclarationTree(templatePath);
-        if (!document) {
-            tellNotMade(row.templateName, longName, document.status());
-            return notWritten("bl`a`d w utworzonym pliku XML dla wzorca " + row.templateName);
-        }
-        // Noted before the writer's threads can end it: counted only when
-        // they are done.
-        document::noteHandedOver(kind, target);
-        document::takeNameInRun(dosTarget);
-        rt::writeFileInBackground(target, std::move(*document),
-                                  type + '\n' + longName + '\n' + row.templateName + (placeholder ? "\n-" : ""),
-                                  condition);
-        return true;
-    }
-    rt::Result<std::string> document = declaration::renderDeclarationTree(templatePath);
-    if (!document) {
-        family::screen::storedMessage("Bl`a`d w utworzonym pliku XML dla wzorca: " + row.templateName, 0, 0);
-        return notWritten("bl`a`d w utworzonym pliku XML dla wzorca " + row.templateName);
-    }
-    rt::AtomicFile file(target);
-    file.requireTarget(condition);
-    rt::Status written = file.open();
-    if (written) written = file.write(*document);
-    if (written) written = file.commit();
-    if (!written) {
-        const std::string reason = rt::failureReason(written);
-        if (!rt::targetChanged(written)) tellFailedWrite(type, longName, reason);
-        document::noteNotWritten(kind, target, reason);
-        return notWritten(rt::toBackquote(reason));
-    }
-    document::noteWritten(kind, target);
-    document::takeNameInRun(dosTarget);
-    return true;
+    const ReadyDeclaration ready{row,
+                                 std::move(templatePath),
+                                 longName,
+                                 std::move(dosTarget),
+                                 std::move(target),
+                                 kindOf(placeholder),
+                                 std::move(*placed)};
+    return handingOver ? handOver(ready) : writeNow(ready);
 }
 
 }  // namespace declaration

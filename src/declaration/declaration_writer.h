@@ -6,37 +6,32 @@
 #include <string_view>
 
 #include "declaration/dispatch_table.h"
-#include "family/screen/family_dialogs.h"
+#include "family/screen/file_replacement.h"
 
 namespace declaration {
 
 // EDEKL of a form run: opens a tree, lets the builder of the edition the
-// form registered (dispatch_table.h) fill it from the run's `dane`,
+// form registered (dispatch_table.h) fill it from the run's `dane`, and
 // writes it through the edition's template once, under its long name in
-// the year directory.  True when the file is written; in a run
-// (WriterRun) that puts its files on disk together (rt::SyncBatch) and
-// with `mayHandOver`, true when its bytes are made and handed to the
-// writer's threads (rt::writeFileInBackground): a file they cannot write
-// is told by the next declaration of the run or at the run's end, and
-// leaves no file.  A failed write is told with the file's name and why,
-// and noted in the run's record (document::RunFiles) as not written; a
-// file of an edition with no official schema is noted as one only to be
-// read (FileKind::EDeclarationForViewing).
-//
-// Within a run a name is the first declaration's that took it
-// (document::RunFiles::takeName; two MAIN records of one person, one
-// PESEL in two plants, name one file): a later one naming it is not
-// written, asks nothing, and declarationNotWrittenWhy names the employee
-// whose file it is.  Once per run (see WriterRun):
-// before the first file that would replace one already there (an earlier
-// run's, another edition's), the clerk is asked whether to replace it and
-// every later one (no: those declarations are not written), and asked
-// again at the first that is another payer's (its Podmiot1 names another
-// NIP than this declaration's: one person employed by two enterprises)
-// when the question so far spoke only of this payer's files
-// (family::screen::ReplaceAnswers); before the
-// first file of an edition whose namespace is a marked placeholder, he is
-// told that the file cannot be filed electronically.
+// the year directory.
+// - True when the file is written.  In a run (WriterRun) that puts its
+//   files on disk together (rt::SyncBatch), and with `mayHandOver`, true
+//   when its bytes are made and handed to the writer's threads
+//   (rt::writeFileInBackground): a file they cannot write is told by the
+//   next declaration of the run or at the run's end, and leaves no file.
+// - A failed write is told with the file's name and why, and noted in the
+//   run's record (document::RunFiles) as not written.
+// - A file of an edition with no official schema is noted as one only to
+//   be read (FileKind::EDeclarationForViewing); before the first of them
+//   in a run the clerk is told that it cannot be filed electronically.
+// - The file takes its name as family::screen::NameCheck allows: a name a
+//   declaration of this run took is that one's (two MAIN records of one
+//   person, one PESEL in two plants, name one file), and the later one is
+//   not written, asks nothing, and declarationNotWrittenWhy names the
+//   employee whose file it is; one already there (an earlier run's,
+//   another edition's, another payer's, with its Podmiot1 naming another
+//   NIP) is replaced only at the clerk's word, asked once a run and again
+//   at the first of another payer (family::screen::ReplaceAnswers).
 bool writeDeclarationFile(const DeclarationEdition& edition, bool mayHandOver = true);
 
 // EDEKL(cTyp, NrWzoru) by name: the edition its form registered under the
@@ -83,12 +78,10 @@ public:
 
     static WriterRun* current();
 
-    family::screen::ReplaceAnswers replace;
+    // The check of each declaration's name: the clerk's answers about the
+    // files there, and when the run began.
+    family::screen::NameCheck names;
     bool placeholderTold = false;
-    // When the run began (rt::fileClockNow): a file there made since is
-    // another run's, at work beside this one, and no answer of this run's
-    // clerk is about it.
-    const int64_t began;
 
     // The year directory of the last declaration, as checked while the
     // listings (rt::CachedListings) of that number were cached: the root

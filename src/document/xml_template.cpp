@@ -48,18 +48,17 @@ bool lowerEquals(std::string_view a, std::string_view b) {
 bool validProlog(std::string_view p) {
     if (p.substr(0, 5) != "<?xml" || p.size() < 8 || p.substr(p.size() - 2) != "?>") return false;
     std::string_view rest = p.substr(5, p.size() - 7);
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     // One pseudo-attribute: blanks before it (required), its name, "=" with
     // optional blanks, a quoted value; false when the next one is not `name`.
     auto attribute = [&](std::string_view name, std::string_view& value) {
         size_t i = 0;
-        while (i < rest.size() && blank(rest[i])) ++i;
+        while (i < rest.size() && rt::isWhitespace(rest[i])) ++i;
         if (i == 0 || rest.substr(i, name.size()) != name) return false;
         i += name.size();
-        while (i < rest.size() && blank(rest[i])) ++i;
+        while (i < rest.size() && rt::isWhitespace(rest[i])) ++i;
         if (i >= rest.size() || rest[i] != '=') return false;
         ++i;
-        while (i < rest.size() && blank(rest[i])) ++i;
+        while (i < rest.size() && rt::isWhitespace(rest[i])) ++i;
         if (i >= rest.size() || (rest[i] != '"' && rest[i] != '\'')) return false;
         size_t close = rest.find(rest[i], i + 1);
         if (close == std::string_view::npos) return false;
@@ -74,7 +73,7 @@ bool validProlog(std::string_view p) {
     if (attribute("encoding", v) && !lowerEquals(v, "utf-8")) return false;
     if (attribute("standalone", v) && v != "yes" && v != "no") return false;
     for (char c : rest)
-        if (!blank(c)) return false;
+        if (!rt::isWhitespace(c)) return false;
     return true;
 }
 

@@ -35,7 +35,8 @@ std::string_view formatNip(std::string_view nip, char (&room)[13]);
 // code PL.  A blank text is no number.
 bool polishAccountValid(std::string_view account);
 
-// The digits of a text, in order (hyphens and blanks dropped).
+// An identifier's digits: those of the text, in order, whatever stands
+// between them (hyphens, blanks) dropped.
 std::string digitsOf(std::string_view text);
 
 }  // namespace family

@@ -203,7 +203,9 @@ namespace {
 // The fields the payroll write reads of MAIN and writes into DANE_WE, by
 // position once per open of each table (a run writes one difference per
 // employee); a field a table lacks is named by the error where it is used.
+enum MainField : size_t { kMainNrPrac, kMainRokArc, kMainMiesArc };
 constexpr std::array<const char*, 3> kMainFields = {"NR_PRAC", "ROK_ARC", "MIES_ARC"};
+enum InputField : size_t { kNrPrac, kKod, kRok, kMies, kZrodlo, kKwota, kDataWpr };
 constexpr std::array<const char*, 7> kInputFields = {"NR_PRAC", "KOD", "ROK", "MIES", "ZRODLO", "KWOTA", "DATA_WPR"};
 db::FieldPositions<kMainFields.size()> mainFields;
 db::FieldPositions<kInputFields.size()> inputFields;
@@ -211,6 +213,9 @@ db::FieldPositions<kInputFields.size()> inputFields;
 template <size_t N>
 size_t fieldAt(db::Table& t, const std::array<int, N>& found, const std::array<const char*, N>& names, size_t i) {
     return found[i] >= 0 ? static_cast<size_t>(found[i]) : static_cast<size_t>(t.fieldIndexOrThrow(names[i]));
+}
+size_t inputFieldAt(db::Table& dw, InputField f) {
+    return fieldAt(dw, inputFields.find(dw, kInputFields), kInputFields, f);
 }
 
 // Whether the amount's text fits a numeric field: its sign, whole złoty,
@@ -264,24 +269,24 @@ bool inputMonth(const std::string& nr, int& month, int& year) {
         int y = 0, m = 0;
         if (main) {
             const auto& f = mainFields.find(*main, kMainFields);
-            auto number = [&](size_t i) {
+            auto number = [&](MainField i) {
                 rt::Value v = main->get(fieldAt(*main, f, kMainFields, i));
                 return v.isNumber() ? static_cast<int>(v.asNum()) : 0;
             };
             auto nrHere = [&] {
-                rt::Value v = main->get(fieldAt(*main, f, kMainFields, 0));
+                rt::Value v = main->get(fieldAt(*main, f, kMainFields, kMainNrPrac));
                 return v.isText() ? v.asText() : std::string();
             };
             if (main->eof() || nrHere() != nr) {
                 uint32_t keep = main->recNo();
                 int ord = main->order();
                 main->setOrder(1);
-                if (main->seek(rt::Value(nr), false)) y = number(1), m = number(2);
+                if (main->seek(rt::Value(nr), false)) y = number(kMainRokArc), m = number(kMainMiesArc);
                 main->setOrder(ord);
                 if (!tm.area) main->goTo(keep);
             } else {
-                y = number(1);
-                m = number(2);
+                y = number(kMainRokArc);
+                m = number(kMainMiesArc);
             }
         }
         if (y > 0 && m >= 1 && m <= 12) {
@@ -298,6 +303,15 @@ bool inputMonth(const std::string& nr, int& month, int& year) {
     return month >= 1 && month <= 12 && year >= 1900 && year <= 9999;
 }
 
+// The employee `nrPrac` as DANE_WE keys him (five characters, `nr`) and
+// the month of his input settled (inputMonth); false when either cannot
+// be had.  The caller keeps the work area (db::AreaGuard).
+bool employeeAndMonth(std::string_view nrPrac, std::string& nr, int& month, int& year) {
+    if (rt::trim(nrPrac).empty()) return false;
+    nr = padLeft(nrPrac, 5);
+    return inputMonth(nr, month, year);
+}
+
 // The DANE_WE key of a row: NR_PRAC, KOD, ROK, MIES as the five characters,
 // the item's two, the year's four digits, the month right-aligned in two.
 std::string inputKey(const std::string& nr, const std::string& kod, int year, int month) {
@@ -306,134 +320,206 @@ std::string inputKey(const std::string& nr, const std::string& kod, int year, in
     return key + std::to_string(month);
 }
 
+// The one row of payroll input a write or a removal works on: its item
+// and employee checked, its month settled, DANE_WE at hand in an area
+// (one of its own when no area holds it, closed with this), and the row's
+// key held as every writer holds it, from the seek to the change.  The
+// area current before is current again after it.
+class InputRow {
+public:
+    enum class Opened {
+        Yes,
+        BadArguments,  // no item of one or two characters, no employee, or no month
+        NoTable,       // DANE_WE not to be had (its open said why), or without its index
+        ReadOnly,      // DANE_WE open only for reading
+    };
+    InputRow(std::string_view kod, std::string_view nrPrac, int month, int year) : month_(month), year_(year) {
+        kod_ = rt::trim(kod);
+        if (kod_.empty() || kod_.size() > 2 || !employeeAndMonth(nrPrac, nr_, month_, year_)) {
+            opened_ = Opened::BadArguments;
+            return;
+        }
+        static const TableDef* const inputDef = findTable("DANE_WE");
+        dw_ = useTable(inputDef, temp_);
+        // Without the index there is no key to seek the row by.
+        if (!dw_ || dw_->orderCount() == 0) return;
+        opened_ = dw_->mode() == db::OpenMode::ReadOnly ? Opened::ReadOnly : Opened::Yes;
+        fields_ = &inputFields.find(*dw_, kInputFields);
+        key_ = inputKey(nr_, kod_, year_, month_);
+    }
+    InputRow(const InputRow&) = delete;
+    InputRow& operator=(const InputRow&) = delete;
+
+    Opened opened() const { return opened_; }
+    // The key held, the table open for writing: false when its file cannot
+    // be opened for writing.
+    bool holdKey() { return held_.acquire(*dw_, key_); }
+
+    db::Table& table() { return *dw_; }
+    size_t at(InputField f) { return fieldAt(*dw_, *fields_, kInputFields, f); }
+    const std::string& kod() const { return kod_; }
+    const std::string& nr() const { return nr_; }
+    int month() const { return month_; }
+    int year() const { return year_; }
+
+    // The table stands on the row's key (the first of its rows), the order
+    // as it was; false when it holds none.
+    bool seekKey() {
+        const int ord = dw_->order();
+        dw_->setOrder(1);
+        const bool found = dw_->seek(rt::Value(key_), false);
+        dw_->setOrder(ord);
+        return found;
+    }
+    // The records of the row's key (one, unless another program added a
+    // second) that `source` wrote, in the index's order.
+    std::vector<uint32_t> rowsOf(const std::string& source) {
+        std::vector<uint32_t> rows;
+        const int ord = dw_->order();
+        dw_->setOrder(1);
+        if (dw_->seek(rt::Value(key_), false))
+            for (; !dw_->eof() && hasKey(); dw_->skip(1))
+                if (wroteIt(source)) rows.push_back(dw_->recNo());
+        dw_->setOrder(ord);
+        return rows;
+    }
+    // Whether the record the table stands on is of the row's key.
+    bool hasKey() {
+        const rt::Value n = dw_->get(at(kNrPrac)), c = dw_->get(at(kKod));
+        return n.isText() && n.asText() == nr_ && c.isText() && rt::trim(c.asText()) == kod_ && number(kRok) == year_ &&
+               number(kMies) == month_;
+    }
+    // Whether `source` wrote the record the table stands on (its ZRODLO).
+    bool wroteIt(const std::string& source) {
+        const rt::Value z = dw_->get(at(kZrodlo));
+        return z.isText() && rt::trim(z.asText()) == source;
+    }
+
+private:
+    int number(InputField f) {
+        const rt::Value v = dw_->get(at(f));
+        return v.isNumber() ? static_cast<int>(v.asNum()) : 0;
+    }
+
+    db::AreaGuard guard_;  // first: given back last, after the area of its own is closed
+    TempArea temp_;
+    db::Table* dw_ = nullptr;
+    const std::array<int, kInputFields.size()>* fields_ = nullptr;
+    Opened opened_ = Opened::NoTable;
+    std::string kod_, nr_, key_;
+    int month_, year_;
+    db::KeyLock held_;
+};
+
+// A removal that DANE_WE cannot take (it cannot be opened for writing):
+// what the source's rows of the key that stand there hold, so that the
+// caller can tell the difference that stays; no row when none stands.
+RemovedInput notWritable(InputRow& row, const std::string& source) {
+    RemovedInput standing{RemovedInput::Outcome::NoRow, {}};
+    for (const uint32_t rec : row.rowsOf(source)) {
+        row.table().goTo(rec);
+        if (row.table().deleted()) continue;
+        standing.outcome = RemovedInput::Outcome::NotWritable;
+        standing.amount += row.table().money(row.at(kKwota));
+    }
+    return standing;
+}
+
 }  // namespace
 
 int writePayrollInput(std::string_view kod, std::string_view nrPrac, rt::Money amount, int month, int year) {
-    std::string k = rt::trim(kod);
-    if (k.empty() || k.size() > 2 || rt::trim(nrPrac).empty()) return 1;
-    std::string nr = padLeft(nrPrac, 5);
-    db::AreaGuard guard;
-    if (!inputMonth(nr, month, year)) return 1;
-    TempArea td;
-    static const TableDef* const inputDef = findTable("DANE_WE");
-    db::Table* dw = useTable(inputDef, td);
-    if (!dw) return 2;
-    if (dw->mode() == db::OpenMode::ReadOnly || dw->orderCount() == 0) return 2;  // no writes, or no key to seek by
+    InputRow row(kod, nrPrac, month, year);
+    switch (row.opened()) {
+        case InputRow::Opened::Yes: break;
+        case InputRow::Opened::BadArguments: return 1;
+        case InputRow::Opened::NoTable:
+        case InputRow::Opened::ReadOnly: return 2;
+    }
+    db::Table& dw = row.table();
     // An amount wider than the field (KWOTA N(12,2): up to 999 999 999,99)
     // is refused before the row is sought or locked, and nothing is written.
     const std::string amountText = amount.toString();
-    if (!amountFits(dw->fields()[fieldAt(*dw, inputFields.find(*dw, kInputFields), kInputFields, 5)], amountText))
-        return 4;
-    const std::string key = inputKey(nr, k, year, month);
+    if (!amountFits(dw.fields()[row.at(kKwota)], amountText)) return 4;
     // The key is held from the seek to the append: two clerks writing the
     // same difference at once must leave one row, not two for the payroll
     // to pay.
-    db::KeyLock held;
-    if (!held.acquire(*dw, key)) return 3;
+    if (!row.holdKey()) return 3;
     // The seek and the append or replace it decides on under one hold of
     // the table's locks.
-    db::WriteBatch batch(*dw);
-    int ord = dw->order();
-    dw->setOrder(1);
-    bool found = dw->seek(rt::Value(key), false);
-    dw->setOrder(ord);
-    const auto& f = inputFields.find(*dw, kInputFields);
-    auto at = [&](size_t i) { return fieldAt(*dw, f, kInputFields, i); };
-    const auto bytesOf = [&](FieldBytes& kept, size_t i, const rt::Value& v) {
-        return kept.of(dw->fields()[at(i)], v);
+    db::WriteBatch batch(dw);
+    const bool found = row.seekKey();
+    const auto bytesOf = [&](FieldBytes& kept, InputField f, const rt::Value& v) {
+        return kept.of(dw.fields()[row.at(f)], v);
     };
     auto setAmount = [&] {
-        dw->putNumberText(at(5), amountText);
+        dw.putNumberText(row.at(kKwota), amountText);
         if (const rt::Date& date = currentContext().workDate; !date.empty())
-            dw->putFieldBytes(at(6), bytesOf(dateBytes, 6, rt::Value(date)));
+            dw.putFieldBytes(row.at(kDataWpr), bytesOf(dateBytes, kDataWpr, rt::Value(date)));
     };
     if (found) {
-        if (dw->shared() && !dw->rlock()) return 3;
+        if (dw.shared() && !dw.rlock()) return 3;
         setAmount();
     } else {
         // A new item is written whole in one change: nobody sees it blank,
         // and nothing is changed in it afterwards, so it is not locked.
-        if (!dw->appendRecord(
+        if (!dw.appendRecord(
                 [&] {
                     // The texts in place, as put() of their values writes them.
-                    dw->putText(at(0), nr);
-                    dw->putText(at(1), padRight(k, 2));
-                    dw->putFieldBytes(at(2), bytesOf(yearBytes, 2, rt::Value(year)));
-                    dw->putFieldBytes(at(3), bytesOf(monthBytes, 3, rt::Value(month)));
-                    dw->putText(at(4), kOwnInputSource);
+                    dw.putText(row.at(kNrPrac), row.nr());
+                    dw.putText(row.at(kKod), padRight(row.kod(), 2));
+                    dw.putFieldBytes(row.at(kRok), bytesOf(yearBytes, kRok, rt::Value(row.year())));
+                    dw.putFieldBytes(row.at(kMies), bytesOf(monthBytes, kMies, rt::Value(row.month())));
+                    dw.putText(row.at(kZrodlo), kOwnInputSource);
                     setAmount();
                 },
                 false))
             return 3;
     }
-    dw->commit();
-    dw->unlock();
+    dw.commit();
+    dw.unlock();
     return 0;
 }
 
 RemovedInput removePayrollInput(std::string_view kod, std::string_view nrPrac, std::string_view source, int month,
                                 int year) {
-    const std::string k = rt::trim(kod), from = rt::trim(source);
-    if (k.empty() || k.size() > 2 || from.empty() || rt::trim(nrPrac).empty()) return {1, {}};
-    const std::string nr = padLeft(nrPrac, 5);
-    db::AreaGuard guard;
-    if (!inputMonth(nr, month, year)) return {1, {}};
-    TempArea td;
-    static const TableDef* const inputDef = findTable("DANE_WE");
-    db::Table* dw = useTable(inputDef, td);
-    if (!dw || dw->mode() == db::OpenMode::ReadOnly || dw->orderCount() == 0) return {2, {}};
-    const std::string key = inputKey(nr, k, year, month);
+    using Outcome = RemovedInput::Outcome;
+    const std::string from = rt::trim(source);
+    if (from.empty()) return {Outcome::BadArguments, {}};
+    InputRow row(kod, nrPrac, month, year);
+    switch (row.opened()) {
+        case InputRow::Opened::Yes: break;
+        case InputRow::Opened::BadArguments: return {Outcome::BadArguments, {}};
+        case InputRow::Opened::NoTable: return {Outcome::NoTable, {}};
+        case InputRow::Opened::ReadOnly: return notWritable(row, from);
+    }
     // The key held as a writer holds it: a write of the same row by another
     // run goes before or after, never between the seek and the deletion.
-    db::KeyLock held;
-    if (!held.acquire(*dw, key)) return {2, {}};
-    db::WriteBatch batch(*dw);
-    const auto& f = inputFields.find(*dw, kInputFields);
-    auto at = [&](size_t i) { return fieldAt(*dw, f, kInputFields, i); };
-    const auto ours = [&] {
-        const rt::Value z = dw->get(at(4));
-        return z.isText() && rt::trim(z.asText()) == from;
-    };
-    const auto number = [&](size_t i) {
-        const rt::Value v = dw->get(at(i));
-        return v.isNumber() ? static_cast<int>(v.asNum()) : 0;
-    };
-    const auto sameKey = [&] {
-        const rt::Value n = dw->get(at(0)), c = dw->get(at(1));
-        return n.isText() && n.asText() == nr && c.isText() && rt::trim(c.asText()) == k && number(2) == year &&
-               number(3) == month;
-    };
-    // Every row of the key (one, unless another program added a second):
-    // those of the source go, the others stay.
-    std::vector<uint32_t> rows;
-    const int ord = dw->order();
-    dw->setOrder(1);
-    if (dw->seek(rt::Value(key), false))
-        for (; !dw->eof() && sameKey(); dw->skip(1))
-            if (ours()) rows.push_back(dw->recNo());
-    dw->setOrder(ord);
-    RemovedInput removed{5, {}};
-    for (const uint32_t rec : rows) {
-        dw->goTo(rec);
+    if (!row.holdKey()) return notWritable(row, from);
+    db::Table& dw = row.table();
+    db::WriteBatch batch(dw);
+    // Every row of the key: those of the source go, the others stay.
+    RemovedInput removed{Outcome::NoRow, {}};
+    for (const uint32_t rec : row.rowsOf(from)) {
+        dw.goTo(rec);
         // Another user works on the row: it stays, with what it holds.
-        if (dw->shared() && !dw->rlock()) return {3, dw->money(at(5))};
+        if (dw.shared() && !dw.rlock()) return {Outcome::Locked, dw.money(row.at(kKwota))};
         // Read again under the lock: the row as it stands now is what goes.
-        if (!dw->deleted() && sameKey() && ours()) {
-            removed.status = 0;
-            removed.amount += dw->money(at(5));
-            dw->deleteRecord();
-            dw->commit();
+        if (!dw.deleted() && row.hasKey() && row.wroteIt(from)) {
+            removed.outcome = Outcome::Removed;
+            removed.amount += dw.money(row.at(kKwota));
+            dw.deleteRecord();
+            dw.commit();
         }
-        dw->unlock();
+        dw.unlock();
     }
     return removed;
 }
 
 bool openInputMonth(std::string_view nrPrac, int& month, int& year) {
     month = year = 0;
-    if (rt::trim(nrPrac).empty()) return false;
     db::AreaGuard guard;
-    return inputMonth(padLeft(nrPrac, 5), month, year);
+    std::string nr;
+    return employeeAndMonth(nrPrac, nr, month, year);
 }
 
 std::vector<PayrollInputRow> payrollInputsBesides(std::string_view kod, std::string_view source,
@@ -443,12 +529,10 @@ std::vector<PayrollInputRow> payrollInputsBesides(std::string_view kod, std::str
     static const TableDef* const inputDef = findTable("DANE_WE");
     db::Table* dw = inputDef ? db::areas().find(inputDef->alias) : nullptr;
     if (!dw || from.empty()) return out;
-    const auto& f = inputFields.find(*dw, kInputFields);
-    const auto def = [&](size_t i) -> const db::FieldDef& { return dw->fields()[fieldAt(*dw, f, kInputFields, i)]; };
     // The fields of a record's bytes (the deletion flag first: the offsets
     // count it).
-    const auto bytes = [&](std::string_view rec, size_t i) {
-        const db::FieldDef& d = def(i);
+    const auto bytes = [&](std::string_view rec, InputField f) {
+        const db::FieldDef& d = dw->fields()[inputFieldAt(*dw, f)];
         return d.offset + static_cast<size_t>(d.len) <= rec.size() ? rec.substr(d.offset, static_cast<size_t>(d.len))
                                                                    : std::string_view();
     };
@@ -457,12 +541,13 @@ std::vector<PayrollInputRow> payrollInputsBesides(std::string_view kod, std::str
         return m ? static_cast<int>(m->zloty()) : 0;
     };
     const auto take = [&](std::string_view rec) {
-        if (rec.empty() || rec[0] == '*' || rt::trim(bytes(rec, 4)) != from) return;
-        const std::string item = rt::trim(bytes(rec, 1));
+        if (rec.empty() || rec[0] == '*' || rt::trim(bytes(rec, kZrodlo)) != from) return;
+        const std::string item = rt::trim(bytes(rec, kKod));
         if (item.empty() || item == k) return;
-        const std::optional<rt::Money> amount = rt::Money::tryParse(bytes(rec, 5));
+        const std::optional<rt::Money> amount = rt::Money::tryParse(bytes(rec, kKwota));
         if (!amount) return;
-        out.push_back({std::string(bytes(rec, 0)), item, number(bytes(rec, 2)), number(bytes(rec, 3)), *amount});
+        out.push_back(
+            {std::string(bytes(rec, kNrPrac)), item, number(bytes(rec, kRok)), number(bytes(rec, kMies)), *amount});
     };
     if (rt::trim(nrPrac).empty()) {
         dw->recCount();  // the rows other users appended since, too
@@ -478,7 +563,7 @@ std::vector<PayrollInputRow> payrollInputsBesides(std::string_view kod, std::str
     if (dw->seek(rt::Value(nr), false))
         for (; !dw->eof(); dw->skip(1)) {
             const std::string_view rec = dw->recordBytes();
-            if (bytes(rec, 0) != nr) break;
+            if (bytes(rec, kNrPrac) != nr) break;
             take(rec);
         }
     dw->setOrder(ord);

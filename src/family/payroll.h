@@ -63,13 +63,18 @@ int writePayrollInput(std::string_view kod, std::string_view nrPrac, rt::Money a
 
 // The row of payroll input item `kod` of employee `nrPrac` for the month
 // `month`/`year` (0, 0: the employee's open month, as writePayrollInput
-// takes it) that `source` wrote (its ZRODLO, kOwnInputSource for this program's)
-// deleted: a row of another source stays.  `status` 0 deleted (`amount`
-// what it held); 5 no row of that source; 1 bad arguments, 2 DANE_WE
-// cannot be opened for writing, 3 the row cannot be locked (`amount` what
-// it holds, kept).
+// takes it) that `source` wrote (its ZRODLO, kOwnInputSource for this
+// program's) deleted: a row of another source stays.  What became of it:
 struct RemovedInput {
-    int status = 5;
+    enum class Outcome {
+        Removed,       // deleted; `amount` what it held
+        NoRow,         // no row of that source (none left standing)
+        BadArguments,  // no item of one or two characters, no source, no employee, or no month
+        NoTable,       // DANE_WE not to be had (its open said why) or without its index: nothing known
+        NotWritable,   // DANE_WE cannot be opened for writing: the row stays, `amount` what it holds
+        Locked,        // another user holds the row locked: it stays, `amount` what it holds
+    };
+    Outcome outcome = Outcome::NoRow;
     rt::Money amount;
 };
 RemovedInput removePayrollInput(std::string_view kod, std::string_view nrPrac, std::string_view source, int month,

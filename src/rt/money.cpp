@@ -9,6 +9,7 @@
 
 #include "rt/codepage.h"
 #include "rt/error.h"
+#include "rt/text.h"
 
 namespace rt {
 namespace {
@@ -24,8 +25,6 @@ int64_t checked(i128 v, const char* what) {
     return static_cast<int64_t>(v);
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 // A plain decimal text: optional sign, digits, optional point and digits.
 // The digits are kept as significant mantissa and scale (the number of
 // digits after the point), leading zeros dropped.
@@ -37,8 +36,8 @@ struct Decimal {
 
 std::optional<Decimal> scanDecimal(std::string_view s) {
     size_t b = 0, e = s.size();
-    while (b < e && isBlank(s[b])) ++b;
-    while (e > b && isBlank(s[e - 1])) --e;
+    while (b < e && isWhitespace(s[b])) ++b;
+    while (e > b && isWhitespace(s[e - 1])) --e;
     s = s.substr(b, e - b);
     Decimal d;
     size_t i = 0;
@@ -146,7 +145,7 @@ Money Money::fromParts(int64_t zloty, int grosze) {
 
 std::optional<Money> Money::tryParse(std::string_view text) {
     bool blank = true;
-    for (char c : text) blank = blank && isBlank(c);
+    for (char c : text) blank = blank && isWhitespace(c);
     if (blank) return Money();
     auto d = scanDecimal(text);
     if (!d) return std::nullopt;

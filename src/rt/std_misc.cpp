@@ -8,17 +8,12 @@
 #include "rt/settings.h"
 #include "rt/std_args.h"
 #include "rt/std_functions.h"
+#include "rt/text.h"
 
 namespace rt {
 
 namespace {
 using namespace stdargs;
-
-bool blankText(const std::string& s) {
-    for (char c : s)
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
-    return true;
-}
 
 // SET(n [, new]) with the platform's numbers for the settings this runtime
 // keeps; answers the value before the change.
@@ -88,7 +83,7 @@ void registerStdMisc(Functions& f) {
             case Value::Type::Nil: return Value(true);
             case Value::Type::Logical: return Value(!v.asBool());
             case Value::Type::Number: return Value(v.asNum() == 0);
-            case Value::Type::Text: return Value(blankText(v.asText()));
+            case Value::Type::Text: return Value(onlyWhitespace(v.asText()));
             case Value::Type::Date: return Value(v.asDate().empty());
             case Value::Type::Array: return Value(v.asArray().empty());
             case Value::Type::Block: return Value(false);

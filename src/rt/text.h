@@ -1,7 +1,8 @@
 #pragma once
 // Trimming texts: the platform's ALLTRIM, LTRIM and RTRIM (blanks only), and
 // the variant for lines of configuration and data files, which also drops
-// tabs and a carriage return left by CR-LF endings.
+// tabs and a carriage return left by CR-LF endings; and white space, as
+// EMPTY() tells a blank text.
 
 #include <bit>
 #include <cstdint>
@@ -67,5 +68,15 @@ inline std::string_view trimLineView(std::string_view s) {
 }
 
 inline bool isBlank(std::string_view s) { return trimView(s).empty(); }
+
+// White space as EMPTY() and XML take it, wider than the trims' blanks: a
+// space, a tab, a carriage return or a line feed.
+inline bool isWhitespace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// EMPTY() of a text: nothing but white space (an empty text too).
+inline bool onlyWhitespace(std::string_view s) {
+    for (char c : s)
+        if (!isWhitespace(c)) return false;
+    return true;
+}
 
 }  // namespace rt

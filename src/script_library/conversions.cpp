@@ -49,7 +49,8 @@ void registerConversions(rt::Functions& f) {
     // STOD: a date from exactly eight characters YYYYMMDD; anything else,
     // a number included, the empty date.
     f.add("STOD", [](rt::Args& a) -> rt::Value {
-        if (!a[0].isText() || isBlankText(a[0].asText()) || a[0].asText().size() != 8) return rt::Value(rt::Date{});
+        if (!a[0].isText() || rt::onlyWhitespace(a[0].asText()) || a[0].asText().size() != 8)
+            return rt::Value(rt::Date{});
         return rt::Value(rt::stod(a[0].asText()));
     });
     f.add("POR_STR", [](rt::Args& a) -> rt::Value {

@@ -9,6 +9,7 @@
 #include "rt/atomic_file.h"
 #include "rt/error.h"
 #include "rt/path.h"
+#include "rt/text.h"
 #include "script_library/file_attributes.h"
 #include "script_library/parts.h"
 #include "script_library/script_library.h"
@@ -59,7 +60,7 @@ int copyFile(const std::string& from, const std::string& to, bool progress, int&
     errorNumber = 0;
     CursorKept cursor;
     ui::port::setCursorShape(0);
-    if (isBlankText(from) || isBlankText(to)) {
+    if (rt::onlyWhitespace(from) || rt::onlyWhitespace(to)) {
         showError("Bl`e`dne przekazanie parametro`w !");
         errorNumber = EINVAL;
         return kBadNames;

@@ -56,7 +56,7 @@ void registerFileHelpers(rt::Functions& f) {
     });
     f.add("DISKNAME", [](rt::Args&) -> rt::Value { return rt::Value(std::string(1, currentDrive())); });
     f.add("ISDIR", [](rt::Args& a) -> rt::Value {
-        if (!a[0].isText() || isBlankText(a[0].asText())) return rt::Value(false);
+        if (!a[0].isText() || rt::onlyWhitespace(a[0].asText())) return rt::Value(false);
         std::string host = hostOf(a[0].asText());
         std::error_code ec;
         return rt::Value(!host.empty() && fs::is_directory(host, ec));
@@ -76,7 +76,7 @@ void registerFileHelpers(rt::Functions& f) {
         return rt::Value(fs::directory_iterator(host, ec) != fs::directory_iterator());
     });
     f.add("E_SETFATTR", [](rt::Args& a) -> rt::Value {
-        if (a[0].isText() && !isBlankText(a[0].asText())) {
+        if (a[0].isText() && !rt::onlyWhitespace(a[0].asText())) {
             // Only the lowest six bits count.
             double d = a[1].isNumber() ? a[1].asNum() : 0;
             long long value = std::isfinite(d) ? static_cast<long long>(std::fmod(std::trunc(d), 64.0)) : 0;

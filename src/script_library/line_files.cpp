@@ -112,7 +112,7 @@ std::string readLine(double& state, std::string& buffer, const std::string& name
                      ReaderFiles& files, const MessageFn& message) {
     const std::string& eol = settings.lineEnd.empty() ? std::string("\n") : settings.lineEnd;
     size_t block = settings.blockSize == 0 ? 1 : std::min(settings.blockSize, kMaxBlock);
-    if (state == kReaderNotOpen && isBlankText(buffer)) {
+    if (state == kReaderNotOpen && rt::onlyWhitespace(buffer)) {
         if (files.exists(name)) {
             int h = files.open(name);
             if (h < 0) {
@@ -129,8 +129,8 @@ std::string readLine(double& state, std::string& buffer, const std::string& name
         }
     }
     std::string line;
-    if (state >= 0 || !isBlankText(buffer)) {
-        if (state >= 0 && (isBlankText(buffer) || buffer.find(eol) == std::string::npos)) {
+    if (state >= 0 || !rt::onlyWhitespace(buffer)) {
+        if (state >= 0 && (rt::onlyWhitespace(buffer) || buffer.find(eol) == std::string::npos)) {
             // A state no open gave names no file of ours.
             int h = state < 1e9 ? static_cast<int>(state) : -1;
             std::string got = files.read(h, block);
@@ -140,7 +140,7 @@ std::string readLine(double& state, std::string& buffer, const std::string& name
             }
             buffer += got;
         }
-        if (!isBlankText(buffer)) {
+        if (!rt::onlyWhitespace(buffer)) {
             size_t at = buffer.find(eol);
             if (at != std::string::npos) {
                 line = buffer.substr(0, at);
@@ -162,8 +162,8 @@ std::vector<std::string> fileToLines(const std::string& name, bool keepBlank, co
     std::vector<std::string> lines;
     for (;;) {
         std::string line = readLine(state, buffer, name, settings, files, message);
-        if (state < 0 && isBlankText(buffer) && isBlankText(line)) break;
-        if (!isBlankText(line) || keepBlank) {
+        if (state < 0 && rt::onlyWhitespace(buffer) && rt::onlyWhitespace(line)) break;
+        if (!rt::onlyWhitespace(line) || keepBlank) {
             if (lines.size() >= kMaxLines) {
                 if (message) message({"Plik: " + name, "Ilos`c` linii w pliku przekracza 4096 !"});
                 lines.clear();
@@ -171,7 +171,7 @@ std::vector<std::string> fileToLines(const std::string& name, bool keepBlank, co
             }
             lines.push_back(std::move(line));
         }
-        if (state < 0 && isBlankText(buffer)) break;
+        if (state < 0 && rt::onlyWhitespace(buffer)) break;
     }
     if (state >= 0) files.close(static_cast<int>(state));
     return lines;

@@ -297,7 +297,8 @@ void noteLoss(const db::Table& written, const std::string& field, const Source* 
         loss->values.push_back({source ? source->record : 0, shownValue(value, from), cut});
 }
 
-bool isBlankByte(char c) { return c == ' ' || c == '\0' || c == '\t' || c == '\r' || c == '\n'; }
+// A byte of an empty field: white space, or the zeros a field left unwritten holds.
+bool isBlankByte(char c) { return c == '\0' || rt::isWhitespace(c); }
 
 // A value of another type made into one the field takes, where the value
 // can be carried: a number into text (right-aligned, as numbers show; the

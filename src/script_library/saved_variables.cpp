@@ -14,6 +14,7 @@
 #include "rt/memfile.h"
 #include "rt/numfmt.h"
 #include "rt/path.h"
+#include "rt/text.h"
 #include "rt/vars.h"
 #include "script_library/parts.h"
 #include "script_library/script_library.h"
@@ -94,7 +95,7 @@ rt::Value converted(const rt::Value& text, const rt::Value* current) {
     const std::string& t = text.asText();
     if (current->isNumber()) return rt::Value(rt::valText(t));
     if (current->isLogical()) return rt::Value(rt::upper852(t) == ".T.");
-    if (current->isDate()) return rt::Value(t.size() == 8 && !isBlankText(t) ? rt::stod(t) : rt::Date{});
+    if (current->isDate()) return rt::Value(t.size() == 8 && !rt::onlyWhitespace(t) ? rt::stod(t) : rt::Date{});
     return text;
 }
 
@@ -125,7 +126,7 @@ std::string writeSavedVariable(const std::string& file, const std::string& name,
     ScriptVariablesCarried carried;
     rt::PrivateFrame frame;
     for (rt::SavedVariable& sv : *stored) rt::vars().assign(sv.name, std::move(sv.value));
-    bool withPattern = pattern.isText() && !isBlankText(pattern.asText());
+    bool withPattern = pattern.isText() && !rt::onlyWhitespace(pattern.asText());
     if (withPattern) {
         rt::vars().declarePrivate("pzmienna", rt::Value(name));
         rt::vars().declarePrivate("pszablon", pattern);

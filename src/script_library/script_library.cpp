@@ -1,15 +1,10 @@
 #include "script_library/script_library.h"
 
+#include "rt/text.h"
 #include "script_library/parts.h"
 #include "tui/ui/colour_functions.h"
 
 namespace script_library {
-
-bool isBlankText(std::string_view s) {
-    for (char c : s)
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
-    return true;
-}
 
 void registerScriptLibrary(rt::Functions& f) {
     ui::registerColourFunctions(f);

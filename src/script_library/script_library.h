@@ -24,9 +24,6 @@ namespace script_library {
 // replace them in `f`, so only the installer's registry takes these.
 void registerScriptLibrary(rt::Functions& f);
 
-// A blank text: empty, or only blanks, tabs, carriage returns and line feeds.
-bool isBlankText(std::string_view s);
-
 // FMEMORXPF: a name ending in ".mem" (at its first dot, any case) with
 // ".xpf" in its place; any other name as it is.
 std::string memFileName(std::string_view name);

@@ -10,6 +10,7 @@
 #include "rt/error.h"
 #include "rt/eval.h"
 #include "rt/numfmt.h"
+#include "rt/text.h"
 #include "script_library/parts.h"
 #include "script_library/script_library.h"
 #include "tui/screen.h"
@@ -116,7 +117,7 @@ void registerTableHelpers(rt::Functions& f) {
     });
     f.add("SETFILTER", [](rt::Args& a) -> rt::Value {
         db::Table& t = db::areas().cur();
-        if (!a[0].isText() || isBlankText(a[0].asText())) t.clearFilter();
+        if (!a[0].isText() || rt::onlyWhitespace(a[0].asText())) t.clearFilter();
         else t.setFilter(t.compile(a[0].asText()));
         return rt::Value();
     });

@@ -310,6 +310,8 @@ TEST_F(Pit11Test, APdfCopyAnotherRunWritesMeanwhileStays) {
     EXPECT_FALSE(has(shown, "Czy zastąpić")) << shown;
     EXPECT_FALSE(has(shown, "Kopie PDF formularzy:")) << shown;
     EXPECT_TRUE(has(shown, "1 Kowalski Jan - kopia PDF: plik zapisał w międzyczasie inny program lub")) << shown;
+    // Named among the files not written, as one found at its write is.
+    EXPECT_TRUE(has(shown, "Kopia PDF formularza nie została zapisana:")) << shown;
     EXPECT_EQ(filesBelow("WYDRUKI").size(), 1u);  // his form is printed
 }
 

@@ -277,6 +277,51 @@ TEST_F(Pit40WriteBack, EarlierRowsAreToldWithTheirAmountsOnTheirEmployeesEntries
         << lines;
 }
 
+// DANE_WE open only for reading (a data set on a read-only share): the
+// row an earlier run wrote the employee cannot be removed where this run
+// writes him none, nor replaced by a write the table refuses; it stays,
+// and the run's report names it with its amount and why, as a locked row.
+TEST_F(Pit40WriteBack, AnEarlierRowInATableThatCannotBeWrittenIsToldKept) {
+    ASSERT_EQ(writeDifference({"R7", "    1", rt::Money::parse("120.00")}), WriteBack::Written);
+    auto& wa = db::areas();
+    wa.close(wa.areaOf("dane_we"));
+    rt::Status opened = family::openFamilyTable(*family::findTable("DANE_WE"), db::OpenMode::ReadOnly, "dane_we");
+    ASSERT_TRUE(opened) << opened.message();
+    ASSERT_EQ(wa.find("dane_we")->mode(), db::OpenMode::ReadOnly);
+    struct {
+        DifferenceToWrite d;
+        WriteBack expected;
+    } cases[] = {
+        {{"R7", "    1", rt::Money::parse("10.00"), false}, WriteBack::ChecksFailed},
+        {{"R7", "    1", rt::Money::parse("10.00")}, WriteBack::Failed},  // the refusal told
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.expected));
+        keys(c.expected == WriteBack::Failed ? kTold : "");
+        EarlierDifference what;
+        EXPECT_EQ(writeDifference(c.d, &what), c.expected);
+        EXPECT_EQ(notAsked(), kNone);
+        EXPECT_EQ(what.fate, EarlierDifference::Fate::NotWritable);
+        EXPECT_EQ(what.amount.toString(), "120.00");
+        EXPECT_EQ(rows("    1", "R7"), std::vector<std::string>{"120.00"});
+    }
+    // No row of the program's there: nothing to tell.
+    EarlierDifference none;
+    EXPECT_EQ(writeDifference({"R8", "    1", rt::Money::parse("10.00"), false}, &none), WriteBack::ChecksFailed);
+    EXPECT_EQ(none.fate, EarlierDifference::Fate::None);
+
+    forms::RunReport report;
+    forms::pit40::WrittenDifferences differences;
+    db::Table* main = wa.find("main");
+    for (main->goTop(); !main->eof() && main->get("NR_PRAC").asText() != "    1"; main->skip(1)) {}
+    differences.earlier("    1", {EarlierDifference::Fate::NotWritable, rt::Money::parse("120.00")});
+    differences.tell(report, false);
+    ASSERT_EQ(report.passedOver().size(), 1u);
+    EXPECT_EQ(report.passedOver()[0].why,
+              std::vector<std::string>{
+                  "nie usunie`to wczes`niejszej ro`x`nicy 120,00 zl`: bazy DANE_WE nie mox`na otworzyc` do zapisu"});
+}
+
 TEST_F(Pit40WriteBack, ARowLockedByAnotherUserIsLeftWholeAndTheUserTold) {
     DifferenceToWrite d{"R3", "    1", rt::Money::parse("120.00")};
     ASSERT_EQ(writeDifference(d), WriteBack::Written);

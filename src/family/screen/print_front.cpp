@@ -15,6 +15,7 @@
 #include "family/context.h"
 #include "family/screen/args.h"
 #include "family/screen/family_dialogs.h"
+#include "family/screen/file_replacement.h"
 #include "family/screen/register_family_screen.h"
 #include "family/screen/text_viewer.h"
 #include "rt/error.h"

@@ -5,6 +5,7 @@
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
 #include "declaration/boxed_entry.h"
+#include "family/screen/file_replacement.h"
 #include "family/screen/official_form_front.h"
 #include "family/screen/print_front.h"
 #include "forms/kit/box_cells.h"

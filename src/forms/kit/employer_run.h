@@ -63,12 +63,15 @@ std::string chosenShareLine(const ChosenEmployees& chosen);
 void walkInProtectedBlock(RunContext& context, bool device, const std::function<void()>& walk);
 
 // The skeleton of every employer's declaration run (PIT-4R, PIT-8AR, PIT-4,
-// PIT-4 DW): the declarations switched off, the official form's blank, the
-// opening, the box vector, the form's period questions, the payer's
-// cells, the dismissed question, the walk with the form's step per
-// employee and its declaration after the walk (the text print's device,
-// chosen before the walk, opened for it), the run's report.  What a form
-// does differently is a column here or one of its steps.
+// PIT-4 DW), in its order:
+// - the declarations switched off, the official form's blank;
+// - the opening, the box vector, the form's period questions, the payer's
+//   cells, the dismissed question;
+// - the walk with the form's step per employee, and its declaration after
+//   the walk (the text print's device, chosen before the walk, opened for
+//   it);
+// - the run's report.
+// What a form does differently is a column here or one of its steps.
 struct EmployerRun {
     const char* formCode = "";  // official-form layout and text template
     size_t cells = 0;           // the box vector before the long name

@@ -6,8 +6,8 @@
 #include "family/screen/family_windows.h"
 #include "family/screen/option_editors.h"
 #include "family/screen/status_line.h"
+#include "forms/kit/stored_texts.h"
 #include "rt/codepage.h"
-#include "rt/numfmt.h"
 #include "rt/value.h"
 #include "tui/keyboard.h"
 #include "tui/screen.h"
@@ -64,8 +64,7 @@ MonthRefusal remunerationWithinTax(const Months& tax) {
         const int64_t most = std::max<int64_t>(collected.zloty(), 0);
         if (rt::Money::fromDouble(typed) <= rt::Money::fromZloty(most)) return {};
         return {"Wynagrodzenie pl`atnika za " + monthName(month) + " nie mox`e przekroczyc` podatku",
-                "pobranego w tym miesia`cu (" + amountNamed(collected) + "): najwyx`ej " +
-                    rt::groupThousands(std::to_string(most)) + " zl`."};
+                "pobranego w tym miesia`cu (" + amountText(collected) + "): najwyx`ej " + zlotyText(most) + "."};
     };
 }
 
@@ -74,12 +73,6 @@ std::string monthName(int month) {
                                            "maj",       "czerwiec",     "lipiec",   "sierpien`",
                                            "wrzesien`", "paz`dziernik", "listopad", "grudzien`"};
     return month >= 1 && month <= 12 ? kNames[month - 1] : std::string();
-}
-
-std::string amountNamed(rt::Money amount) {
-    const std::string plain = amount.toString();  // "-2747.00"
-    const size_t point = plain.find('.');
-    return rt::groupThousands(std::string_view(plain).substr(0, point)) + "," + plain.substr(point + 1) + " zl`";
 }
 
 }  // namespace forms

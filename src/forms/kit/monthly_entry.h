@@ -38,7 +38,4 @@ MonthRefusal remunerationWithinTax(const Months& tax);
 // notation); `month` 1 to 12.
 std::string monthName(int month);
 
-// An amount as the clerk reads it (stored notation): "-99 942,00 zl`".
-std::string amountNamed(rt::Money amount);
-
 }  // namespace forms

@@ -2,7 +2,8 @@
 
 #include "document/run_files.h"
 #include "family/box_vector.h"
-#include "family/screen/family_dialogs.h"
+#include "family/identifiers.h"
+#include "family/screen/file_replacement.h"
 #include "forms/kit/cells.h"
 #include "forms/kit/declaration_parts.h"
 #include "forms/kit/run_report.h"
@@ -17,9 +18,7 @@ namespace forms {
 document::FilePayer payerOfForm(size_t personCell) {
     const family::BoxCells cells;
     document::FilePayer p;
-    std::string id;
-    for (char c : cells.text(cells::kPayerNip))
-        if (c != '-' && c != ' ') id += c;
+    const std::string id = family::digitsOf(cells.text(cells::kPayerNip));
     (id.size() == 11 ? p.pesel : p.nip) = id;
     if (tickText(cells::kPayerKind) == "1") {
         p.name = splitRegon(ampUnescape(cells.text(cells::kPayerName))).name;
@@ -37,47 +36,23 @@ document::FilePayer payerOfForm(size_t personCell) {
 
 std::optional<rt::TargetCondition> PdfCopies::mayWrite(const std::string& dosPath, RunReport* report,
                                                        const document::FilePayer& payer) {
-    if (const std::optional<std::string> taken = document::nameTakenInRun(dosPath, "kopia` formularza")) {
-        if (report) report->passOver(PassOver::FileNotWritten, "kopia PDF: " + *taken);
-        return std::nullopt;
-    }
     // A path that cannot be mapped stands nowhere: the printer tells why
     // its copy is not written.
     std::string host;
-    bool stands = false;
     try {
         host = rt::Path::toHost(dosPath);
-        stands = rt::pathStands(host);
     } catch (const rt::Error&) {}
-    rt::TargetCondition condition = rt::TargetCondition::absent();
-    if (stands) {
-        // What the clerk's answer is about: the copy as it stands now.  One
-        // made since the run began is another run's, at work beside it: it
-        // stays, and no answer of this run's clerk is about it.
-        condition = rt::TargetCondition::now(host);
-        if (condition.kind == rt::TargetCondition::Kind::Same && condition.seen.modifiedNs >= began_) {
-            if (report)
-                report->passOver(PassOver::FileNotWritten, "kopia PDF: " + rt::toBackquote(rt::targetChangedReason()));
-            return std::nullopt;
-        }
-        // Whose copy it is is read from what this program put in it; a file
-        // that says nothing of it is asked about as any other.
-        static constexpr family::screen::ReplacedFiles kCopies{
-            .files = "kopie PDF formularzy",
-            .folder = "kopii PDF",
-            .these = "kopii",
-            .one = "kopie` formularza",
-            .withOne = "kopia` formularza",
-        };
-        const std::string file = dosPath.substr(dosPath.find_last_of('\\') + 1);
-        if (const std::optional<std::string> kept = replace_.keptAtClerksWord(kCopies, file, host, payer)) {
-            document::noteKept(document::FileKind::PdfCopy, host);
-            if (report) report->passOver(PassOver::FileNotWritten, "kopia PDF: " + *kept);
-            return std::nullopt;
-        }
+    // Whose copy one there is, is read from what this program put in it;
+    // a file that says nothing of it is asked about as any other.
+    const std::string_view file = std::string_view(dosPath).substr(dosPath.find_last_of('\\') + 1);
+    const rt::Result<rt::TargetCondition> placed =
+        names_.mayTake(dosPath, host, file, [&] { return std::optional<document::FilePayer>(payer); });
+    if (!placed) {
+        if (report) report->passOver(PassOver::FileNotWritten, "kopia PDF: " + placed.message());
+        return std::nullopt;
     }
     document::takeNameInRun(dosPath);
-    return condition;
+    return *placed;
 }
 
 }  // namespace forms

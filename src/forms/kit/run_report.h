@@ -1,12 +1,13 @@
 #pragma once
-// What a form run did, told once at its end: how many official forms,
-// PDF copies, text prints and e-declarations it wrote and where, the
-// first and the last of them (the output layer notes each file once it is
-// whole under its name, document::RunFiles), the files it kept as they
-// were at the clerk's word, the files it could not write and why,
-// every employee it passed over or left without a file of his, with why,
-// and the numbers on the forms and files it made that the clerk is to
-// check (NumbersToCheck).
+// What a form run did, told once at its end:
+// - how many official forms, PDF copies, text prints and e-declarations it
+//   wrote and where, the first and the last of them (the output layer
+//   notes each file once it is whole under its name, document::RunFiles);
+// - the files it kept as they were at the clerk's word;
+// - the files it could not write, and why;
+// - every employee it passed over or left without a file of his, with why;
+// - the numbers on the forms and files it made that the clerk is to check
+//   (NumbersToCheck).
 // The per-employee messages that would say the same (a form kept in a
 // file, a difference not written) give way to it.
 //

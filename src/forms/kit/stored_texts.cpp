@@ -27,5 +27,6 @@ std::string amountText(rt::Money amount) {
     const size_t point = plain.find('.');
     return rt::groupThousands(std::string_view(plain).substr(0, point)) + "," + plain.substr(point + 1) + " zl`";
 }
+std::string zlotyText(int64_t zloty) { return rt::groupThousands(std::to_string(zloty)) + " zl`"; }
 
 }  // namespace forms

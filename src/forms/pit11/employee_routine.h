@@ -137,6 +137,12 @@ struct EmployeeJob {
     bool periodKnown = true;
 };
 
+// The income period of an edition that prints one, from the employee's
+// tax data: a missing date is told (the start first, only one message),
+// and the checks then leave him without a form.  The year's cell is
+// emptied.
+void readIncomePeriod(EmployeeJob& job);
+
 // The income period's cells 2 and 3 of an edition that prints one, put
 // into the box vector for the official form and taken out again after it
 // (the routine fills every other cell by the numbering of edition 18,

@@ -2,8 +2,6 @@
 // PDF copy (originals), or the text print where the edition has one and
 // the electronic declaration (no originals).
 
-#include <charconv>
-#include <cstdio>
 #include <cstdlib>
 
 #include "db/field_list.h"
@@ -63,33 +61,6 @@ int printOriginal(EmployeeJob& job) {
                      replacing.value_or(rt::TargetCondition{}));
 }
 
-// The period as the official form's eight digits (day, month, year) or
-// as the text print's "dd.mm.yyyy"; the year is that of the end date.
-std::string periodCell(rt::Date d, int year, bool original) {
-    int ownYear = 0, month = 0, day = 0;
-    d.ymd(ownYear, month, day);
-    if (day < 0 || month < 0 || year < 0) {
-        char buf[48];
-        std::snprintf(buf, sizeof buf, original ? "%02d%02d%04d" : "%02d.%02d.%04d", day, month, year);
-        return buf;
-    }
-    // Written by hand: two of them for every employee of a text print.
-    std::string s;
-    s.reserve(10);
-    auto put = [&s](int n, size_t width) {
-        char buf[16];
-        const size_t len = static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, n).ptr - buf);
-        if (len < width) s.append(width - len, '0');
-        s.append(buf, len);
-    };
-    put(day, 2);
-    if (!original) s += '.';
-    put(month, 2);
-    if (!original) s += '.';
-    put(year, 4);
-    return s;
-}
-
 // The pages of the text print on the run's device (or on one of its own
 // under the family's picker).  false when the user gave up the page choice
 // and the run is to stop: the caller leaves the walk.
@@ -119,8 +90,7 @@ bool textPrint(EmployeeJob& job) {
             // are not printed, and his justification and e-declaration
             // still follow, so that a clerk can pass one employee's pages by
             // (the run's report names him).
-            if (runvar::ky_zakres().num() != 3 &&
-                askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) {
+            if (runvar::ky_zakres().num() != 3 && askYesNo(false, annual::kStopAllQuestion)) {
                 job.run().stop();
                 return false;
             }
@@ -168,35 +138,6 @@ bool makeDeclaration(EmployeeJob& job) {
 
 }  // namespace
 
-// The text print's cells of an edition with the income period: a copy of
-// the box vector with the period's start in cell 2 and its end in cell 3,
-// the cells from 3 on one further, as PeriodCells numbers them.
-rt::Array periodPrintCells(const EmployeeJob& job) {
-    rt::Array cells = dane();
-    const bool known = job.periodKnown;
-    const int year = known ? job.periodTo.year() : 0;
-    family::cellOf(cells, 2) = known ? periodCell(job.periodFrom, year, false) : std::string();
-    cells.insert(cells.begin() + 2, rt::Value(known ? periodCell(job.periodTo, year, false) : std::string()));
-    return cells;
-}
-
-PeriodCells::PeriodCells(const EmployeeJob& job, bool original) {
-    if (!job.edition->incomePeriod) return;
-    rt::Array& d = dane();
-    const bool known = job.periodKnown;
-    const int year = known ? job.periodTo.year() : 0;
-    d[1] = known ? periodCell(job.periodFrom, year, original) : std::string();
-    d.insert(d.begin() + 2, rt::Value(known ? periodCell(job.periodTo, year, original) : std::string()));
-    inserted_ = true;
-}
-
-PeriodCells::~PeriodCells() {
-    if (!inserted_) return;
-    rt::Array& d = dane();
-    d.erase(d.begin() + 2);
-    d[1] = std::string();
-}
-
 bool outputStage(EmployeeJob& job) {
     int zwrot = 0;
     const bool hasTextPrint = job.edition->textPages > 0;
@@ -221,11 +162,7 @@ bool outputStage(EmployeeJob& job) {
         }
     } else {
         if (RunReport* report = job.run().report()) job.checks.passOver(*report);
-        // Not asked of a run stopped already: no answer would go on.
-        if (runvar::ky_zakres().num() != 3 && !job.run().stopped() &&
-            askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) {
-            job.run().stop();
-        }
+        if (RunContext* run = job.run().context) annual::askStopAfterFailedChecks(*run);
     }
     db::areas().select(job.area);
     family::screen::closeFamilyWindow(job.run().employeeWindow);

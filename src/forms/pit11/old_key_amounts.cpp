@@ -105,35 +105,12 @@ BoxAmounts computeOldKeyAmounts(const OldKeyLayout& layout) {
     return a;
 }
 
-// The income period from the employee's tax data; a missing date is
-// told (the start first, only one message) and leaves no form.
-// MAIN_2's fields the stage reads, found once while the same tables stay
-// open: the income period.
-const db::FieldList& main2Fields() {
-    static const db::FieldList f("main_2", {"data_r", "data_z"});
-    return f;
-}
-
-void incomePeriod(EmployeeJob& job) {
-    const rt::Value from = main2Fields().value(0);
-    const rt::Value to = main2Fields().value(1);
-    job.periodFrom = from.isDate() ? from.asDate() : rt::Date();
-    job.periodTo = to.isDate() ? to.asDate() : rt::Date();
-    job.periodKnown = !job.periodFrom.empty() && !job.periodTo.empty();
-    setCell(kYear, std::string());
-    if (job.periodKnown) return;
-    storedMessage(lines({job.periodFrom.empty() ? "Brak informacji o pocza`tku okresu uzyskiwania dochodo`w !"
-                                                : "Brak informacji o kon`cu okresu uzyskiwania dochodo`w !",
-                         "Uzupel`nij daty w edycji danych dodatkowych pracownika."}),
-                  12, 0);
-}
-
 }  // namespace
 
 void oldKeyAmountsStage(EmployeeJob& job) {
     const OldKeyLayout& layout = *job.edition->oldKeys;
     job.area = db::areas().current();
-    if (job.edition->incomePeriod) incomePeriod(job);
+    if (job.edition->incomePeriod) readIncomePeriod(job);
     else setCell(kYear, padLeft(std::to_string(job.run().year()), 4));
 
     job.amounts = computeOldKeyAmounts(layout);

@@ -42,14 +42,17 @@ const OldKeyLayout kLayout24 = {kOldKeyRows, true};
 // (each row's `years` says until when).  The years of editions 17 to 24
 // are not established (or only inferred): they take any year but 0.
 //
-// The layouts: 17 and 18 are 19's cells in 118 cells (no identification
-// line, no long-name cell), 17 with the income period in cells 2 and 3
-// and no e-declaration; 19 has no row 12 (cell 123 holds the payer's long
-// name) and the payer's seat in the declaration; 20 and 21 are one layout
-// under two names (124 cells, no residence); 22 and 23 have twelve rows,
-// the residence and the post office; 24 adds row F and the authorised
-// person; 25 to 27 have the keys of 25 (198 cells), and 27 renumbers the
-// declaration's boxes from 64 on.
+// The layouts:
+// - 17 and 18: 19's cells in 118 cells (no identification line, no
+//   long-name cell); 17 with the income period in cells 2 and 3 and no
+//   e-declaration;
+// - 19: no row 12 (cell 123 holds the payer's long name), the payer's
+//   seat in the declaration;
+// - 20 and 21: one layout under two names (124 cells, no residence);
+// - 22 and 23: twelve rows, the residence and the post office;
+// - 24: row F and the authorised person added;
+// - 25 to 27: the keys of 25 (198 cells); 27 renumbers the declaration's
+//   boxes from 64 on.
 // clang-format off
 const Pit11Edition kEditionRows[] = {
     {

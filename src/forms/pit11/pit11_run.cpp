@@ -1,11 +1,14 @@
 // The PIT-11 information on the annual forms' skeleton (annual_run.h):
 // the columns its row gives the skeleton, and the steps it alone takes:
-// MAIN in the clerk's order, the continuous-PDF question, the owner warning
-// of the working year, the year and the information number, the payer's
-// address check and his PESEL in the name, the zero-forms and
-// e-declarations-only questions, the stop questions, the device the walk
-// needs and its emphasis texts, `pl_org_pdf` read as a logical and given
-// back.
+// - MAIN in the clerk's order;
+// - the continuous-PDF question, `pl_org_pdf` read as a logical and
+//   given back;
+// - the owner warning of the working year;
+// - the year and the information number;
+// - the payer's address check and his PESEL in the name;
+// - the zero-forms and e-declarations-only questions, and the stop
+//   questions;
+// - the device the walk needs and its emphasis texts.
 
 #include "forms/pit11/pit11_run.h"
 

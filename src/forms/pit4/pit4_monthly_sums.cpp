@@ -4,7 +4,7 @@
 
 #include "family/amounts.h"
 #include "forms/kit/monthly_rows.h"
-#include "rt/text.h"
+#include "forms/kit/stored_texts.h"
 
 namespace forms::pit4 {
 namespace {
@@ -54,11 +54,9 @@ std::vector<std::string> pfronRefusal(const MonthlyEdition& e, rt::Money amount)
         if (c == '9') largest = largest * 10 + 9;
     const rt::Money shown = family::roundForForm(amount, 1);
     if (shown.zloty() <= largest) return {};
-    auto zloty = [](int64_t z) {
-        return rt::trim(family::formatByPicture(rt::Value(static_cast<double>(z)), "999 999 999 999 999")) + " zl`";
-    };
-    return {"Kwota " + zloty(shown.zloty()) + " (po zaokra`gleniu do pel`nych zl`otych)",
-            "nie mies`ci sie` w polu " + std::to_string(e.pfronBox) + " formularza: najwyx`ej " + zloty(largest) + "."};
+    return {
+        "Kwota " + zlotyText(shown.zloty()) + " (po zaokra`gleniu do pel`nych zl`otych)",
+        "nie mies`ci sie` w polu " + std::to_string(e.pfronBox) + " formularza: najwyx`ej " + zlotyText(largest) + "."};
 }
 
 }  // namespace forms::pit4

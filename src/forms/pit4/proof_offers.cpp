@@ -12,6 +12,7 @@
 #include "family/export_folder.h"
 #include "family/ini_writer.h"
 #include "family/screen/family_dialogs.h"
+#include "family/screen/file_replacement.h"
 #include "family/screen/notice_window.h"
 #include "family/text_helpers.h"
 #include "forms/kit/questions.h"

@@ -7,8 +7,8 @@
 #include "document/run_files.h"
 #include "family/payroll.h"
 #include "forms/kit/questions.h"
+#include "forms/kit/stored_texts.h"
 #include "rt/codepage.h"
-#include "rt/numfmt.h"
 #include "rt/place_index.h"
 #include "rt/text.h"
 
@@ -28,10 +28,13 @@ std::string nameOfEmployee() {
 
 }  // namespace
 
-std::string amountNamed(rt::Money amount) {
-    const std::string plain = amount.toString();  // "-2747.00"
-    const size_t point = plain.find('.');
-    return rt::groupThousands(std::string_view(plain).substr(0, point)) + "," + plain.substr(point + 1) + " zl`";
+std::string whyRowStays(family::RemovedInput::Outcome outcome) {
+    using Outcome = family::RemovedInput::Outcome;
+    switch (outcome) {
+        case Outcome::Locked: return "wiersz zablokowany przez innego ux`ytkownika";
+        case Outcome::NotWritable: return "bazy DANE_WE nie mox`na otworzyc` do zapisu";
+        default: return std::string();
+    }
 }
 
 WriteBack writeBackDecision(const DifferenceToWrite& d) {
@@ -57,8 +60,15 @@ bool takesEarlierAway(const DifferenceToWrite& d, WriteBack w) {
 EarlierDifference removeEarlier(const DifferenceToWrite& d) {
     // The same month as the write takes: the employee's open one.
     const family::RemovedInput r = family::removePayrollInput(d.item, d.nrPrac, family::kOwnInputSource, 0, 0);
-    if (r.status == 0) return {EarlierDifference::Fate::Removed, r.amount};
-    if (r.status == 3) return {EarlierDifference::Fate::Kept, r.amount};
+    using Outcome = family::RemovedInput::Outcome;
+    switch (r.outcome) {
+        case Outcome::Removed: return {EarlierDifference::Fate::Removed, r.amount};
+        case Outcome::Locked: return {EarlierDifference::Fate::Kept, r.amount};
+        case Outcome::NotWritable: return {EarlierDifference::Fate::NotWritable, r.amount};
+        case Outcome::NoRow:
+        case Outcome::BadArguments:
+        case Outcome::NoTable: return {};
+    }
     return {};
 }
 
@@ -148,7 +158,7 @@ void WrittenDifferences::tell(RunReport& report, bool naming) {
         const uint32_t at = find(e.owner, rt::PlaceIndex::hashOf(e.owner));
         Written* w = at ? &owners[at - 1] : nullptr;
         const bool ownRow = w && w->firstAt <= e.after;
-        const std::string amount = amountNamed(e.what.amount);
+        const std::string amount = amountText(e.what.amount);
         if (e.what.fate == EarlierDifference::Fate::Removed) {
             if (w) w->removed = w->lastAt <= e.after;
             report.passOverLater(
@@ -156,9 +166,11 @@ void WrittenDifferences::tell(RunReport& report, bool naming) {
                 "usunie`to ro`x`nice` " + amount +
                     (ownRow ? " zapisana` wczes`niej w tym wykonaniu" : " z wczes`niejszego wykonania"));
         } else {
-            report.passOverLater(
-                e.name, PassOver::EarlierDifference,
-                "nie usunie`to wczes`niejszej ro`x`nicy " + amount + ": wiersz zablokowany przez innego ux`ytkownika");
+            const std::string why =
+                whyRowStays(e.what.fate == EarlierDifference::Fate::Kept ? family::RemovedInput::Outcome::Locked
+                                                                         : family::RemovedInput::Outcome::NotWritable);
+            report.passOverLater(e.name, PassOver::EarlierDifference,
+                                 "nie usunie`to wczes`niejszej ro`x`nicy " + amount + ": " + why);
         }
     }
     size_t lost = 0;

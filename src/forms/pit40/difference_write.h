@@ -13,19 +13,22 @@
 // a stop before them, the one at whom it was stopped, the dismissed it left
 // out), are left as they are.
 //
-// Only the difference of an employee whose form was made is written: not
-// when the employee's data checks failed, not when his form was refused
-// (his residence undetermined, the form not printed, the print stopped),
-// and not when the tax on a base above 0 could not be computed (no
-// income-tax table, or the tables could not be prepared), where every
-// advance would come back as a refund.  Nor for the employee at whom the
-// run was stopped: his checks and forms still come first, but the run
-// ends before his difference.  An employee whose difference is not
-// written is named in the run's report with the reason.
+// Only the difference of an employee whose form was made is written, not:
+// - when the employee's data checks failed;
+// - when his form was refused (his residence undetermined, the form not
+//   printed, the print stopped);
+// - when the tax on a base above 0 could not be computed (no income-tax
+//   table, or the tables could not be prepared), where every advance
+//   would come back as a refund;
+// - for the employee at whom the run was stopped: his checks and forms
+//   still come first, but the run ends before his difference.
+// An employee whose difference is not written is named in the run's report
+// with the reason.
 
 #include <string>
 #include <vector>
 
+#include "family/payroll.h"
 #include "forms/kit/run_report.h"
 #include "rt/money.h"
 
@@ -57,13 +60,23 @@ struct DifferenceToWrite {
 WriteBack writeBackDecision(const DifferenceToWrite& d);
 
 // What became of the row an earlier run wrote for the employee where this
-// one writes none: there was none (or none of this program's), it was
-// removed, or it is kept as another user holds it locked; its amount.
+// one writes none, and its amount.
 struct EarlierDifference {
-    enum class Fate { None, Removed, Kept };
+    enum class Fate {
+        None,         // there was none, or none of this program's
+        Removed,      // it was removed
+        Kept,         // it stays: another user holds it locked
+        NotWritable,  // it stays: DANE_WE cannot be opened for writing
+    };
     Fate fate = Fate::None;
     rt::Money amount;
 };
+
+// Why a row of this program's stays in DANE_WE where the run was to
+// remove it (stored notation): "wiersz zablokowany przez innego
+// ux`ytkownika" for a row locked (Outcome::Locked), "bazy DANE_WE nie
+// mox`na otworzyc` do zapisu" (Outcome::NotWritable); "" for any other.
+std::string whyRowStays(family::RemovedInput::Outcome outcome);
 
 // Writes the difference into the employee's open month when the decision
 // allows it; a refused write (also an amount too wide for the table's
@@ -74,9 +87,6 @@ struct EarlierDifference {
 // what became of it.
 WriteBack writeDifference(const DifferenceToWrite& d, EarlierDifference* earlier = nullptr);
 
-// An amount as the clerk reads it (stored notation): "-2 747,00 zl`".
-std::string amountNamed(rt::Money amount);
-
 // Why a difference was not written, as the clerk reads it in the run's
 // report (stored notation); "" for a written one and where there is
 // nothing to write (no item chosen, no employee).
@@ -86,11 +96,12 @@ std::string notWrittenReason(WriteBack w);
 // write holds are given back (db::KeptWriteBatches): a row the file then
 // refuses is left out after its employee's routine counted it written.
 // The run notes each employee whose difference was written, and each whose
-// earlier row was removed or kept, and, after its walk, tells in its report
-// how many are in DANE_WE, those whose rows were left out as not written
-// (with the system's reason), as a write refused at once is told, and the
-// earlier rows with their amounts: removed (a run's earlier one, or this
-// run's own where it came to the employee again), or kept.
+// earlier row was removed or kept.  After its walk it tells in its report:
+// - how many differences are in DANE_WE;
+// - those whose rows were left out, as not written (with the system's
+//   reason), as a write refused at once is told;
+// - the earlier rows with their amounts: removed (a run's earlier one, or
+//   this run's own where it came to the employee again), or kept, and why.
 class WrittenDifferences {
 public:
     // Rows left out before the run are not its own (their warning told them).

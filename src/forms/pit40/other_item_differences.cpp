@@ -7,6 +7,7 @@
 #include "forms/kit/questions.h"
 #include "forms/kit/run_opening.h"
 #include "forms/kit/run_variables.h"
+#include "forms/kit/stored_texts.h"
 #include "forms/pit40/difference_write.h"
 #include "rt/text.h"
 
@@ -132,7 +133,7 @@ void OtherItemDifferences::settle(size_t from) {
             }
         const size_t employees = found_.size() - from;
         const std::string count = std::to_string(employees) + (employees == 1 ? " pracownik" : " pracowniko`w") +
-                                  ", razem " + amountNamed(sum);
+                                  ", razem " + amountText(sum);
         remove_ =
             askYesNo(false, "Czy usuna`c` te ro`x`nice z DANE_WE ?",
                      lines({"W DANE_WE sa` ro`x`nice roczne zapisane wczes`niej przez ten program",
@@ -144,7 +145,7 @@ void OtherItemDifferences::settle(size_t from) {
     for (size_t i = from; i < found_.size(); ++i)
         for (const family::PayrollInputRow& r : found_[i].rows)
             found_[i].removed.push_back(
-                family::removePayrollInput(r.kod, r.nrPrac, family::kOwnInputSource, r.month, r.year).status);
+                family::removePayrollInput(r.kod, r.nrPrac, family::kOwnInputSource, r.month, r.year).outcome);
 }
 
 void OtherItemDifferences::tell(RunReport& report) const {
@@ -155,20 +156,22 @@ void OtherItemDifferences::tell(RunReport& report) const {
         bool counted = false;
         for (size_t i = 0; i < e.rows.size(); ++i) {
             const family::PayrollInputRow& r = e.rows[i];
-            const std::string what = amountNamed(r.amount) + " zapisana` wczes`niej " + underItems(r.kod);
-            const int status = e.removed.empty() ? -1 : e.removed[i];
-            if (status == 5) continue;  // gone meanwhile: nothing of it is left
-            if (status == 0) {
+            const std::string what = amountText(r.amount) + " zapisana` wczes`niej " + underItems(r.kod);
+            using Outcome = family::RemovedInput::Outcome;
+            const std::optional<Outcome> outcome =
+                e.removed.empty() ? std::nullopt : std::optional<Outcome>(e.removed[i]);
+            if (outcome == Outcome::NoRow) continue;  // gone meanwhile: nothing of it is left
+            const bool removed = outcome == Outcome::Removed;
+            if (removed) {
                 report.passOverLater(e.name, PassOver::EarlierDifference, "usunie`to ro`x`nice` " + what);
-            } else if (status == 3) {
-                report.passOverLater(
-                    e.name, PassOver::EarlierDifference,
-                    "nie usunie`to ro`x`nicy " + what + ": wiersz zablokowany przez innego ux`ytkownika");
+            } else if (const std::string why = outcome ? whyRowStays(*outcome) : std::string(); !why.empty()) {
+                report.passOverLater(e.name, PassOver::EarlierDifference,
+                                     "nie usunie`to ro`x`nicy " + what + ": " + why);
             } else {
                 report.passOverLater(e.name, PassOver::EarlierDifference,
                                      "pozostawiono dla listy pl`ac ro`x`nice` " + what);
             }
-            if (status != 0) {
+            if (!removed) {
                 sum += r.amount;
                 counted = true;
             }
@@ -178,7 +181,7 @@ void OtherItemDifferences::tell(RunReport& report) const {
     if (employees > 0)
         report.note("W DANE_WE pozostaja` ro`x`nice pod innym skl`adnikiem nix` " + rt::trim(item_) + ": " +
                     std::to_string(employees) + (employees == 1 ? " pracownik" : " pracowniko`w") + ", razem " +
-                    amountNamed(sum) + ".");
+                    amountText(sum) + ".");
 }
 
 }  // namespace forms::pit40

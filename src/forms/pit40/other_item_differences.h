@@ -43,7 +43,7 @@ private:
     struct Employee {
         std::string name;  // as the report names him
         std::vector<family::PayrollInputRow> rows;
-        std::vector<int> removed;  // per row: 0 removed, 3 kept (locked), 5 gone meanwhile; empty: left
+        std::vector<family::RemovedInput::Outcome> removed;  // per row, at "Tak"; empty: left
     };
     // Whether the row stands in the month the run writes its employee.
     static bool ofTheirMonth(const family::PayrollInputRow& row);
