@@ -33,7 +33,6 @@
 namespace forms::annual {
 
 const char* const kStopQuestion = "Czy przerwac` wydruk deklaracji dla pracowniko`w ?";
-const char* const kStopAllQuestion = "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?";
 const char* const kOfficeMissing = "Nie wypel`niony KOD urze`du skarbowego pracownika!";
 
 int offeredYear(const AnnualRun& e) { return offeredIncomeYear(e.years, amountYears()); }

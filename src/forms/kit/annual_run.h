@@ -109,8 +109,8 @@ void runAnnual(FormRun& form, const AnnualRun& run, const AnnualSteps& steps);
 PayerCells payerCells(const AnnualRun& run);
 
 // The questions every annual form asks of a person.
-extern const char* const kStopQuestion;     // "Czy przerwac` wydruk deklaracji dla pracowniko`w ?"
-extern const char* const kStopAllQuestion;  // "... dla wszystkich pracowniko`w ?"
+// (kStopAllQuestion, for every employee still to come: questions.h.)
+extern const char* const kStopQuestion;  // "Czy przerwac` wydruk deklaracji dla pracowniko`w ?"
 
 // The person's checks of every annual per-person form (the PIT-11, the
 // PIT-40, the PIT-8C): the taxpayer's address (cells 22 to 31), the tax

@@ -8,6 +8,8 @@
 
 namespace forms {
 
+const char* const kStopAllQuestion = "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?";
+
 namespace {
 
 // A stored comment in display lines; `list` tells a list from one text.

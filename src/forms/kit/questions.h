@@ -24,4 +24,8 @@ int askChoice(const std::string& question, std::initializer_list<std::string> op
 int lastKey();
 constexpr int kEsc = 27;
 
+// The question that stops a run for every employee still to come, asked
+// by the walks, the person forms and the PIT-2 alike.
+extern const char* const kStopAllQuestion;  // "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?"
+
 }  // namespace forms

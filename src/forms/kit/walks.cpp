@@ -14,8 +14,6 @@
 namespace forms {
 namespace {
 
-const char* kStopAll = "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?";
-
 // Whether a walk that ended early names the employees it did not reach: a
 // stopped run that sums them into its one declaration makes none at all.
 bool namesNotReached(const RunContext& context, const WalkRules& rules) {
@@ -124,7 +122,7 @@ void walkAll(RunContext& context, const EmployeeStep& step, const WalkRules& rul
         while (!main.eof()) {
             // A stop answered here leaves the employee at hand untaken too;
             // "Nie" goes on with him, so that nobody is passed over unnamed.
-            if (rules.escAsksStop && lastKey() == kEsc && askYesNo(false, kStopAll)) {
+            if (rules.escAsksStop && lastKey() == kEsc && askYesNo(false, kStopAllQuestion)) {
                 context.stop();
                 return ended(WalkEnd::Run);
             }

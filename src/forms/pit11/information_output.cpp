@@ -90,7 +90,7 @@ bool textPrint(EmployeeJob& job) {
             // are not printed, and his justification and e-declaration
             // still follow, so that a clerk can pass one employee's pages by
             // (the run's report names him).
-            if (runvar::ky_zakres().num() != 3 && askYesNo(false, annual::kStopAllQuestion)) {
+            if (runvar::ky_zakres().num() != 3 && askYesNo(false, kStopAllQuestion)) {
                 job.run().stop();
                 return false;
             }

@@ -127,7 +127,7 @@ void payerPart(RunContext& context, RunState& run, const Pit11Edition& edition, 
         const size_t name = payerCells(edition).name;
         setCell(name, cellText(name) + ", " + fieldTrim("podatnik", "pesel"));
     }
-    if (edition.stopQuestions && lastKey() == kEsc) annual::askStop(context, annual::kStopAllQuestion);
+    if (edition.stopQuestions && lastKey() == kEsc) annual::askStop(context, kStopAllQuestion);
     if (!context.stopped()) shell::params::setBoxChars(runvar::p_graf().flag());
 }
 
@@ -205,7 +205,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginal,
     steps.beforePurpose = [&](RunContext& context) { questionsBeforePurpose(context, run, edition); };
     // Esc at the purpose or at the justification asks whether to stop.
     steps.afterPurpose = [&edition](RunContext& context) {
-        if (edition.stopQuestions && lastKey() == kEsc) annual::askStop(context, annual::kStopAllQuestion);
+        if (edition.stopQuestions && lastKey() == kEsc) annual::askStop(context, kStopAllQuestion);
     };
     // The text print the walk needs: a device not chosen or not opened
     // ends the run before its walk.

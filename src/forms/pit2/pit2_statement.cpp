@@ -96,7 +96,7 @@ bool printTextPage(const StatementEdition& e) {
     int page = 1;
     while (page < 2) {
         if (ask && family::screen::choosePage(page, display(e.pageTitle), 1) == 0) {
-            if (askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) throw rt::Break();
+            if (askYesNo(false, kStopAllQuestion)) throw rt::Break();
             return false;
         }
         printTemplatePage(e.formCode, page);
