@@ -136,14 +136,24 @@ void RunFiles::kept(FileKind kind, std::string_view file) {
 
 void RunFiles::confirmOnDisk() {
     static const std::string why = rt::fromBackquote("w mie`dzyczasie plik zasta`pil` inny program lub inne wykonanie");
+    // Every list's written files asked of at once, then taken in order.
+    std::vector<std::pair<List*, uint32_t>> places;
+    std::vector<const std::string*> paths;
     for (List& list : written_)
         for (const uint32_t at : list.writtenPlaces()) {
-            if (rt::standsAsWritten(list.name(at))) continue;
-            list.set(at, State::Failed);
-            const uint32_t owner = list.owner(at);
-            failures_.push_back({static_cast<FileKind>(&list - written_.data()), list.name(at),
-                                 owner ? owners_[owner - 1] : std::string(), why});
+            places.emplace_back(&list, at);
+            paths.push_back(&list.name(at));
         }
+    const std::vector<char> stands = rt::standAsWritten(paths);
+    for (size_t i = 0; i < places.size(); ++i) {
+        if (stands[i]) continue;
+        List& list = *places[i].first;
+        const uint32_t at = places[i].second;
+        list.set(at, State::Failed);
+        const uint32_t owner = list.owner(at);
+        failures_.push_back({static_cast<FileKind>(&list - written_.data()), list.name(at),
+                             owner ? owners_[owner - 1] : std::string(), why});
+    }
 }
 
 void RunFiles::notPrinted(std::string_view file) {

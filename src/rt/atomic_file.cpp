@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -13,6 +14,8 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -156,6 +159,45 @@ bool standsAsWritten(const std::string& path) {
     }
     const std::optional<FileIdentity> now = identityOf(path);
     return now && *now == made;
+}
+
+std::vector<char> standAsWritten(const std::vector<const std::string*>& paths) {
+    // What was put where, taken under one hold of the guard (the writers'
+    // threads note their files under it).
+    std::vector<std::optional<FileIdentity>> made(paths.size());
+    {
+        std::lock_guard<std::mutex> g(writtenGuard());
+        auto& files = writtenFiles();
+        for (size_t i = 0; i < paths.size(); ++i)
+            if (auto node = files.extract(*paths[i])) made[i] = node.mapped();
+    }
+    // Then each looked at: a look costs the system a few microseconds in
+    // a folder of tens of thousands of files, and the run's end waits for
+    // them all, so a long list is shared out in slices to a few threads.
+    std::vector<char> stands(paths.size(), 1);
+    constexpr size_t kSlice = 256;
+    std::atomic<size_t> next{0};
+    auto look = [&] {
+        for (size_t from; (from = next.fetch_add(kSlice)) < paths.size();)
+            for (size_t i = from; i < std::min(from + kSlice, paths.size()); ++i) {
+                if (!made[i]) continue;
+                struct stat st {};
+                stands[i] = ::stat(paths[i]->c_str(), &st) == 0 && identityOfStat(st) == *made[i];
+            }
+    };
+    const size_t slices = (paths.size() + kSlice - 1) / kSlice;
+    const size_t helpers = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 5, slices}) - 1;
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < helpers; ++t) {
+        try {
+            threads.emplace_back(look);
+        } catch (const std::system_error&) {
+            break;  // a thread that cannot be made leaves its share to the others
+        }
+    }
+    look();
+    for (std::thread& t : threads) t.join();
+    return stands;
 }
 
 void removeStaleAtomicTemps(const std::string& dir) {

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rt/status.h"
 
@@ -65,6 +66,10 @@ int64_t fileClockNow();
 // true where it put none there.  The file is forgotten: a run asks once,
 // at its end, of the files it counts as written.
 bool standsAsWritten(const std::string& path);
+// The same of many files at once (a run's end asks of every file it
+// wrote): of each path, in their order, 1 where it stands as written.
+// The files are looked at on a few threads while the caller waits.
+std::vector<char> standAsWritten(const std::vector<const std::string*>& paths);
 
 // Writes data to path atomically.  On failure nothing is left behind (no
 // temporary file, the old target untouched), and the status tells why.

@@ -524,6 +524,37 @@ TEST_F(AtomicFileTest, ATargetConditionReplacesOnlyWhatTheWriterSaw) {
     }
 }
 
+// A run's end asks of all its files at once: each answered as alone, in
+// its place in the list, over more files than one thread looks at (a
+// file replaced since, one removed, one this process put there under no
+// condition, one it never wrote, one asked of twice).
+TEST_F(AtomicFileTest, ManyFilesAreAskedOfAtOnceEachAsAlone) {
+    const fs::path dir = dir_ / "many";
+    fs::create_directories(dir);
+    std::vector<std::string> paths;
+    std::vector<char> want;
+    for (int i = 0; i < 700; ++i) {
+        const fs::path target = dir / ("f" + std::to_string(i) + ".xml");
+        const bool noCondition = i == 650;
+        ASSERT_TRUE(rt::writeFileAtomically(target, "ours",
+                                            noCondition ? rt::TargetCondition{} : rt::TargetCondition::now(target)));
+        paths.push_back(target.string());
+        const bool replaced = i % 97 == 5, removed = i == 333;
+        if (replaced) putAnother(target, "theirs");
+        if (removed) fs::remove(target);
+        want.push_back(!replaced && !removed);
+    }
+    paths.push_back((dir / "never.xml").string());
+    want.push_back(1);
+    paths.push_back(paths[5]);  // replaced, but forgotten by its first answer
+    want.push_back(1);
+    std::vector<const std::string*> asked;
+    for (const std::string& p : paths) asked.push_back(&p);
+    EXPECT_EQ(rt::standAsWritten(asked), want);
+    // Forgotten once asked: a second look finds nothing to tell.
+    EXPECT_EQ(rt::standAsWritten(asked), std::vector<char>(paths.size(), 1));
+}
+
 // The same for a file handed to the writer's threads: one made there
 // since the look is a failure that targetChanged tells, and stays.
 TEST_F(AtomicFileTest, AFileHandedOverTakesNoPlaceMadeSinceTheLook) {
