@@ -185,8 +185,11 @@ std::vector<char> standAsWritten(const std::vector<const std::string*>& paths) {
                 stands[i] = ::stat(paths[i]->c_str(), &st) == 0 && identityOfStat(st) == *made[i];
             }
     };
+    // The caller's thread takes a slice too: one helper fewer than the
+    // slices, and none for a single slice or none at all.
     const size_t slices = (paths.size() + kSlice - 1) / kSlice;
-    const size_t helpers = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 5, slices}) - 1;
+    const size_t lookers = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 5, slices});
+    const size_t helpers = lookers > 1 ? lookers - 1 : 0;
     std::vector<std::thread> threads;
     for (size_t t = 0; t < helpers; ++t) {
         try {

@@ -553,6 +553,8 @@ TEST_F(AtomicFileTest, ManyFilesAreAskedOfAtOnceEachAsAlone) {
     EXPECT_EQ(rt::standAsWritten(asked), want);
     // Forgotten once asked: a second look finds nothing to tell.
     EXPECT_EQ(rt::standAsWritten(asked), std::vector<char>(paths.size(), 1));
+    // A run that wrote nothing asks of nothing.
+    EXPECT_TRUE(rt::standAsWritten({}).empty());
 }
 
 // The same for a file handed to the writer's threads: one made there
