@@ -18,10 +18,8 @@
 #include "installer/installer.h"
 #include "installer/script_files.h"
 #include "installer/table_contents.h"
-#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/eval.h"
-#include "rt/path.h"
 #include "rt/text.h"
 #include "rt/vars.h"
 
