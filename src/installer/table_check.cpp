@@ -9,6 +9,7 @@
 #include <set>
 
 #include "db/dbf_structure.h"
+#include "db/field_codec.h"
 #include "db/key_codec.h"
 #include "db/table.h"
 #include "installer/conversion.h"
@@ -82,15 +83,7 @@ private:
     class Blank : public rt::FieldBinding {
     public:
         explicit Blank(const db::FieldDef& f) : f_(f) {}
-        rt::Value get() override {
-            switch (f_.type) {
-                case 'C': return rt::Value(std::string(static_cast<size_t>(f_.len), ' '));
-                case 'N': return rt::Value(0.0);
-                case 'D': return rt::Value(rt::Date{});
-                case 'L': return rt::Value(false);
-                default: return rt::Value("");
-            }
-        }
+        rt::Value get() override { return db::blankValue(f_); }
         void put(const rt::Value&) override {}
 
     private:
