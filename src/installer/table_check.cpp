@@ -23,6 +23,7 @@
 #include "rt/eval.h"
 #include "rt/text.h"
 #include "rt/vars.h"
+#include "script_library/records.h"
 
 namespace installer {
 
@@ -291,8 +292,7 @@ void checkContents(const Conversion& c, const std::vector<TableSet>& sets, const
                         if (closureNames.count(field.name)) continue;
                         const int at = replaced.find(field.name);
                         const db::FieldDef* into = at < 0 ? nullptr : &(*now)[static_cast<size_t>(at)];
-                        if (into && into->type == field.type && into->len == field.len && into->dec == field.dec)
-                            continue;
+                        if (into && script_library::sameShape(*into, field)) continue;
                         lost.push_back({i, into});
                     }
                 }
