@@ -9,6 +9,7 @@
 #include <set>
 
 #include "db/dbf_structure.h"
+#include "db/field_codec.h"
 #include "db/key_codec.h"
 #include "db/table.h"
 #include "installer/conversion.h"
@@ -18,12 +19,11 @@
 #include "installer/installer.h"
 #include "installer/script_files.h"
 #include "installer/table_contents.h"
-#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/eval.h"
-#include "rt/path.h"
 #include "rt/text.h"
 #include "rt/vars.h"
+#include "script_library/records.h"
 
 namespace installer {
 
@@ -84,15 +84,7 @@ private:
     class Blank : public rt::FieldBinding {
     public:
         explicit Blank(const db::FieldDef& f) : f_(f) {}
-        rt::Value get() override {
-            switch (f_.type) {
-                case 'C': return rt::Value(std::string(static_cast<size_t>(f_.len), ' '));
-                case 'N': return rt::Value(0.0);
-                case 'D': return rt::Value(rt::Date{});
-                case 'L': return rt::Value(false);
-                default: return rt::Value("");
-            }
-        }
+        rt::Value get() override { return db::blankValue(f_); }
         void put(const rt::Value&) override {}
 
     private:
@@ -300,8 +292,7 @@ void checkContents(const Conversion& c, const std::vector<TableSet>& sets, const
                         if (closureNames.count(field.name)) continue;
                         const int at = replaced.find(field.name);
                         const db::FieldDef* into = at < 0 ? nullptr : &(*now)[static_cast<size_t>(at)];
-                        if (into && into->type == field.type && into->len == field.len && into->dec == field.dec)
-                            continue;
+                        if (into && script_library::sameShape(*into, field)) continue;
                         lost.push_back({i, into});
                     }
                 }

@@ -23,7 +23,6 @@ namespace {
 struct Look {
     const db::FieldDef* field;
     int counter;
-    const db::FieldDef* into;  // of a counted field: its field in the new table, nullptr for none
 };
 
 }  // namespace
@@ -35,11 +34,9 @@ rt::Result<std::vector<long>> readTableContents(const std::string& dos, const st
     std::vector<Look> looks;
     for (size_t i = 0; i < fields.size(); ++i) {
         int counter = -1;
-        const db::FieldDef* into = nullptr;
         for (size_t k = 0; k < counted.size(); ++k)
-            if (counted[k].field == i) counter = static_cast<int>(k), into = counted[k].into;
-        if (counter >= 0 || fields[i].type == 'N' || fields[i].type == 'M')
-            looks.push_back({&fields[i], counter, into});
+            if (counted[k].field == i) counter = static_cast<int>(k);
+        if (counter >= 0 || fields[i].type == 'N' || fields[i].type == 'M') looks.push_back({&fields[i], counter});
     }
     std::vector<long> held(counted.size(), 0);
     if (looks.empty()) return held;
@@ -80,7 +77,8 @@ rt::Result<std::vector<long>> readTableContents(const std::string& dos, const st
                                         : f.type == 'N' ? rt::Value(number)
                                                         : db::decodeField(f, raw.data());
                 if (script_library::isEmptyValue(value)) continue;
-                if (!l.into || script_library::carryInto(*l.into, value, f.type == 'M', &f, raw).how !=
+                const CountedField& c = counted[static_cast<size_t>(l.counter)];
+                if (!c.into || script_library::carryInto(*c.into, value, f.type == 'M', &f, raw).how !=
                                    script_library::Carry::Whole)
                     ++held[static_cast<size_t>(l.counter)];
             }

@@ -205,7 +205,7 @@ public:
                 field_[k] = i;
                 if (i < 0) continue;
                 const db::FieldDef& to = t.fields()[static_cast<size_t>(i)];
-                sameShape_[k] = from.type == to.type && from.len == to.len && from.dec == to.dec;
+                sameShape_[k] = script_library::sameShape(from, to);
             }
         }
         return this;

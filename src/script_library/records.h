@@ -17,6 +17,12 @@ namespace script_library {
 // too), a number 0, the empty date, false.
 bool isEmptyValue(const rt::Value& v);
 
+// Whether two fields have the same type, length and decimals: a value read
+// from one goes into the other as the bytes it was read from, as they stand.
+inline bool sameShape(const db::FieldDef& a, const db::FieldDef& b) {
+    return a.type == b.type && a.len == b.len && a.dec == b.dec;
+}
+
 // What a value becomes in the field `to`.
 struct Carry {
     enum How { Whole, Cut, Not };

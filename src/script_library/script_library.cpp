@@ -1,6 +1,5 @@
 #include "script_library/script_library.h"
 
-#include "rt/text.h"
 #include "script_library/parts.h"
 #include "tui/ui/colour_functions.h"
 
