@@ -64,7 +64,7 @@ bool fileExists(const std::string& dosPath) {
 // The conversion offered for a set made before 2020: the rows keep their
 // keys unless the user agrees and the conversion table is there.
 void offerConversion(const std::string& fileName, std::vector<SetRow>& rows, std::vector<std::string>& pit) {
-    const char* old = "Odczytane algorytmy dotycza` deklaracji sprzed stycznia 2020 ";
+    const char* old = kConversionOldSetsLine;
     if (!family::screen::decide(
             true, disp("Czy wykonac` konwersje`?"),
             {"Zostanie przeprowadzona konwersja pliku " + fileName + " ", disp("do nowych algorytmo`w podatkowych."),
