@@ -12,16 +12,26 @@
 set -euo pipefail
 
 usage() { sed -n '2,11s/^# \{0,1\}//p' "$0"; }
-# vevevez's own options, checked before anything is installed or built.
-args=("$@")
-for ((i = 0; i < ${#args[@]}; i++)); do
-  case "${args[i]}" in
+# vevevez's own options, checked before anything is installed or built,
+# their paths taken from where the user started (the script then works in
+# the repository); an option without its value goes on as it is, for
+# vevevez to refuse.
+args=()
+while [ $# -gt 0 ]; do
+  case "$1" in
     --help) usage; exit 0 ;;
-    --root|--keys|--screen) i=$((i + 1)) ;;
-    *) echo "run.sh: unknown option ${args[i]}" >&2; usage >&2; exit 2 ;;
+    --root|--keys|--screen)
+      if [ $# -ge 2 ]; then
+        args+=("$1" "$(realpath -m -- "$2")")
+        shift 2
+      else
+        args+=("$1")
+        shift
+      fi
+      ;;
+    *) echo "run.sh: unknown option $1" >&2; usage >&2; exit 2 ;;
   esac
 done
-start=$PWD
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
@@ -35,22 +45,4 @@ if [ ! -f demo/SYS_TOR/VOVOR.INI ]; then
   build/tools/make_demo/make_demo demo >&2
 fi
 
-# The paths given, taken from where the user started (the script works in
-# the repository); an option without its value goes on as it is, for
-# vevevez to refuse.
-args=()
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --root|--keys|--screen)
-      if [ $# -ge 2 ]; then
-        args+=("$1" "$(cd "$start" && realpath -m -- "$2")")
-        shift 2
-      else
-        args+=("$1")
-        shift
-      fi
-      ;;
-    *) args+=("$1"); shift ;;
-  esac
-done
 exec build/apps/vevevez/vevevez --root demo "${args[@]}"

@@ -30,6 +30,11 @@ std::string markerHostPath() {
     }
 }
 
+bool markerExists(const std::string& host) {
+    std::error_code ec;
+    return !host.empty() && std::filesystem::exists(host, ec);
+}
+
 void setSessionMark(bool on) {
     rt::Variables& v = rt::vars();
     if (v.exists("modyfikacja")) v.assign("modyfikacja", rt::Value(on));
@@ -52,18 +57,14 @@ std::string unsavedEditsMarkerPath() {
 void markTableEdited() {
     setSessionMark(true);
     const std::string host = markerHostPath();
-    if (host.empty() || tableHoldsUnsavedEdits()) return;
+    if (host.empty() || markerExists(host)) return;
     // The edit itself is written: a marker that cannot be made (the disk
     // full just then) only loses the question of a later read, so it is
     // not worth a message over the editor.
     (void)rt::writeFileAtomically(host, rt::fromBackquote(kMarkerText));
 }
 
-bool tableHoldsUnsavedEdits() {
-    const std::string host = markerHostPath();
-    std::error_code ec;
-    return !host.empty() && std::filesystem::exists(host, ec);
-}
+bool tableHoldsUnsavedEdits() { return markerExists(markerHostPath()); }
 
 void markTableSaved() {
     setSessionMark(false);

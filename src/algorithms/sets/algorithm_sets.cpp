@@ -269,14 +269,16 @@ size_t convertRows(std::vector<SetRow>& rows, std::vector<std::string>& pit, con
     return converted;
 }
 
+const char* const kConversionOldSetsLine = "Odczytane algorytmy dotycza` deklaracji sprzed stycznia 2020 ";
+
 std::vector<std::string> conversionMessage(const std::vector<SetRow>& rows, const std::vector<std::string>& pit,
                                            size_t converted, std::string_view formShown) {
-    const char* old = "Odczytane algorytmy dotycza` deklaracji sprzed stycznia 2020 ";
     if (converted == 0) {
         const std::string why = formShown.empty()
                                     ? "nie wybrano formularza"
                                     : "tabela alg_konw.dbf nie ma ich kluczy dla " + std::string(formShown);
-        return {"Konwersja przerwana !", "X`aden wiersz nie zostal` przekonwertowany (" + why + ").", old};
+        return {"Konwersja przerwana !", "X`aden wiersz nie zostal` przekonwertowany (" + why + ").",
+                kConversionOldSetsLine};
     }
     std::vector<std::string> out{
         "Konwersja skon`czona (" + std::string(formShown.empty() ? "bez formularza" : formShown) +

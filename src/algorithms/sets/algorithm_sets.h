@@ -82,6 +82,10 @@ rt::Result<std::vector<ConversionRow>> readConversionTable(const std::string& do
 size_t convertRows(std::vector<SetRow>& rows, std::vector<std::string>& pit, const std::vector<ConversionRow>& table,
                    std::string_view symbol);
 
+// The last line of every message of a conversion given up, none of the
+// rows converted (stored notation).
+extern const char* const kConversionOldSetsLine;
+
 // The message that ends a conversion (stored notation, one line each):
 // how many of the set's rows took a new key for the form `formShown` (as
 // the choice named it; empty when none was chosen), and each row left with

@@ -19,7 +19,6 @@
 #include "rt/path.h"
 #include "rt/settings.h"
 #include "rt/text.h"
-#include "rt/vars.h"
 #include "tui/browse.h"
 #include "tui/db_browse.h"
 #include "tui/keyboard.h"
@@ -64,7 +63,7 @@ bool fileExists(const std::string& dosPath) {
 // The conversion offered for a set made before 2020: the rows keep their
 // keys unless the user agrees and the conversion table is there.
 void offerConversion(const std::string& fileName, std::vector<SetRow>& rows, std::vector<std::string>& pit) {
-    const char* old = "Odczytane algorytmy dotycza` deklaracji sprzed stycznia 2020 ";
+    const char* old = kConversionOldSetsLine;
     if (!family::screen::decide(
             true, disp("Czy wykonac` konwersje`?"),
             {"Zostanie przeprowadzona konwersja pliku " + fileName + " ", disp("do nowych algorytmo`w podatkowych."),
@@ -82,14 +81,21 @@ void offerConversion(const std::string& fileName, std::vector<SetRow>& rows, std
         tell(lines({"Konwersja przerwana !", conversion.message(), old}));
         return;
     }
-    static const char* const kForms[] = {"PIT-4R", "PIT-11", "PIT_8AR"};
-    int form = family::screen::choose(disp("Plik dla formularza:"), {kForms[0], kForms[1], kForms[2]});
-    const char* symbol = form == 1 ? "PIT4R" : form == 2 ? "PIT11" : form == 3 ? "PIT8AR" : "";
-    const size_t converted = convertRows(rows, pit, *conversion, symbol);
+    // The forms offered, as the choice shows them and as the conversion
+    // table names them.
+    struct Form {
+        const char* shown;
+        const char* symbol;
+    };
+    static const Form kForms[] = {{"PIT-4R", "PIT4R"}, {"PIT-11", "PIT11"}, {"PIT_8AR", "PIT8AR"}};
+    const int form =
+        family::screen::choose(disp("Plik dla formularza:"), {kForms[0].shown, kForms[1].shown, kForms[2].shown});
+    const Form none{"", ""};
+    const Form& chosen = form >= 1 && form <= 3 ? kForms[form - 1] : none;
+    const size_t converted = convertRows(rows, pit, *conversion, chosen.symbol);
     // What the clerk is to put right before he saves the set: the rows
     // still under an old key, or that nothing was converted.
-    const std::vector<std::string> message =
-        conversionMessage(rows, pit, converted, form >= 1 && form <= 3 ? kForms[form - 1] : "");
+    const std::vector<std::string> message = conversionMessage(rows, pit, converted, chosen.shown);
     tell(rt::Value::array(std::vector<rt::Value>(message.begin(), message.end())));
 }
 
