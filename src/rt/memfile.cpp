@@ -288,7 +288,7 @@ void writeSavedVariablesFile(const std::string& hostPath, const std::vector<Save
     }
 }
 
-size_t saveVariables(Variables& vars, const std::string& hostPath, SaveFilter filter, std::string_view pattern) {
+std::vector<SavedVariable> variablesToSave(Variables& vars, SaveFilter filter, std::string_view pattern) {
     std::vector<SavedVariable> out;
     vars.forEachVisible([&](const std::string& name, Value& v) {
         if (!storable(v)) return;
@@ -296,6 +296,11 @@ size_t saveVariables(Variables& vars, const std::string& hostPath, SaveFilter fi
         if (filter == SaveFilter::Except && likeMatch(pattern, name)) return;
         out.push_back({name, v});
     });
+    return out;
+}
+
+size_t saveVariables(Variables& vars, const std::string& hostPath, SaveFilter filter, std::string_view pattern) {
+    const std::vector<SavedVariable> out = variablesToSave(vars, filter, pattern);
     writeSavedVariablesFile(hostPath, out);
     return out.size();
 }

@@ -54,9 +54,14 @@ enum class SaveFilter {
     Except,  // those whose names do not match it
 };
 
-// SAVE TO: the visible variables of the storable types (arrays, blocks and
-// nils are skipped, as the platform skips them) that the filter takes, in
-// the order they were created.  Returns how many were written.
+// The visible variables of the storable types (arrays, blocks and nils
+// are skipped, as the platform skips them) that the filter takes, in the
+// order they were created: what SAVE TO writes.
+std::vector<SavedVariable> variablesToSave(Variables& vars, SaveFilter filter = SaveFilter::All,
+                                           std::string_view pattern = {});
+
+// SAVE TO: variablesToSave written to the file.  Returns how many were
+// written.
 size_t saveVariables(Variables& vars, const std::string& hostPath, SaveFilter filter = SaveFilter::All,
                      std::string_view pattern = {});
 

@@ -24,7 +24,6 @@
 #include "tui/ui/box_text.h"
 #include "tui/ui/palette.h"
 #include "tui/ui/screen_port.h"
-#include "tui/ui/window.h"
 
 namespace family::screen {
 

@@ -1,5 +1,7 @@
 #include "shell/params/annual_difference.h"
 
+#include <optional>
+
 #include "db/work_areas.h"
 #include "family/payroll.h"
 #include "family/screen/dictionaries.h"
@@ -91,16 +93,24 @@ void bindF8() {
 
 namespace {
 
-// An item as the question names it: its code, abbreviation and name from
-// the catalogue loaded (the code alone where it is not there).
-std::string itemNamed(const std::string& code) {
+// An item's abbreviation and name from the catalogue loaded, as the screen
+// shows them; nothing where the item is not there.  The abbreviation
+// without the blanks that pad it in the catalogue, so that the name has
+// the room up to the frame.
+std::optional<std::string> catalogueShown(const std::string& code) {
     const rt::Array* kod = arrayVar("dplac_kod");
     for (size_t i = 0; kod && i < kod->size(); ++i)
         if (cell(kod, i) == code)
-            return rt::trim(code) + " " +
-                   joinForDisplay(rt::trim(cell(arrayVar("dplac_skrot"), i)) + " - ",
+            return joinForDisplay(rt::trim(cell(arrayVar("dplac_skrot"), i)) + " - ",
                                   rt::trim(cell(arrayVar("dplac_nazwa"), i)));
-    return rt::trim(code);
+    return std::nullopt;
+}
+
+// An item as the question names it: its code, abbreviation and name from
+// the catalogue loaded (the code alone where it is not there).
+std::string itemNamed(const std::string& code) {
+    const std::optional<std::string> shown = catalogueShown(code);
+    return shown ? rt::trim(code) + " " + *shown : rt::trim(code);
 }
 
 // Whether the legacy row's item may take the place of the item chosen:
@@ -166,16 +176,8 @@ void annualDifference() {
         if (code == "  ") {
             ind = family::screen::pickPayrollItem(4, std::string());
         } else {
-            const rt::Array* kod = arrayVar("dplac_kod");
-            for (size_t i = 0; kod && i < kod->size(); ++i)
-                if (cell(kod, i) == code) {
-                    // The abbreviation without the blanks that pad it in the
-                    // catalogue, so that the name has the room up to the frame.
-                    std::string shown = joinForDisplay(rt::trim(cell(arrayVar("dplac_skrot"), i)) + " - ",
-                                                       rt::trim(cell(arrayVar("dplac_nazwa"), i)));
-                    ui::port::put(3, kItemColumn, shown.substr(0, kItemWidth), ui::boldString(38));
-                    break;
-                }
+            if (const std::optional<std::string> shown = catalogueShown(code))
+                ui::port::put(3, kItemColumn, shown->substr(0, kItemWidth), ui::boldString(38));
             ind = family::screen::pickPayrollItem(4, code, help);
         }
         if (ind > 0 && !visit.disconnected) {

@@ -1,9 +1,9 @@
 #pragma once
 // INNE: the payroll item that receives each employee's annual income-tax
 // difference (`pl_roznica`), with F8 (ODLACZ) to disconnect it; TABELA:
-// the income-tax function table (`pl_tabela`); PISZ.  Both save the whole
-// parameter file.  They live in the shell, beside the other parameter
-// screens, because the parameter file is the shell's.
+// the income-tax function table (`pl_tabela`); PISZ.  Each saves its own
+// variable into the parameter file.  They live in the shell, beside the
+// other parameter screens, because the parameter file is the shell's.
 
 #include <string>
 

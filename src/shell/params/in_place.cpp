@@ -18,6 +18,16 @@ void chooseNumber(int row, int col, int& value, const std::vector<std::string>& 
     value = family::screen::chooseInPlace(row, col, texts, value);
 }
 
+void chooseNumberOrNone(int row, int col, int& value, const std::vector<std::string>& texts,
+                        const std::string& noneText) {
+    if (value >= 1 && static_cast<size_t>(value) <= texts.size()) return chooseNumber(row, col, value, texts);
+    std::vector<std::string> withNone{noneText};
+    withNone.insert(withNone.end(), texts.begin(), texts.end());
+    int chosen = 1;
+    chooseNumber(row, col, chosen, withNone);
+    if (chosen > 1) value = chosen - 1;
+}
+
 void chooseYesNo(int row, int col, bool& value) {
     value = family::screen::chooseInPlace(row, col, yesNoTexts(), value ? 1 : 2) == 1;
 }

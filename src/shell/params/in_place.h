@@ -17,6 +17,11 @@ const std::vector<std::string>& yesNoTexts();
 // A number chosen among display texts at (row, col): the text the field
 // shows when it is left, by whichever key (Esc too).
 void chooseNumber(int row, int col, int& value, const std::vector<std::string>& texts);
+// The same where `value` may be none of the texts (none chosen yet): it is
+// shown so (`noneText`, first in the list) and stays so unless the clerk
+// moves to a text; passing the line chooses nothing.
+void chooseNumberOrNone(int row, int col, int& value, const std::vector<std::string>& texts,
+                        const std::string& noneText);
 // A logical chosen as "Tak" (true) or "Nie", likewise.
 void chooseYesNo(int row, int col, bool& value);
 

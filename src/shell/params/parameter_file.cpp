@@ -12,7 +12,6 @@
 #include "rt/error.h"
 #include "rt/memfile.h"
 #include "rt/path.h"
-#include "rt/text.h"
 #include "rt/vars.h"
 
 namespace shell {
@@ -61,16 +60,10 @@ std::optional<rt::Value> knownValue(const std::string& name) {
     return it->second;
 }
 
-bool storable(const rt::Value& v) { return v.isText() || v.isNumber() || v.isLogical() || v.isDate(); }
-
 // Every visible `pl_` variable of a storable type, in the order they were
 // created (as a save of them all takes them).
 std::vector<rt::SavedVariable> parametersInMemory() {
-    std::vector<rt::SavedVariable> out;
-    rt::vars().forEachVisible([&](const std::string& name, rt::Value& v) {
-        if (storable(v) && rt::likeMatch("pl_*", name)) out.push_back({name, v});
-    });
-    return out;
+    return rt::variablesToSave(rt::vars(), rt::SaveFilter::Like, "pl_*");
 }
 
 // The file as it stands, by the variable's name in capitals; nothing when

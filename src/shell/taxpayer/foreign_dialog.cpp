@@ -55,17 +55,6 @@ std::string liabilityText(const TaxData& d) {
     return d.rezydent == 1 || d.rezydent == 2 ? liabilityTexts()[static_cast<size_t>(d.rezydent - 1)] : kNotAssigned;
 }
 
-// The kind chosen in place; one lacking stays lacking unless the clerk
-// moves to a kind (it comes first in the list, shown as lacking).
-void chooseLiability(int row, int col, TaxData& d) {
-    if (d.rezydent == 1 || d.rezydent == 2) return params::chooseNumber(row, col, d.rezydent, liabilityTexts());
-    std::vector<std::string> texts{kNotAssigned};
-    texts.insert(texts.end(), liabilityTexts().begin(), liabilityTexts().end());
-    int chosen = 1;
-    params::chooseNumber(row, col, chosen, texts);
-    if (chosen > 1) d.rezydent = chosen - 1;
-}
-
 struct Line {
     int row;
     const char* label;  // stored
@@ -213,7 +202,8 @@ bool editForeignData() {
             if (option == 1 || option == 3)
                 chooserKeys.emplace(rt::fromBackquote(std::string("Spacja-Zmiana,") + kStatusText));
             switch (option) {
-                case 1: chooseLiability(row, col, d); break;
+                // One lacking stays lacking unless the clerk chooses a kind.
+                case 1: params::chooseNumberOrNone(row, col, d.rezydent, liabilityTexts(), kNotAssigned); break;
                 case 2: params::editText(row, col, d.zagrnrid); break;
                 case 3: params::chooseNumber(row + 1, kLabelCol, d.rodznrid, identificationTexts()); break;
                 case 4: {

@@ -2,9 +2,6 @@
 // (the cost option, a PIT-R attached, the NIP printed), chosen in place
 // and written back onto the form when the window closes.
 
-#include <algorithm>
-#include <vector>
-
 #include "family/screen/family_windows.h"
 #include "family/screen/status_line.h"
 #include "rt/codepage.h"
@@ -15,22 +12,6 @@
 #include "tui/ui/screen_port.h"
 
 namespace shell::taxpayer {
-
-namespace {
-
-// The cost option chosen in place.  An employee without one is shown so
-// ("nie przypisano", first in the list) and stays without one unless the
-// clerk moves to an option: passing the line chooses nothing.
-void chooseCost(int row, int col, TaxData& d) {
-    if (!costLacking(d)) return params::chooseNumber(row, col, d.koszty, costTexts());
-    std::vector<std::string> texts{costText(d)};
-    texts.insert(texts.end(), costTexts().begin(), costTexts().end());
-    int chosen = 1;
-    params::chooseNumber(row, col, chosen, texts);
-    if (chosen > 1) d.koszty = chosen - 1;
-}
-
-}  // namespace
 
 void declarationOptions() {
     OpenForm* f = openForm();
@@ -57,7 +38,9 @@ void declarationOptions() {
         int option = 1;
         do {
             const int row = 12 + option, col = 3 + widths[option - 1];
-            if (option == 1) chooseCost(row, col, d);
+            // An employee without a cost option is shown so ("nie
+            // przypisano") and stays without one unless the clerk chooses.
+            if (option == 1) params::chooseNumberOrNone(row, col, d.koszty, costTexts(), costText(d));
             else if (option == 2) params::chooseYesNo(row, col, d.pitr);
             else params::chooseYesNo(row, col, d.drukNip);
         } while (!params::nextOption(option, 3));

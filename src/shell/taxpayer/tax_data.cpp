@@ -173,7 +173,7 @@ std::string costText(const TaxData& d) {
     return costLacking(d) ? std::string(" ") + kNotAssigned : costTexts()[static_cast<size_t>(d.koszty - 1)];
 }
 
-std::vector<std::string> offersOnForm(const TaxData& d, const std::string&) {
+std::vector<std::string> offersOnForm(const TaxData& d) {
     std::vector<std::string> names;
     if (stillOffered(d.offers.krajKod, d.krajKod)) names.push_back("kraj");
     if (d.offers.koszty && d.koszty == *d.offers.koszty) names.push_back("koszty uzyskania");
@@ -189,7 +189,7 @@ std::vector<std::string> lackingOnForm(const TaxData& d, const std::string& offi
 }
 
 std::string formNote(const TaxData& d, const std::string& officeCode) {
-    const std::string offers = offersNote(offersOnForm(d, officeCode));
+    const std::string offers = offersNote(offersOnForm(d));
     const std::vector<std::string> lacking = lackingOnForm(d, officeCode);
     if (lacking.empty()) return offers;
     // One row holds both: what lacks first, the offers after it.

@@ -86,8 +86,7 @@ void storeTaxData(db::Table& main2, const TaxData& d);
 
 // The names of the values of the form that are still the screen's offers
 // (display form, in the order the form shows them); empty when none is.
-// `officeCode` is the office the form holds now.
-std::vector<std::string> offersOnForm(const TaxData& d, const std::string& officeCode);
+std::vector<std::string> offersOnForm(const TaxData& d);
 // The same for the foreign-data dialog.
 std::vector<std::string> offersInForeignDialog(const TaxData& d);
 // The note that names them: "Propozycje (niezapisane): kraj, ..."; empty

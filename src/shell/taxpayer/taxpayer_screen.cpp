@@ -224,13 +224,11 @@ Saved save(OpenForm& f, db::Table& main, db::Table& main2, const std::string& nr
 
 // What holds the employee's rows, as far as the screen can tell.
 void tellBusy(Saved why) {
-    const std::vector<std::string> held =
-        why == Saved::EmployeeHeld
-            ? std::vector<
-                  std::string>{disp("Pracownik jest wl`as`nie w ux`yciu: trwa dla niego wykonanie PIT-40, PIT-8C"),
-                               disp("lub PIT-2 (albo jego rekord zmienia inny program).")}
-            : std::vector<std::string>{disp("Dane pracownika sa` wl`as`nie zmieniane przez innego ux`ytkownika.")};
-    std::vector<std::string> lines = held;
+    std::vector<std::string> lines;
+    if (why == Saved::EmployeeHeld)
+        lines = {disp("Pracownik jest wl`as`nie w ux`yciu: trwa dla niego wykonanie PIT-40, PIT-8C"),
+                 disp("lub PIT-2 (albo jego rekord zmienia inny program).")};
+    else lines = {disp("Dane pracownika sa` wl`as`nie zmieniane przez innego ux`ytkownika.")};
     lines.push_back(disp("Nic nie zapisano: spro`buj ponownie (Ctrl-W) albo wyjdz` (Esc)."));
     family::screen::message(lines, true, 0, 0, 37);
 }
