@@ -10,6 +10,7 @@
 #include "document/file_payer.h"
 #include "document/run_files.h"
 #include "family/export_folder.h"
+#include "family/identifiers.h"
 #include "family/ini_writer.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/file_replacement.h"
@@ -65,8 +66,7 @@ document::FilePayer proofPayer(const rt::Array& cells) {
     document::FilePayer p;
     if (cells.size() < 5) return p;
     auto shown = [](const rt::Value& v) { return rt::trim(rt::utf8ToCp852(family::iniValueText(v))); };
-    for (char c : shown(cells[0]))
-        if (c >= '0' && c <= '9') p.nip += c;
+    p.nip = family::digitsOf(shown(cells[0]));
     p.name = shown(cells[4]);
     return p;
 }
@@ -83,8 +83,7 @@ std::optional<document::FilePayer> iniPayer(const std::string& host) {
         if (!line.empty() && line.front() == '[') fields = line == "[Pola]";
         if (!fields) continue;
         if (line.rfind("P_1=", 0) == 0) {
-            for (char c : line.substr(4))
-                if (c >= '0' && c <= '9') p.nip += c;
+            p.nip += family::digitsOf(std::string_view(line).substr(4));
         } else if (line.rfind("P_5=", 0) == 0) {
             p.name = rt::trim(rt::utf8ToCp852(line.substr(4)));
             named = true;
