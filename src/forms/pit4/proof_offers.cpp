@@ -207,9 +207,7 @@ void tellRefusedExport(RunReport& report, const ProofExport& e) {
     const document::RunFiles* files = document::RunFiles::current();
     const bool newCopy = e.pdfCopy && files && files->wrote(e.pdfHost);
     std::vector<std::string> lines{"Pliku PIT4.ini do strefy klienta nie zapisano (odpowiedz`: Nie); w katalogu"};
-    ui::WrapRule path = ui::kPathRule;
-    path.indent = 2;
-    for (std::string& l : ui::wrapText("  " + e.folder, path)) lines.push_back(std::move(l));
+    pathLines(lines, e.folder);
     const std::string whose = e.earlierIniOf ? std::string("z dowodem innego ") + e.earlierIniOf->other
                                              : std::string("z wczes`niejszego wykonania");
     lines.push_back("pozostal` plik PIT4.ini " + whose + (newCopy ? ", obok nowego PIT4.PDF." : "."));
