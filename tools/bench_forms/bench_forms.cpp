@@ -795,6 +795,7 @@ int main(int argc, char** argv) {
     std::vector<Round> rounds;
     const std::vector<std::string> keys = keysOf();
     std::vector<OutputFile> files;
+    unsigned floorThreads = 1;
     for (int round = 0; round < runs; ++round) {
         if (round > 0) {
             fs::remove_all(root);
@@ -844,13 +845,13 @@ int main(int argc, char** argv) {
         // Each round's floor goes into a floor of its own, the one before
         // removed.
         files = filesBelow(out);
+        floorThreads = files.size() > 1 ? rt::fileWriterThreads() : 1;
         fs::remove_all(fs::path(dir) / "floor");
-        r.floorSeconds = timeFloor(files, fs::path(dir) / "floor", files.size() > 1 ? rt::fileWriterThreads() : 1);
+        r.floorSeconds = timeFloor(files, fs::path(dir) / "floor", floorThreads);
         rounds.push_back(r);
     }
     uintmax_t bytes = 0;
     for (const auto& f : files) bytes += f.size;
-    const unsigned floorThreads = files.size() > 1 ? rt::fileWriterThreads() : 1;
 
     // Every figure of the rounds, per employee where it is a time.
     auto per = [](double s, int n) { return n > 0 ? s / n * 1e6 : 0.0; };

@@ -106,8 +106,10 @@ rt::Value refusalLines(const std::string& refusal) {
     return rt::Value::array(std::move(v));
 }
 
-bool askYearWithAmounts(const char* storedTitle, rt::Value& value, const char* getName, const std::string& formTitle,
-                        const IncomeYears& years, const AmountYears& amounts) {
+}  // namespace
+
+bool askIncomeYear(const char* storedTitle, rt::Value& value, const char* getName, const std::string& formTitle,
+                   const IncomeYears& years, const AmountYears& amounts) {
     auto accept = [&](double typed) {
         const std::string refusal = incomeYearRefusal(years, static_cast<int>(typed), formTitle, amounts);
         if (refusal.empty()) return true;
@@ -117,19 +119,12 @@ bool askYearWithAmounts(const char* storedTitle, rt::Value& value, const char* g
     return askNumberInWindow(storedTitle, "Rok uzyskania dochodo`w: ", value, getName, "9999", accept);
 }
 
-}  // namespace
-
-bool askIncomeYear(const char* storedTitle, rt::Value& value, const char* getName, const std::string& formTitle,
-                   const IncomeYears& years, const AmountYears& amounts) {
-    return askYearWithAmounts(storedTitle, value, getName, formTitle, years, amounts);
-}
-
 std::optional<int> askIncomeYearOrOffered(const char* storedTitle, const char* getName, const std::string& formTitle,
                                           const IncomeYears& years) {
     const AmountYears amounts = amountYears();
     const int offered = offeredIncomeYear(years, amounts);
     rt::Value year(offered);
-    if (askYearWithAmounts(storedTitle, year, getName, formTitle, years, amounts))
+    if (askIncomeYear(storedTitle, year, getName, formTitle, years, amounts))
         return year.isNumber() ? static_cast<int>(year.asNum()) : offered;
     const std::string refusal = incomeYearRefusal(years, offered, formTitle, amounts);
     if (refusal.empty()) return offered;

@@ -8,7 +8,6 @@
 #include "forms/kit/declaration_parts.h"
 #include "forms/kit/run_report.h"
 #include "forms/kit/stored_texts.h"
-#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/path.h"
 #include "rt/text.h"

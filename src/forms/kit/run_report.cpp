@@ -83,13 +83,15 @@ std::string dosBaseName(const std::string& file) {
     return dos.substr(dos.find_last_of('\\') + 1);
 }
 
-// A path on lines of its own, each indented by two blanks, broken after a
-// separator to fit the window beside its indent.
+}  // namespace
+
 void pathLines(std::vector<std::string>& out, const std::string& path) {
     ui::WrapRule rule = ui::kPathRule;
     rule.indent = 2;
     for (std::string& l : ui::wrapText("  " + path, rule)) out.push_back(std::move(l));
 }
+
+namespace {
 
 // `head` (display form) followed by a path: on one line when it fits,
 // otherwise the path on the lines below it, indented.

@@ -127,6 +127,11 @@ private:
 // surname and first name (stored notation).
 std::string employeeNamed();
 
+// A path on lines of its own in `out`, each indented by two blanks, broken
+// after a separator to fit the window beside its indent, as the window
+// names a folder or a file below a line.
+void pathLines(std::vector<std::string>& out, const std::string& path);
+
 // EDEKL of the run's box vector, for the edition the form registered
 // (declarationOf in declaration_parts.h).  A declaration not written is the
 // report's: the employee MAIN stands on named with why (`perEmployee`), or

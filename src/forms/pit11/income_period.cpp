@@ -49,6 +49,16 @@ std::string periodCell(rt::Date d, int year, bool original) {
     return s;
 }
 
+// The period put into `cells` in place of the year: its start in cell 2,
+// its end inserted after it as cell 3, the cells from 3 on one further;
+// both blank when a date is missing.
+void putPeriod(rt::Array& cells, const EmployeeJob& job, bool original) {
+    const bool known = job.periodKnown;
+    const int year = known ? job.periodTo.year() : 0;
+    family::cellOf(cells, 2) = known ? periodCell(job.periodFrom, year, original) : std::string();
+    cells.insert(cells.begin() + 2, rt::Value(known ? periodCell(job.periodTo, year, original) : std::string()));
+}
+
 }  // namespace
 
 void readIncomePeriod(EmployeeJob& job) {
@@ -70,20 +80,13 @@ void readIncomePeriod(EmployeeJob& job) {
 // the cells from 3 on one further, as PeriodCells numbers them.
 rt::Array periodPrintCells(const EmployeeJob& job) {
     rt::Array cells = dane();
-    const bool known = job.periodKnown;
-    const int year = known ? job.periodTo.year() : 0;
-    family::cellOf(cells, 2) = known ? periodCell(job.periodFrom, year, false) : std::string();
-    cells.insert(cells.begin() + 2, rt::Value(known ? periodCell(job.periodTo, year, false) : std::string()));
+    putPeriod(cells, job, false);
     return cells;
 }
 
 PeriodCells::PeriodCells(const EmployeeJob& job, bool original) {
     if (!job.edition->incomePeriod) return;
-    rt::Array& d = dane();
-    const bool known = job.periodKnown;
-    const int year = known ? job.periodTo.year() : 0;
-    d[1] = known ? periodCell(job.periodFrom, year, original) : std::string();
-    d.insert(d.begin() + 2, rt::Value(known ? periodCell(job.periodTo, year, original) : std::string()));
+    putPeriod(dane(), job, original);
     inserted_ = true;
 }
 

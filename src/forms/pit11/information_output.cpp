@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 
-#include "db/field_list.h"
 #include "db/work_areas.h"
 #include "declaration/justification_print.h"
 #include "family/screen/family_windows.h"

@@ -14,7 +14,6 @@
 #include "forms/kit/box_cells.h"
 #include "forms/kit/engine_in_use.h"
 #include "forms/kit/other_income.h"
-#include "forms/kit/questions.h"
 #include "forms/kit/run_variables.h"
 #include "forms/kit/stored_texts.h"
 #include "forms/pit11/employee_routine.h"

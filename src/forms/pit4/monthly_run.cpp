@@ -30,6 +30,16 @@
 namespace forms::pit4 {
 namespace {
 
+// The amounts of the employee on whom MAIN stands added into `sums`
+// through the run's engine, by the keys of the run's year: whether his
+// advances carry grosze.
+bool addFromEngine(ColumnSums& sums, const MonthlyRun& run) {
+    EngineInUse engine;
+    const KeySet& keys = run.edition.keysByYear && run.context.year >= 2020 ? currentKeys() : olderKeys();
+    return addEmployee(sums, keys, run.edition.groszeWatched,
+                       [&engine, who = engine->employee()](std::string_view key) { return engine->amount(who, key); });
+}
+
 // A month from the family's period picker under a caption; false when the
 // user gave it up.
 bool askMonth(const char* storedCaption, int top, int left, int right, int& period) {
@@ -119,10 +129,7 @@ void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
 
 rt::Money currentEmployeesAdvances(const MonthlyRun& run) {
     ColumnSums his;
-    EngineInUse engine;
-    const KeySet& keys = run.edition.keysByYear && run.context.year >= 2020 ? currentKeys() : olderKeys();
-    addEmployee(his, keys, run.edition.groszeWatched,
-                [&engine, who = engine->employee()](std::string_view key) { return engine->amount(who, key); });
+    addFromEngine(his, run);
     rt::Money sum;
     for (const rt::Money& a : his.advances) sum += a;
     return sum;
@@ -142,12 +149,7 @@ void addCurrentEmployee(MonthlyRun& run) {
     areas.select(caller);
     ++run.plants[rt::trim(main->textOr("ZAKLAD"))];
 
-    EngineInUse engine;
-    const KeySet& keys = run.edition.keysByYear && run.context.year >= 2020 ? currentKeys() : olderKeys();
-    const bool grosze =
-        addEmployee(run.sums, keys, run.edition.groszeWatched,
-                    [&engine, who = engine->employee()](std::string_view key) { return engine->amount(who, key); });
-    if (grosze) askGroszeStop(run.context);
+    if (addFromEngine(run.sums, run)) askGroszeStop(run.context);
 }
 
 }  // namespace forms::pit4

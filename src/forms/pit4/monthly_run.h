@@ -31,7 +31,7 @@ struct MonthlyRun {
     ColumnSums sums{};
     // The employees summed, by the plant MAIN gives each (trimmed code):
     // the walk takes the enterprise's employees whatever their plant.
-    std::map<std::string, int> plants;
+    std::map<std::string, int> plants{};
 };
 
 // The run for `oryginal` as the menu passed it (anything but a logical

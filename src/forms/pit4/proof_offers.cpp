@@ -10,6 +10,7 @@
 #include "document/file_payer.h"
 #include "document/run_files.h"
 #include "family/export_folder.h"
+#include "family/identifiers.h"
 #include "family/ini_writer.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/file_replacement.h"
@@ -65,8 +66,7 @@ document::FilePayer proofPayer(const rt::Array& cells) {
     document::FilePayer p;
     if (cells.size() < 5) return p;
     auto shown = [](const rt::Value& v) { return rt::trim(rt::utf8ToCp852(family::iniValueText(v))); };
-    for (char c : shown(cells[0]))
-        if (c >= '0' && c <= '9') p.nip += c;
+    p.nip = family::digitsOf(shown(cells[0]));
     p.name = shown(cells[4]);
     return p;
 }
@@ -83,8 +83,7 @@ std::optional<document::FilePayer> iniPayer(const std::string& host) {
         if (!line.empty() && line.front() == '[') fields = line == "[Pola]";
         if (!fields) continue;
         if (line.rfind("P_1=", 0) == 0) {
-            for (char c : line.substr(4))
-                if (c >= '0' && c <= '9') p.nip += c;
+            p.nip += family::digitsOf(std::string_view(line).substr(4));
         } else if (line.rfind("P_5=", 0) == 0) {
             p.name = rt::trim(rt::utf8ToCp852(line.substr(4)));
             named = true;
@@ -100,23 +99,25 @@ std::optional<document::FilePayer> exportFilePayer(const std::string& host, bool
     return ini ? iniPayer(host) : document::payerOfFile(host);
 }
 
-// Whether an export file there is the proof of another plant (the
-// enterprise's plants share its NIP and its export folder, and differ in
-// their names) or of another payer than the run's.
-bool anotherPlantsProof(const document::FilePayer& there, const document::FilePayer& ours) {
-    if (!there.nip.empty() && !ours.nip.empty() && there.nip != ours.nip) return true;
-    return !there.name.empty() && !ours.name.empty() && there.name != ours.name;
-}
-
-// "zakl`adu" for another plant of the enterprise (its NIP), "pl`atnika"
-// for another NIP.
-const char* otherWord(const document::FilePayer& there, const document::FilePayer& ours) {
-    return !there.nip.empty() && !ours.nip.empty() && there.nip != ours.nip ? "pl`atnika" : "zakl`adu";
+// The export file there (`there`, its payer when it names one) when it is
+// the proof of another plant (the enterprise's plants share its NIP and
+// its export folder, and differ in their names), "zakl`adu", or of another
+// payer than the run's (another NIP), "pl`atnika"; nothing otherwise.
+std::optional<ProofExport::OtherProof> otherProof(const std::optional<document::FilePayer>& there,
+                                                  const document::FilePayer& ours) {
+    if (!there) return std::nullopt;
+    if (!there->nip.empty() && !ours.nip.empty() && there->nip != ours.nip)
+        return ProofExport::OtherProof{*there, "pl`atnika"};
+    if (!there->name.empty() && !ours.name.empty() && there->name != ours.name)
+        return ProofExport::OtherProof{*there, "zakl`adu"};
+    return std::nullopt;
 }
 
 // The question about a month's export that is another plant's proof:
 // whose it is, and that "Tak" puts this plant's in its place.
-bool askToReplaceOthersExport(const std::string& file, const document::FilePayer& there, const char* other) {
+bool askToReplaceOthersExport(const std::string& file, const ProofExport::OtherProof& another) {
+    const document::FilePayer& there = another.payer;
+    const char* other = another.other;
     std::vector<std::string> comment{
         rt::fromBackquote("W katalogu eksportu jest jux` plik"), file,
         rt::fromBackquote(std::string("z dowodem wewne`trznym za ten miesia`c innego ") + other + ", ") +
@@ -153,9 +154,7 @@ ProofExport exportProof(const rt::Array& cells, rt::Date firstDay) {
     e.earlierIni = !send && stands(ini);
     const document::FilePayer ours = proofPayer(cells);
     e.pdfSubject = document::formCopySubject(ours);
-    if (e.earlierIni)
-        if (auto there = iniPayer(ini); there && anotherPlantsProof(*there, ours))
-            e.earlierIniOf = ProofExport::OtherProof{*there, otherWord(*there, ours)};
+    if (e.earlierIni) e.earlierIniOf = otherProof(iniPayer(ini), ours);
     // A file of the month's export already there is the proof as an
     // earlier run sent it (or printed it): a file of this run takes its
     // place only at the clerk's word, asked once, as the e-declarations
@@ -166,25 +165,22 @@ ProofExport exportProof(const rt::Array& cells, rt::Date firstDay) {
     // export folder) is named as such, not taken for an earlier run.
     std::vector<std::string> standing;
     std::string first, others;
-    std::optional<document::FilePayer> another;
+    std::optional<ProofExport::OtherProof> another;
     for (const auto& [host, name, wanted] : {std::tuple{ini, kIniName, send}, std::tuple{pdf, kPdfName, true}}) {
         if (!wanted || !stands(host)) continue;
         standing.push_back(host);
         if (first.empty()) first = name;
         if (another) continue;
-        if (auto there = exportFilePayer(host, host == ini); there && anotherPlantsProof(*there, ours)) {
-            another = *there;
-            others = name;
-        }
+        if ((another = otherProof(exportFilePayer(host, host == ini), ours))) others = name;
     }
     const bool replace = standing.empty() ||
-                         (another ? askToReplaceOthersExport(others, *another, otherWord(*another, ours))
+                         (another ? askToReplaceOthersExport(others, *another)
                                   : family::screen::askToReplaceFiles({"pliki eksportu", "eksportu", "pliko`w eksportu",
                                                                        "wczes`niejsze wykonanie dla tego miesia`ca"},
                                                                       first));
     if (!replace) {
         for (const std::string& host : standing) document::noteKept(FileKind::ClientZoneExport, host);
-        if (another) e.keptOf = ProofExport::OtherProof{*another, otherWord(*another, ours)};
+        e.keptOf = another;
         return e;
     }
     if (send) writeExportFile(cells, folder, ini);
@@ -211,9 +207,7 @@ void tellRefusedExport(RunReport& report, const ProofExport& e) {
     const document::RunFiles* files = document::RunFiles::current();
     const bool newCopy = e.pdfCopy && files && files->wrote(e.pdfHost);
     std::vector<std::string> lines{"Pliku PIT4.ini do strefy klienta nie zapisano (odpowiedz`: Nie); w katalogu"};
-    ui::WrapRule path = ui::kPathRule;
-    path.indent = 2;
-    for (std::string& l : ui::wrapText("  " + e.folder, path)) lines.push_back(std::move(l));
+    pathLines(lines, e.folder);
     const std::string whose = e.earlierIniOf ? std::string("z dowodem innego ") + e.earlierIniOf->other
                                              : std::string("z wczes`niejszego wykonania");
     lines.push_back("pozostal` plik PIT4.ini " + whose + (newCopy ? ", obok nowego PIT4.PDF." : "."));

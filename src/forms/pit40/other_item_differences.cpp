@@ -49,6 +49,12 @@ private:
     bool eof_;
 };
 
+// "2 pracowniko`w, razem 1 234,00 zl`": the employees of the rows and
+// what the rows come to.
+std::string employeesAndSum(size_t employees, rt::Money sum) {
+    return std::to_string(employees) + (employees == 1 ? " pracownik" : " pracowniko`w") + ", razem " + amountText(sum);
+}
+
 std::string numberOnMain(db::Table& main) {
     const rt::Value v = main.get("NR_PRAC");
     return v.isText() ? v.asText() : std::string();
@@ -131,9 +137,7 @@ void OtherItemDifferences::settle(size_t from) {
                 all.push_back(r);
                 sum += r.amount;
             }
-        const size_t employees = found_.size() - from;
-        const std::string count = std::to_string(employees) + (employees == 1 ? " pracownik" : " pracowniko`w") +
-                                  ", razem " + amountText(sum);
+        const std::string count = employeesAndSum(found_.size() - from, sum);
         remove_ =
             askYesNo(false, "Czy usuna`c` te ro`x`nice z DANE_WE ?",
                      lines({"W DANE_WE sa` ro`x`nice roczne zapisane wczes`niej przez ten program",
@@ -180,8 +184,7 @@ void OtherItemDifferences::tell(RunReport& report) const {
     }
     if (employees > 0)
         report.note("W DANE_WE pozostaja` ro`x`nice pod innym skl`adnikiem nix` " + rt::trim(item_) + ": " +
-                    std::to_string(employees) + (employees == 1 ? " pracownik" : " pracowniko`w") + ", razem " +
-                    amountText(sum) + ".");
+                    employeesAndSum(employees, sum) + ".");
 }
 
 }  // namespace forms::pit40
