@@ -148,18 +148,7 @@ bool targetChanged(const Status& failed) {
     return !failed && failed.errorNumber() == 0 && failed.message() == changedReason();
 }
 
-bool standsAsWritten(const std::string& path) {
-    FileIdentity made;
-    {
-        std::lock_guard<std::mutex> g(writtenGuard());
-        const auto it = writtenFiles().find(path);
-        if (it == writtenFiles().end()) return true;
-        made = it->second;
-        writtenFiles().erase(it);
-    }
-    const std::optional<FileIdentity> now = identityOf(path);
-    return now && *now == made;
-}
+bool standsAsWritten(const std::string& path) { return standAsWritten({&path}).front() != 0; }
 
 std::vector<char> standAsWritten(const std::vector<const std::string*>& paths) {
     // What was put where, taken under one hold of the guard (the writers'
