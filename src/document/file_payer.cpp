@@ -21,7 +21,7 @@ std::string_view localName(std::string_view name) {
 std::string identifierDigits(std::string_view text) {
     std::string out;
     for (char c : text)
-        if (c != '-' && c != ' ' && c != '\t' && c != '\r' && c != '\n') out += c;
+        if (c != '-' && !rt::isWhitespace(c)) out += c;
     return out;
 }
 

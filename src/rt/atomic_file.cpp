@@ -72,14 +72,8 @@ FileIdentity identityOfStat(const struct stat& st) {
             static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
-// The refusal of a file whose target is not as its writer saw it: the
-// file there is another writer's, made or put there since, and it stays.
-const std::string& changedReason() {
-    static const std::string* reason = new std::string(
-        fromBackquote("plik zapisal` w mie`dzyczasie inny program lub inne wykonanie; pozostawiono go"));
-    return *reason;
-}
-Status targetChangedStatus() { return Status::fail(changedReason()); }
+// The refusal of a file whose target is not as its writer saw it.
+Status targetChangedStatus() { return Status::fail(targetChangedReason()); }
 
 // The files put in place under a condition, and what was put there:
 // asked of at the end of the run that wrote them (standsAsWritten).
@@ -136,7 +130,13 @@ TargetCondition TargetCondition::now(const fs::path& path) {
     return seen ? same(*seen) : absent();
 }
 
-const std::string& targetChangedReason() { return changedReason(); }
+// The file there is another writer's, made or put there since, and it
+// stays.
+const std::string& targetChangedReason() {
+    static const std::string* reason = new std::string(
+        fromBackquote("plik zapisal` w mie`dzyczasie inny program lub inne wykonanie; pozostawiono go"));
+    return *reason;
+}
 
 int64_t fileClockNow() {
     timespec t{};
@@ -145,21 +145,10 @@ int64_t fileClockNow() {
 }
 
 bool targetChanged(const Status& failed) {
-    return !failed && failed.errorNumber() == 0 && failed.message() == changedReason();
+    return !failed && failed.errorNumber() == 0 && failed.message() == targetChangedReason();
 }
 
-bool standsAsWritten(const std::string& path) {
-    FileIdentity made;
-    {
-        std::lock_guard<std::mutex> g(writtenGuard());
-        const auto it = writtenFiles().find(path);
-        if (it == writtenFiles().end()) return true;
-        made = it->second;
-        writtenFiles().erase(it);
-    }
-    const std::optional<FileIdentity> now = identityOf(path);
-    return now && *now == made;
-}
+bool standsAsWritten(const std::string& path) { return standAsWritten({&path}).front() != 0; }
 
 std::vector<char> standAsWritten(const std::vector<const std::string*>& paths) {
     // What was put where, taken under one hold of the guard (the writers'

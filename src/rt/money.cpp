@@ -144,9 +144,7 @@ Money Money::fromParts(int64_t zloty, int grosze) {
 }
 
 std::optional<Money> Money::tryParse(std::string_view text) {
-    bool blank = true;
-    for (char c : text) blank = blank && isWhitespace(c);
-    if (blank) return Money();
+    if (onlyWhitespace(text)) return Money();
     auto d = scanDecimal(text);
     if (!d) return std::nullopt;
     auto g = toUnits(*d, 2);
