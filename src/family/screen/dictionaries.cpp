@@ -209,6 +209,8 @@ void periodMonthYear(int period, int& month, int& year) {
     }
 }
 
+std::string monthName(int month) { return month >= 1 && month <= 12 ? kMonths[month - 1] : std::string(); }
+
 namespace {
 
 std::string bracketText(const ScaleRow& r) {

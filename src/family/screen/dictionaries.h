@@ -27,5 +27,8 @@ bool editTaxTable(const std::string& name);
 bool pickPeriod(int& period);
 // _MIESIAC / _ROK of a period.
 void periodMonthYear(int period, int& month, int& year);
+// A month's name, 1 to 12, in the nominative ("styczen`", stored
+// notation); "" for any other number.
+std::string monthName(int month);
 
 }  // namespace family::screen

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "declaration/justification_print.h"
+#include "family/screen/dictionaries.h"
 #include "family/screen/print_front.h"
 #include "forms/kit/box_cells.h"
 #include "forms/kit/employer_payer.h"
@@ -48,7 +49,8 @@ void payableBelowZero(RunReport& report, const Months& payable) {
     std::vector<std::string> months;
     for (size_t i = 0; i < payable.size(); ++i)
         if (payable[i] < rt::Money())
-            months.push_back("  za " + monthName(static_cast<int>(i) + 1) + ": " + amountText(payable[i]));
+            months.push_back("  za " + family::screen::monthName(static_cast<int>(i) + 1) + ": " +
+                             amountText(payable[i]));
     if (months.empty()) return;
     std::vector<std::string> lines{"Deklaracji nie mox`na zl`ox`yc` w tej postaci: kwota do wpl`aty jest ujemna"};
     lines.insert(lines.end(), months.begin(), months.end());

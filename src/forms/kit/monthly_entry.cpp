@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "family/screen/dictionaries.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/option_editors.h"
@@ -63,16 +64,9 @@ MonthRefusal remunerationWithinTax(const Months& tax) {
         // month's amount to pay at 0 or above.
         const int64_t most = std::max<int64_t>(collected.zloty(), 0);
         if (rt::Money::fromDouble(typed) <= rt::Money::fromZloty(most)) return {};
-        return {"Wynagrodzenie pl`atnika za " + monthName(month) + " nie mox`e przekroczyc` podatku",
+        return {"Wynagrodzenie pl`atnika za " + family::screen::monthName(month) + " nie mox`e przekroczyc` podatku",
                 "pobranego w tym miesia`cu (" + amountText(collected) + "): najwyx`ej " + zlotyText(most) + "."};
     };
-}
-
-std::string monthName(int month) {
-    static const char* const kNames[12] = {"styczen`",  "luty",         "marzec",   "kwiecien`",
-                                           "maj",       "czerwiec",     "lipiec",   "sierpien`",
-                                           "wrzesien`", "paz`dziernik", "listopad", "grudzien`"};
-    return month >= 1 && month <= 12 ? kNames[month - 1] : std::string();
 }
 
 }  // namespace forms

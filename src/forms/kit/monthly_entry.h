@@ -34,8 +34,4 @@ std::vector<double> enterMonths(const std::string& caption1, const std::string& 
 // most the remuneration can be.
 MonthRefusal remunerationWithinTax(const Months& tax);
 
-// A month's name as the clerk's messages use it ("styczen`", stored
-// notation); `month` 1 to 12.
-std::string monthName(int month);
-
 }  // namespace forms
