@@ -105,6 +105,20 @@ protected:
         family::closeSet("DANE_WE");
     }
 
+    // The DANE_WE row of employee `nr` under `item` taken over by another
+    // program: its source is the payroll's, not this program's.
+    static void giveRowToThePayroll(const std::string& nr, const std::string& item) {
+        ASSERT_TRUE(family::openSet("DANE_WE", "S"));
+        db::Table* dw = db::areas().find("dane_we");
+        for (dw->goTop(); !dw->eof(); dw->skip(1))
+            if (dw->get("NR_PRAC").asText() == nr && dw->get("KOD").asText() == item) break;
+        ASSERT_TRUE(dw->rlock());
+        dw->put("ZRODLO", rt::Value("PLACE"));
+        dw->commit();
+        dw->unlock();
+        family::closeSet("DANE_WE");
+    }
+
     // Every DANE_WE row of the difference item: employee and amount.
     static std::vector<std::string> differences(const std::string& item = "R9") {
         EXPECT_TRUE(family::openSet("DANE_WE", "S"));
@@ -696,15 +710,8 @@ TEST_F(Pit40Run, ARunAgainRemovesTheEarlierDifferenceOfAnEmployeeItWritesNoneFor
         const std::vector<std::string> first = differences(c.item);
         ASSERT_NE(std::find(first.begin(), first.end(), "    1 -2747.00"), first.end());
         if (c.anotherSource) {
-            ASSERT_TRUE(family::openSet("DANE_WE", "S"));
-            db::Table* dw = db::areas().find("dane_we");
-            for (dw->goTop(); !dw->eof(); dw->skip(1))
-                if (dw->get("NR_PRAC").asText() == "    1" && dw->get("KOD").asText() == c.item) break;
-            ASSERT_TRUE(dw->rlock());
-            dw->put("ZRODLO", rt::Value("PLACE"));
-            dw->commit();
-            dw->unlock();
-            family::closeSet("DANE_WE");
+            giveRowToThePayroll("    1", c.item);
+            if (HasFatalFailure()) return;
         }
         std::vector<rt::Value> towns;
         for (const char* nr : c.changed)
@@ -760,15 +767,8 @@ TEST_F(Pit40Run, ARunUnderAnotherItemAsksOnceAboutTheFirstItemsDifferences) {
         const std::vector<std::string> first = differences(c.first);
         ASSERT_GT(first.size(), 2u);
         // Employee 2's row taken over by another program.
-        ASSERT_TRUE(family::openSet("DANE_WE", "S"));
-        db::Table* dw = db::areas().find("dane_we");
-        for (dw->goTop(); !dw->eof(); dw->skip(1))
-            if (dw->get("NR_PRAC").asText() == "    2" && dw->get("KOD").asText() == c.first) break;
-        ASSERT_TRUE(dw->rlock());
-        dw->put("ZRODLO", rt::Value("PLACE"));
-        dw->commit();
-        dw->unlock();
-        family::closeSet("DANE_WE");
+        giveRowToThePayroll("    2", c.first);
+        if (HasFatalFailure()) return;
         std::vector<std::string> others;  // the first item's rows of this program
         for (const std::string& row : first)
             if (row.substr(0, 5) != "    2") others.push_back(row);
